@@ -1,0 +1,47 @@
+#pragma once
+
+#include "error.h"
+
+#include <QFile>
+#include <QString>
+
+#include <expected>
+#include <memory>
+#include <vector>
+
+// A bank opened for one forward pass: reads go through a private buffer,
+// never seek, and report the position they reached for error messages.
+class BankFile {
+public:
+    // Opens only regular files (or links to them); a pipe or device named
+    // like a bank is refused without blocking.
+    static std::expected<BankFile, Error> Open(const QString& path);
+
+    BankFile(BankFile&&) noexcept;
+    BankFile& operator=(BankFile&&) noexcept;
+    ~BankFile();
+
+    // Copies exactly `count` bytes into `target`; false when the file ends
+    // or fails first (the bytes read so far are consumed).
+    bool Read(char* target, qint64 count);
+    // Reads past `count` bytes; false when the file ends first.
+    bool Skip(qint64 count);
+
+    qint64 Position() const { return position; }
+    // The file's name without its folder, as banks are shown to the user.
+    const QString& Name() const { return name; }
+    // Why the last Read or Skip stopped short.
+    QString ShortReadReason() const;
+
+private:
+    BankFile(std::unique_ptr<QFile> file, QString name);
+    bool Refill();
+
+    std::unique_ptr<QFile> file;
+    QString name;
+    std::vector<char> buffer;
+    qint64 bufferStart = 0;
+    qint64 bufferEnd = 0;
+    qint64 position = 0;
+    bool failed = false;
+};

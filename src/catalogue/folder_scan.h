@@ -1,0 +1,22 @@
+#pragma once
+
+#include "bank/error.h"
+#include "catalogue/catalogue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a scan of the PCM folder found.
+struct FolderScan {
+    QStringList pcmFiles;     // the PCM file list: line k is bank k
+    Catalogue catalogue;
+    QString message;          // the bank-count text, "N PCM files"
+    QString lastBankSize;     // decimal file size of the bank read last; empty when none was
+    QList<Error> damaged;     // banks that could not be read whole, with the reason
+    int leftOut = 0;          // instruments beyond the catalogue's capacity
+};
+
+// Lists the banks of `folder` and indexes every instrument of every bank.
+// A damaged bank keeps its line and the entries read before the damage.
+FolderScan ScanPcmFolder(const QString& folder);
