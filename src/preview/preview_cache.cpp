@@ -1,0 +1,71 @@
+#include "preview/preview_cache.h"
+
+#include "wave/sample_records.h"
+#include "wave/wave_writer.h"
+
+#include <QDir>
+
+namespace {
+
+// Halves go to the even neighbour, as the catalogue's counts are rounded.
+qint32 HalfSampleCount(std::int32_t dataLength)
+{
+    if (dataLength <= 0)
+        return 0;
+    const qint32 whole = dataLength / 2;
+    const bool half = dataLength % 2 != 0;
+    return half && whole % 2 != 0 ? whole + 1 : whole;
+}
+
+// Records a sample in the catalogue record of entry `entry` of bank `pcmIndex`,
+// found from the bank's first index; a bank only partly indexed (the
+// catalogue was full) has no record for its later entries.
+void RecordInCatalogue(Catalogue& catalogue, int& firstIndex, int pcmIndex, EntryIndex entry,
+                       const SampleRecordHeader& record)
+{
+    if (firstIndex == 0)
+        firstIndex = catalogue.FirstIndexOfBank(pcmIndex);
+    if (firstIndex == 0)
+        return;
+    const int index = firstIndex + entry;
+    if (index > catalogue.Count() || catalogue.Record(index).pcmIndex != pcmIndex
+        || catalogue.Record(index).entryIndex != entry)
+        return;
+    catalogue.Record(index).sampleCount = HalfSampleCount(record.dataLength);
+    catalogue.Record(index).rate = record.rate;
+}
+
+} // namespace
+
+QString PreviewCacheFile(const QString& previewFolder, int pcmIndex, EntryIndex entry)
+{
+    return QDir(previewFolder).filePath(QStringLiteral("%1_%2.wav").arg(pcmIndex).arg(entry));
+}
+
+std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QString& bankFile, int pcmIndex,
+                                             const QString& previewFolder, PreviewInfo& info, Catalogue* catalogue)
+{
+    auto bank = BankFile::Open(QDir(pcmFolder).filePath(bankFile));
+    if (!bank)
+        return std::unexpected(bank.error());
+    const auto header = ReadBankHeader(*bank);
+    if (!header)
+        return std::unexpected(header.error());
+    if (auto skipped = SkipDirectory(*bank, header->entryCount); !skipped)
+        return skipped;
+
+    info.pcmIndex = pcmIndex;
+    int firstIndex = 0;
+    return ForEachSampleRecord(*bank, header->entryCount,
+        [&](EntryIndex entry, const SampleRecordHeader& record, BankFile& file) -> std::expected<void, Error> {
+            if (auto written = WriteWaveFile(PreviewCacheFile(previewFolder, pcmIndex, entry), file,
+                                             record.dataLength, record.rate);
+                !written)
+                return written;
+            if (entry < PreviewInfoSlots)
+                info.entries[entry] = PreviewSlot{SampleCountText(record.dataLength), QString::number(record.rate)};
+            if (catalogue)
+                RecordInCatalogue(*catalogue, firstIndex, pcmIndex, entry, record);
+            return {};
+        });
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "catalogue/catalogue.h"
+#include "preview/preview_info.h"
+
+#include <QString>
+
+// The three wave labels of the info panel.
+struct WaveLabels {
+    QString size;      // "Size : N samples"
+    QString rate;      // "Rate : R Hz"
+    QString duration;  // "Dutartion : D sec"; "Dutartion : " alone for a rate of 0
+};
+
+// From a catalogue record: the duration rounded to three decimals (1.000).
+WaveLabels CatalogueWaveLabels(const InstrumentRecord& record);
+// From the per-bank statistics: the duration cut to whole milliseconds and
+// written in its shortest form (1, 1.5, 0.045).
+WaveLabels PerBankWaveLabels(const PreviewSlot& slot);

@@ -1,0 +1,127 @@
+#include "bank_builder.h"
+#include "preview/preview_cache.h"
+#include "preview/preview_labels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPreviewCache : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir banks;
+    QTemporaryDir cache;
+
+    static QByteArray Data(int bytes) { return QByteArray(bytes, '\x11'); }
+
+private slots:
+    void cleanup()
+    {
+        for (const QString& name : QDir(cache.path()).entryList(QDir::Files))
+            QFile::remove(cache.filePath(name));
+    }
+
+    void cacheFileName()
+    {
+        QCOMPARE(QFileInfo(PreviewCacheFile(cache.path(), 3, 17)).fileName(), QStringLiteral("3_17.wav"));
+    }
+
+    void sampleCountText_data()
+    {
+        QTest::addColumn<int>("dataLength");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("even") << 2000 << "1000";
+        QTest::newRow("odd") << 2001 << "1000.5";
+        QTest::newRow("one byte") << 1 << "0.5";
+        QTest::newRow("empty") << 0 << "0";
+        QTest::newRow("negative counts nothing") << -20 << "0";
+    }
+    void sampleCountText()
+    {
+        QFETCH(int, dataLength);
+        QFETCH(QString, text);
+        QCOMPARE(SampleCountText(dataLength), text);
+    }
+
+    void writesEveryEntryAndStatistics()
+    {
+        BankBuilder builder;
+        builder.Add("Even", 0, 44100, Data(2000)).Add("Odd", 1, 22050, Data(2001)).Add("Third", 2, 8000, Data(4));
+        builder.Write(banks.path(), "stats.pcm");
+        PreviewInfo info;
+        QVERIFY(ExtractPcmPreview(banks.path(), "stats.pcm", 4, cache.path(), info, nullptr));
+        QCOMPARE(info.pcmIndex, 4);
+        QCOMPARE(info.entries[0].sampleCount, QStringLiteral("1000"));
+        QCOMPARE(info.entries[1].sampleCount, QStringLiteral("1000.5"));
+        QCOMPARE(info.entries[1].rate, QStringLiteral("22050"));
+        QCOMPARE(QFileInfo(PreviewCacheFile(cache.path(), 4, 0)).size(), 44 + 2000);
+        QCOMPARE(QFileInfo(PreviewCacheFile(cache.path(), 4, 1)).size(), 44 + 2000);
+        QCOMPARE(QFileInfo(PreviewCacheFile(cache.path(), 4, 2)).size(), 44 + 4);
+    }
+
+    void recordsCatalogueOnlyWhenAsked()
+    {
+        BankBuilder builder;
+        builder.Add("Even", 0, 44100, Data(2000)).Add("Odd", 1, 22050, Data(2001)).Add("Up", 2, 8000, Data(2003));
+        builder.Write(banks.path(), "cat.pcm");
+        Catalogue catalogue;
+        catalogue.Add(0, 0, "Other");
+        for (int k = 0; k < 3; ++k)
+            catalogue.Add(1, k, "entry");
+        PreviewInfo info;
+        QVERIFY(ExtractPcmPreview(banks.path(), "cat.pcm", 1, cache.path(), info, nullptr));
+        for (int index = 1; index <= 4; ++index)
+            QCOMPARE(catalogue.Record(index).rate, 0);
+
+        QVERIFY(ExtractPcmPreview(banks.path(), "cat.pcm", 1, cache.path(), info, &catalogue));
+        QCOMPARE(catalogue.Record(1).rate, 0);
+        QCOMPARE(catalogue.Record(2).sampleCount, 1000);
+        QCOMPARE(catalogue.Record(2).rate, 44100);
+        QCOMPARE(catalogue.Record(3).sampleCount, 1000);  // 1000.5, half to even
+        QCOMPARE(catalogue.Record(4).sampleCount, 1002);  // 1001.5, half to even
+        QCOMPARE(catalogue.Record(4).rate, 8000);
+    }
+
+    void findsBankBeyondIndex4000()
+    {
+        BankBuilder builder;
+        builder.Add("Late", 0, 32000, Data(10));
+        builder.Write(banks.path(), "late.pcm");
+        Catalogue catalogue;
+        for (int k = 0; k < 4500; ++k)
+            catalogue.Add(0, k % 1365, "early");
+        catalogue.Add(9, 0, "Late");
+        PreviewInfo info;
+        QVERIFY(ExtractPcmPreview(banks.path(), "late.pcm", 9, cache.path(), info, &catalogue));
+        QCOMPARE(catalogue.Record(4501).rate, 32000);
+        QCOMPARE(catalogue.Record(4501).sampleCount, 5);
+    }
+
+    void damagedBankKeepsEarlierFiles()
+    {
+        BankBuilder builder;
+        builder.Add("One", 0, 44100, Data(100)).Add("Two", 1, 44100, Data(100)).Add("Three", 2, 44100, Data(100));
+        builder.Write(banks.path(), "cut.pcm", builder.DataStart(1) + 50);
+        PreviewInfo info;
+        const auto result = ExtractPcmPreview(banks.path(), "cut.pcm", 0, cache.path(), info, nullptr);
+        QVERIFY(!result);
+        QVERIFY2(result.error().text().contains(QStringLiteral("damaged")), qPrintable(result.error().text()));
+        QVERIFY(QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 0)));
+        QVERIFY(!QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 1)));
+        QVERIFY(!QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 2)));
+        QCOMPARE(QDir(cache.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void missingBankFails()
+    {
+        PreviewInfo info;
+        QVERIFY(!ExtractPcmPreview(banks.path(), "absent.pcm", 0, cache.path(), info, nullptr));
+        QCOMPARE(info.pcmIndex, -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreviewCache)
+#include "test_preview_cache.moc"
