@@ -1,0 +1,34 @@
+#include "folder_scan.h"
+
+#include "catalogue/pcm_directory.h"
+#include "catalogue/pcm_file_list.h"
+
+namespace {
+
+// Adds the bank's entries while there is room and counts the rest.
+void IndexBank(FolderScan& scan, int pcmIndex, const QList<DirectoryEntry>& entries)
+{
+    for (EntryIndex k = 0; k < entries.size(); ++k) {
+        if (!scan.catalogue.Add(pcmIndex, k, entries[k].name))
+            ++scan.leftOut;
+    }
+}
+
+} // namespace
+
+FolderScan ScanPcmFolder(const QString& folder)
+{
+    FolderScan scan;
+    scan.pcmFiles = ListPcmFiles(folder);
+    for (int k = 0; k < scan.pcmFiles.size(); ++k) {
+        const PcmDirectory directory = ReadPcmDirectory(folder, scan.pcmFiles[k]);
+        if (!directory.fileSize.isEmpty())
+            scan.lastBankSize = directory.fileSize;
+        IndexBank(scan, k, directory.entries);
+        // A damaged bank keeps its line, so every later bank keeps its index.
+        if (directory.damage)
+            scan.damaged.append(*directory.damage);
+    }
+    scan.message = QString::number(scan.pcmFiles.size()) + QStringLiteral(" PCM files");
+    return scan;
+}
