@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The icons the program's message boxes use.
+enum class MessageIcon { None, Error, Warning, Information };
+
+// Shows the program's modal message boxes, each with an OK button and the
+// program's title as caption. Windows go through this service so that
+// tests can record the boxes instead of blocking on them.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // `owner` may be null; the box then stands on its own.
+    virtual void Show(QWidget* owner, const QString& text, MessageIcon icon) = 0;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "shell/folder_browse.h"
+
+// The folder picker of QFileDialog.
+class QtFolderBrowse final : public FolderBrowse {
+public:
+    QString BrowseForFolder(QWidget* owner, const QString& initialPath, const QString& title) override;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QWidget;
+
+// The main window's controls, each named (objectName) as in the window's
+// layout. The PCM folder's file list has no control of its own: the window
+// keeps the folder and its bank names as state, and ListPCM shows them.
+struct MainControls {
+    QLabel* labelMsg = nullptr;
+    QLabel* labelNoInstruments = nullptr;
+    QListWidget* listPcm = nullptr;
+    QListWidget* listInstruments = nullptr;
+    QGroupBox* frameInfo = nullptr;
+    QLabel* labelPcmInfo = nullptr;
+    QLabel* labelPcmSize = nullptr;
+    QLabel* labelWaveInfo = nullptr;
+    QLabel* labelWaveSize = nullptr;
+    QLabel* labelWaveRate = nullptr;
+    QLabel* labelWaveDutartion = nullptr;
+    QLabel* labelInstrumentInfo = nullptr;
+    QLabel* labelPcmFile = nullptr;
+    QLabel* labelSequence = nullptr;
+    QCheckBox* checkAutoPlay = nullptr;
+    QCheckBox* checkSelectAll = nullptr;
+    QLineEdit* textSearch = nullptr;
+    QPushButton* buttonConvertAllWave = nullptr;
+    QPushButton* buttonConvertSelectedlWave = nullptr;
+    QPushButton* buttonConvertSelectedlKsf = nullptr;
+    QCheckBox* checkRam = nullptr;
+    QCheckBox* checkSeq = nullptr;
+    QPushButton* buttonPlay = nullptr;  // below the visible area
+};
+
+struct MainMenus {
+    QMenu* file = nullptr;
+    QAction* pcmPath = nullptr;
+    QAction* exit = nullptr;
+    QMenu* help = nullptr;
+    QAction* about = nullptr;
+};
+
+// The client area as laid out, in twips; start-up narrows it afterwards.
+inline constexpr int ClientWidthTwips = 6645;
+inline constexpr int ClientHeightTwips = 6465;
+
+// Makes every control in `client` at its place, with its caption, initial
+// state and font.
+MainControls BuildMainControls(QWidget* client);
+// Adds the "File" and "Help" menus to `menuBar`.
+MainMenus BuildMainMenus(QMenuBar* menuBar);

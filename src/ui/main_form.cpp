@@ -1,0 +1,177 @@
+#include "main_form.h"
+
+#include "build_settings.h"
+#include "catalogue/folder_scan.h"
+#include "ui/folder_files.h"
+#include "ui/scan_report.h"
+#include "ui/twips.h"
+#include "wave/wave_header.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+
+namespace {
+
+// The start-up width's right margin: 1.8 times the bank list's left edge.
+constexpr double RightMarginPerListLeft = 1.8;
+
+} // namespace
+
+MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent), shell(shell)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    // A fixed border with minimise and close, but no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    state.programFolder = programFolder;
+
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(TwipsToPixels(ClientWidthTwips), TwipsToPixels(ClientHeightTwips));
+    controls = BuildMainControls(client);
+    setCentralWidget(client);
+    // The menu bar stands above the client area, and the window always takes
+    // exactly the size of the two.
+    menus = BuildMainMenus(menuBar());
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(menus.pcmPath, &QAction::triggered, this, &MainForm::ChoosePcmFolder);
+    connect(menus.exit, &QAction::triggered, this, &MainForm::Exit);
+    connect(menus.about, &QAction::triggered, this, &MainForm::AboutRequested);
+
+    RunStartUp();
+}
+
+MainForm::~MainForm() = default;
+
+bool MainForm::DirExists(const QString& path)
+{
+    return ::DirExists(path);
+}
+
+// Every step stands on its own: none of them reports failure, and a step
+// that finds nothing to do leaves the rest to run.
+void MainForm::RunStartUp()
+{
+    state.catalogue.Clear();
+    MatchListHeights();
+    SetStartUpWidth();
+    AlignSearchWithInstruments();
+    state.pcmFolder = state.programFolder;
+    ShowTitle();
+    ScanPcmFolder();
+    SetPreviewFolder();
+    EmptyPreviewFolder();
+    InitWaveHeader();
+    state.filterActive = false;
+}
+
+void MainForm::MatchListHeights()
+{
+    QRect place = controls.listPcm->geometry();
+    place.setHeight(controls.listInstruments->height());
+    controls.listPcm->setGeometry(place);
+}
+
+void MainForm::SetStartUpWidth()
+{
+    const QRect frame = controls.frameInfo->geometry();
+    const int width = qRound(frame.x() + frame.width() + RightMarginPerListLeft * controls.listPcm->x());
+    client->setFixedWidth(width);
+    layout()->activate();
+}
+
+void MainForm::AlignSearchWithInstruments()
+{
+    QRect place = controls.textSearch->geometry();
+    place.setLeft(controls.listInstruments->x());
+    place.setWidth(controls.listInstruments->width());
+    controls.textSearch->setGeometry(place);
+}
+
+void MainForm::ShowTitle()
+{
+    setWindowTitle(QStringLiteral("%1 %2.%3.%4")
+                       .arg(QString::fromUtf8(BuildSettings::Title))
+                       .arg(BuildSettings::Major)
+                       .arg(BuildSettings::Minor)
+                       .arg(BuildSettings::Revision));
+}
+
+void MainForm::ScanPcmFolder()
+{
+    FolderScan scan = ::ScanPcmFolder(state.pcmFolder);
+    state.pcmFiles = scan.pcmFiles;
+    state.catalogue = std::move(scan.catalogue);
+    if (!scan.lastBankSize.isEmpty())
+        state.lastBankSize = scan.lastBankSize;
+    controls.listPcm->clear();
+    controls.listPcm->addItems(state.pcmFiles);
+    controls.labelMsg->setText(scan.message);
+    ClearInstrumentList();
+    const QString report = ScanReport(scan);
+    if (!report.isEmpty())
+        shell.messageBoxes.Show(this, report, MessageIcon::Warning);
+    emit PcmFolderScanned();
+}
+
+// The banks' positions may have changed, so no line of the old list would
+// still lead to its instrument.
+void MainForm::ClearInstrumentList()
+{
+    controls.listInstruments->clear();
+    controls.labelNoInstruments->setText(QStringLiteral("0 Instruments"));
+}
+
+void MainForm::SetPreviewFolder()
+{
+    const QString temp = shell.functions.GetTempFolder();
+    state.previewFolder = temp.isEmpty() ? QString() : temp + QStringLiteral("pa1x/");
+}
+
+void MainForm::EmptyPreviewFolder()
+{
+    if (DirExists(state.previewFolder))
+        DeleteFilesIn(state.previewFolder);
+}
+
+void MainForm::ChoosePcmFolder()
+{
+    const QString folder =
+        shell.folderBrowse.BrowseForFolder(this, state.pcmFolder, QStringLiteral("Please select a folder:"));
+    if (folder.isEmpty())
+        return;
+    state.pcmFolder = folder;
+    ScanPcmFolder();
+    // Cached previews are named by positions in the old bank list.
+    EmptyPreviewFolder();
+}
+
+void MainForm::Exit()
+{
+    shell.audio.StopSound();
+    close();
+}
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    ShutDown();
+    event->accept();
+}
+
+void MainForm::ShutDown()
+{
+    shell.audio.StopSound();
+    EmptyPreviewFolder();
+    // Ends the program even while other windows are still open.
+    QCoreApplication::quit();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "shell/shell.h"
+#include "ui/main_controls.h"
+#include "ui/main_state.h"
+
+#include <QMainWindow>
+
+// The program's working window. It owns the shared state and the controls;
+// the commands that act on them connect to the controls and signals here.
+class MainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Loading the window runs the start-up sequence, so the window comes up
+    // with `programFolder`'s banks listed.
+    MainForm(const Shell& shell, const QString& programFolder, QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // True when `path` names an existing directory; any failure gives false.
+    static bool DirExists(const QString& path);
+
+    // Resets the window to the program folder's banks; runs at load and again
+    // after every export.
+    void RunStartUp();
+    // Lists the PCM folder's banks, indexes their instruments and reports
+    // damaged banks in one warning box.
+    void ScanPcmFolder();
+    // Deletes the cached preview files, if the preview folder exists.
+    void EmptyPreviewFolder();
+    // "PCM Path": asks for a new PCM folder and lists its banks; a cancelled
+    // picker keeps the current folder.
+    void ChoosePcmFolder();
+    // "Exit": stops the sound and closes the window, which ends the program.
+    void Exit();
+
+    MainState& State() { return state; }
+    const MainState& State() const { return state; }
+    const MainControls& Controls() const { return controls; }
+    const MainMenus& Menus() const { return menus; }
+    const Shell& Services() const { return shell; }
+    QWidget* ClientArea() const { return client; }
+
+signals:
+    // "About" was chosen.
+    void AboutRequested();
+    // A scan rebuilt the bank list and the catalogue; no bank is selected.
+    void PcmFolderScanned();
+
+protected:
+    // Closing by any means runs the shut-down.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void MatchListHeights();
+    void SetStartUpWidth();
+    void AlignSearchWithInstruments();
+    void ShowTitle();
+    void SetPreviewFolder();
+    void ClearInstrumentList();
+    void ShutDown();
+
+    Shell shell;
+    MainState state;
+    QWidget* client = nullptr;
+    MainControls controls;
+    MainMenus menus;
+};

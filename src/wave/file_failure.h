@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Why a file or folder could not be written, in words a user understands:
+// the system error number caught right after the failing call, or, when it
+// says nothing useful, the system's own text.
+QString FileFailureReason(int errorNumber, const QString& systemText);

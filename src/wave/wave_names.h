@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The folder the exported WAV files go to: "wav" inside the program's folder.
+QString OutputFolder(const QString& programFolder);
+
+// A sequence number as names carry it: two digits at least, 00 to 09, then 10 to 255.
+QString SequenceText(int sequence);
+
+// The exported file name of a directory entry: its cleaned name, led by the
+// sequence text and then by the bank text when those options are on, plus
+// ".wav" (RAM1.PCM_07_Strings.wav; an empty name alone gives ".wav").
+QString WaveFileName(const QString& entryName, int sequence, const QString& bankText,
+                     bool includeSequence, bool includeBankName);
+
+// Why the file system of `folder` would refuse `fileName`, or nothing when it
+// takes it. Replacing an existing file safely goes through a temporary name
+// a few bytes longer, so the longest name allowed leaves room for that.
+std::optional<QString> FileNameRefusal(const QString& folder, const QString& fileName);

@@ -1,0 +1,166 @@
+#include "wave_writer.h"
+
+#include "file_failure.h"
+#include "wave_header.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The kernel copies between the page cache and a buffer several times
+// slower when the two sit at slightly different offsets within a page, so
+// the buffers are page-aligned and placed to match the file offsets.
+constexpr qint64 PageSize = 4096;
+
+struct FreeBuffer {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+using AlignedBuffer = std::unique_ptr<char[], FreeBuffer>;
+
+AlignedBuffer AllocatePages(qint64 size)
+{
+    const qint64 rounded = (size + PageSize - 1) / PageSize * PageSize;
+    return AlignedBuffer(static_cast<char*>(std::aligned_alloc(PageSize, std::size_t(rounded))));
+}
+
+// Copies most-significant-first 16-bit samples as least-significant-first,
+// eight bytes per step; `length` is even.
+void CopySwapped(const char* from, char* to, qint64 length)
+{
+    constexpr std::uint64_t LowBytes = 0x00FF00FF00FF00FFull;
+    qint64 j = 0;
+    for (; j + 8 <= length; j += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from + j, 8);
+        word = ((word & LowBytes) << 8) | ((word >> 8) & LowBytes);
+        std::memcpy(to + j, &word, 8);
+    }
+    for (; j < length; j += 2) {
+        to[j] = from[j + 1];
+        to[j + 1] = from[j];
+    }
+}
+
+Error CannotWrite(const QString& path, const QString& reason)
+{
+    return Error{QDir::toNativeSeparators(path), QStringLiteral("cannot be written: ") + reason};
+}
+
+Error CannotWrite(const QString& path, int errorNumber, const QFileDevice& file)
+{
+    return CannotWrite(path, FileFailureReason(errorNumber, file.errorString()));
+}
+
+// What the save file cannot tell in words of its own: a folder in the way,
+// and a file the user marked read-only, which stays untouched even for an
+// administrator whom the system would let replace it.
+std::expected<void, Error> CheckTarget(const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.isDir())
+        return std::unexpected(CannotWrite(path, QStringLiteral("a folder of that name is in the way")));
+    constexpr auto AnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (target.exists() && (!target.isWritable() || !(target.permissions() & AnyWrite)))
+        return std::unexpected(CannotWrite(path, QStringLiteral("the existing file is read-only")));
+    return {};
+}
+
+// Streams the header and the record's data into the open file: data read
+// from the bank, swapped pair by pair into an output chunk behind the
+// header, each full chunk written at once. Only the last read can be odd,
+// and its unpaired byte is read but not written.
+class WaveCopy {
+public:
+    WaveCopy(QSaveFile& file, const QString& path, BankFile& bank, qint64 consumed)
+        : file(file), path(path), bank(bank), remaining(consumed),
+          outputSize(std::min<qint64>(WaveChunkSize, WaveHeaderSize + (consumed & ~qint64(1)))),
+          output(AllocatePages(outputSize)),
+          input(AllocatePages(std::min<qint64>(WaveChunkSize, consumed) + PageSize))
+    {
+    }
+
+    std::expected<void, Error> Run()
+    {
+        if (!output || !input)
+            return std::unexpected(CannotWrite(path, QStringLiteral("there is not enough memory")));
+        std::memcpy(output.get(), WaveHeader.data(), WaveHeaderSize);
+        filled = WaveHeaderSize;
+        while (remaining > 0) {
+            if (filled == outputSize && !Flush())
+                return std::unexpected(CannotWrite(path, errno, file));
+            if (auto read = ReadSwapped(); !read)
+                return read;
+        }
+        if (!Flush())
+            return std::unexpected(CannotWrite(path, errno, file));
+        return {};
+    }
+
+private:
+    std::expected<void, Error> ReadSwapped()
+    {
+        const qint64 take = std::min(remaining, outputSize - filled);
+        char* target = input.get() + bank.Position() % PageSize;
+        if (!bank.Read(target, take))
+            return std::unexpected(Error{bank.Name(),
+                QStringLiteral("the bank is damaged: %1, inside the sample data meant for %2")
+                    .arg(bank.ShortReadReason(), QFileInfo(path).fileName())});
+        const qint64 paired = take & ~qint64(1);
+        CopySwapped(target, output.get() + filled, paired);
+        filled += paired;
+        remaining -= take;
+        return {};
+    }
+
+    bool Flush()
+    {
+        errno = 0;
+        const bool written = filled == 0 || file.write(output.get(), filled) == filled;
+        filled = 0;
+        return written;
+    }
+
+    QSaveFile& file;
+    const QString& path;
+    BankFile& bank;
+    qint64 remaining;
+    const qint64 outputSize;
+    AlignedBuffer output;
+    AlignedBuffer input;
+    qint64 filled = 0;
+};
+
+} // namespace
+
+std::expected<void, Error> WriteWaveFile(const QString& path, BankFile& bank, std::int32_t dataLength, int rate)
+{
+    const qint64 consumed = std::max<qint64>(dataLength, 0);
+    PatchWaveHeader(std::uint32_t(consumed & ~qint64(1)), rate);
+
+    if (auto checked = CheckTarget(path); !checked)
+        return checked;
+    QSaveFile file(path);
+    // Writing straight into the old file would destroy it on a failure.
+    file.setDirectWriteFallback(false);
+    errno = 0;
+    // Unbuffered: the chunks are large already, and a failed write shows
+    // at once with its cause instead of at the commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return std::unexpected(CannotWrite(path, errno, file));
+    if (auto copied = WaveCopy(file, path, bank, consumed).Run(); !copied) {
+        file.cancelWriting();
+        return copied;
+    }
+    errno = 0;
+    if (!file.commit())
+        return std::unexpected(CannotWrite(path, errno, file));
+    return {};
+}

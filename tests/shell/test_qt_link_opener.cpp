@@ -1,0 +1,35 @@
+#include "shell/qt_link_opener.h"
+
+#include <QDesktopServices>
+#include <QTest>
+
+// Stands in for the browser: takes every address of the test's own scheme.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& address) { opened.append(address); }
+};
+
+class TestQtLinkOpener : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensTheAddress()
+    {
+        LinkCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("veltrane-test"), &catcher, "Open");
+        const QUrl address(QStringLiteral("veltrane-test://maker.example/page?x=1"));
+
+        QVERIFY(QtLinkOpener().OpenLink(address));
+
+        QDesktopServices::unsetUrlHandler(QStringLiteral("veltrane-test"));
+        QCOMPARE(catcher.opened, QList<QUrl>{address});
+    }
+};
+
+QTEST_MAIN(TestQtLinkOpener)
+#include "test_qt_link_opener.moc"

@@ -1,0 +1,574 @@
+#include "bank_builder.h"
+#include "build_settings.h"
+#include "fake_shell.h"
+#include "ui/main_form.h"
+#include "wave/wave_header.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> programFolder;
+    std::unique_ptr<QTemporaryDir> tempFolder;
+    std::unique_ptr<QTemporaryDir> otherFolder;
+    std::unique_ptr<FakeShell> fakes;
+
+    QString PreviewFolder() const { return tempFolder->path() + QStringLiteral("/pa1x/"); }
+
+    std::unique_ptr<MainForm> Open() { return std::make_unique<MainForm>(fakes->shell(), programFolder->path()); }
+
+    static void WriteFile(const QString& path, const QByteArray& bytes = "data")
+    {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static QString Bank(const QString& folder, const QString& name, const QByteArrayList& instruments)
+    {
+        BankBuilder builder;
+        for (const QByteArray& instrument : instruments)
+            builder.Add(instrument);
+        return builder.Write(folder, name);
+    }
+
+    // A bank of three instruments that ends inside its second directory entry.
+    static void DamagedBank(const QString& folder, const QString& name)
+    {
+        BankBuilder builder;
+        builder.Add("Broken 1").Add("Broken 2").Add("Broken 3");
+        builder.Write(folder, name, builder.DirectoryStart() + 24 + 10);
+    }
+
+    static QStringList Lines(const QListWidget* list)
+    {
+        QStringList lines;
+        for (int row = 0; row < list->count(); ++row)
+            lines.append(list->item(row)->text());
+        return lines;
+    }
+
+    static QStringList Names(const Catalogue& catalogue)
+    {
+        QStringList names;
+        for (int index = 1; index <= catalogue.Count(); ++index)
+            names.append(catalogue.Name(index));
+        return names;
+    }
+
+    static QStringList Entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDir::Name);
+    }
+
+    // Leaves what an earlier run could have left in the preview folder: files,
+    // links, and a subfolder that must survive.
+    void FillPreviewFolder(const QString& outside)
+    {
+        QVERIFY(QDir().mkpath(PreviewFolder() + "sub"));
+        WriteFile(PreviewFolder() + "0_0.wav");
+        WriteFile(PreviewFolder() + "1_12.wav");
+        WriteFile(PreviewFolder() + ".hidden");
+        WriteFile(PreviewFolder() + "sub/kept.wav");
+        WriteFile(outside + "/target.wav", "target");
+        QVERIFY(QDir(outside).mkpath("target folder"));
+        WriteFile(outside + "/target folder/inside.wav", "inside");
+        QVERIFY(QFile::link(outside + "/target.wav", PreviewFolder() + "2_0.wav"));
+        QVERIFY(QFile::link(outside + "/target folder", PreviewFolder() + "folder-link"));
+    }
+
+    static void VerifyPreviewFolderEmptied(const QString& preview, const QString& outside)
+    {
+        QCOMPARE(Entries(preview), QStringList{"sub"});
+        QCOMPARE(Entries(preview + "sub"), QStringList{"kept.wav"});
+        QFile target(outside + "/target.wav");
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray("target"));
+        QCOMPARE(Entries(outside + "/target folder"), QStringList{"inside.wav"});
+    }
+
+    static QString Caption(const QWidget* widget)
+    {
+        if (auto* label = qobject_cast<const QLabel*>(widget))
+            return label->text();
+        if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+            return button->text();
+        if (auto* frame = qobject_cast<const QGroupBox*>(widget))
+            return frame->title();
+        return {};
+    }
+
+    static QString AccessibleName(QWidget* widget)
+    {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    }
+
+private slots:
+    void init()
+    {
+        programFolder = std::make_unique<QTemporaryDir>();
+        tempFolder = std::make_unique<QTemporaryDir>();
+        otherFolder = std::make_unique<QTemporaryDir>();
+        fakes = std::make_unique<FakeShell>();
+        fakes->functions.tempFolder = tempFolder->path() + u'/';
+    }
+
+    void cleanup()
+    {
+        fakes.reset();
+        otherFolder.reset();
+        tempFolder.reset();
+        programFolder.reset();
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("place");  // an empty size checks the place only
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("checked");  // -1: not a check box
+
+        auto row = [](const char* name, const char* kind, const QString& caption, QRect place, bool bold,
+                       bool enabled = true, int checked = -1) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(kind) << caption << place << bold
+                                << enabled << checked;
+        };
+        row("LabelMsg", "QLabel", "0 PCM files", {8, 8, 89, 17}, true);
+        row("LabelNoInstruments", "QLabel", "0 Instruments", {117, 8, 97, 17}, true);
+        row("ListPCM", "QListWidget", "", {8, 24, 103, 306}, false);
+        row("ListInstruments", "QListWidget", "", {114, 24, 128, 306}, false);
+        row("FrameInfo", "QGroupBox", " Info ", {248, 8, 145, 321}, true);
+        row("LabelPCMInfo", "QLabel", "PCM Info", {8, 24, 0, 0}, true);
+        row("LabelPCMSize", "QLabel", "Size : ", {16, 48, 0, 0}, false);
+        row("LabelWaveInfo", "QLabel", "Wave Info", {8, 80, 0, 0}, true);
+        row("LabelWaveSize", "QLabel", "Size : ", {16, 104, 0, 0}, false);
+        row("LabelWaveRate", "QLabel", "Rate : ", {16, 120, 0, 0}, false);
+        row("LabelWaveDutartion", "QLabel", "Dutartion : ", {16, 136, 0, 0}, false);
+        row("LabelInstrumentInfo", "QLabel", "Instrument Info", {8, 168, 0, 0}, true);
+        row("LabelPCMFile", "QLabel", "PCM file : ", {16, 192, 0, 0}, false);
+        row("LabelSequence", "QLabel", "Sequence : ", {16, 208, 0, 0}, false);
+        row("CheckAutoPlay", "QCheckBox", "Auto Play", {8, 296, 0, 0}, true, true, 1);
+        row("CheckSelectAll", "QCheckBox", "Select All", {8, 336, 81, 25}, true, true, 0);
+        // Start-up gives the search box the instrument list's left and width.
+        row("TextSearch", "QLineEdit", "", {114, 336, 128, 20}, true, false);
+        row("ButtonConvertAllWave", "QPushButton", "Convert All to WAV", {248, 336, 145, 25}, true);
+        row("ButtonConvertSelectedlWave", "QPushButton", "Conv. Selected to WAV", {248, 365, 145, 25}, true);
+        row("ButtonConvertSelectedlKSF", "QPushButton", "Conv. Selected to KSF", {248, 394, 145, 25}, true, false);
+        row("CheckRam", "QCheckBox", "Include RAM Extension", {7, 376, 185, 25}, true, true, 1);
+        row("CheckSeq", "QCheckBox", "Include Sequence Extension", {7, 400, 185, 25}, true, true, 1);
+        row("ButtonPlay", "QPushButton", "Play", {168, 448, 43, 25}, true);
+    }
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, kind);
+        QFETCH(QString, caption);
+        QFETCH(QRect, place);
+        QFETCH(bool, bold);
+        QFETCH(bool, enabled);
+        QFETCH(int, checked);
+
+        auto form = Open();
+        QWidget* control = form->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(QByteArray(control->metaObject()->className()), kind);
+        QCOMPARE(Caption(control), caption);
+        if (!caption.isEmpty())
+            QCOMPARE(AccessibleName(control), caption);
+        else
+            QVERIFY(!AccessibleName(control).isEmpty());
+        if (place.size().isEmpty()) {
+            QCOMPARE(control->pos(), place.topLeft());
+        } else if (checked >= 0) {
+            // A check box grows to its caption when the font needs it.
+            QCOMPARE(control->pos(), place.topLeft());
+            QCOMPARE(control->height(), place.height());
+            QVERIFY(control->width() >= place.width());
+        } else {
+            QCOMPARE(control->geometry(), place);
+        }
+        QCOMPARE(control->font().bold(), bold);
+        QCOMPARE(control->font().family(), QApplication::font().family());
+        QCOMPARE(control->isEnabled(), enabled);
+        if (checked >= 0) {
+            auto* check = qobject_cast<QCheckBox*>(control);
+            QVERIFY(check);
+            QCOMPARE(check->isChecked(), checked == 1);
+        }
+        if (auto* list = qobject_cast<QListWidget*>(control)) {
+            QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+            QCOMPARE(list->count(), 0);
+        }
+    }
+
+    void captionAndClientArea()
+    {
+        auto form = Open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(QString::fromUtf8(BuildSettings::Title), QStringLiteral("Veltrane"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Veltrane %1.%2.%3")
+                                          .arg(BuildSettings::Major)
+                                          .arg(BuildSettings::Minor)
+                                          .arg(BuildSettings::Revision));
+
+        // Start-up narrows the client area to 6111 twips; its height stays.
+        QWidget* client = form->centralWidget();
+        QCOMPARE(client->size(), QSize(407, 431));
+        QCOMPARE(form->width(), 407);
+        QVERIFY(form->menuBar()->isVisible());
+        QCOMPARE(client->y(), form->menuBar()->geometry().bottom() + 1);
+        QCOMPARE(form->height(), form->menuBar()->height() + 431);
+
+        // A fixed size and no maximise button.
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    }
+
+    void controlsFitTheWindow()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        QWidget* client = form->centralWidget();
+        for (QWidget* control : client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (control == c.buttonPlay)
+                continue;
+            QVERIFY2(client->rect().contains(control->geometry()), qPrintable(control->objectName()));
+        }
+        for (QWidget* control : c.frameInfo->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(c.frameInfo->rect().contains(control->geometry()), qPrintable(control->objectName()));
+        // "Play" lies below the visible part of the window, as laid out.
+        QVERIFY(!client->rect().intersects(c.buttonPlay->geometry()));
+        // Captions are not cut off.
+        for (QLabel* label : client->findChildren<QLabel*>())
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                qPrintable(label->objectName()));
+        for (QCheckBox* check : client->findChildren<QCheckBox*>())
+            QVERIFY2(check->sizeHint().width() <= check->width(), qPrintable(check->objectName()));
+        for (QPushButton* button : client->findChildren<QPushButton*>())
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width() - 4,
+                qPrintable(button->objectName()));
+        // Grown check boxes still end before the next control on their row.
+        QVERIFY(c.checkSelectAll->geometry().right() < c.textSearch->x());
+        QVERIFY(c.checkRam->geometry().right() < c.buttonConvertSelectedlWave->x());
+        QVERIFY(c.checkSeq->geometry().right() < c.buttonConvertSelectedlKsf->x());
+    }
+
+    void menus()
+    {
+        auto form = Open();
+        const QList<QAction*> bar = form->menuBar()->actions();
+        QCOMPARE(bar.size(), 2);
+        auto* file = form->findChild<QMenu*>("MFile");
+        auto* help = form->findChild<QMenu*>("MHelp");
+        QVERIFY(file && help);
+        QCOMPARE(bar[0], file->menuAction());
+        QCOMPARE(bar[1], help->menuAction());
+        QCOMPARE(file->title(), QStringLiteral("File"));
+        QCOMPARE(help->title(), QStringLiteral("Help"));
+
+        const QList<QAction*> items = file->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->objectName(), QStringLiteral("MPCMPath"));
+        QCOMPARE(items[0]->text(), QStringLiteral("PCM Path"));
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[2]->objectName(), QStringLiteral("MFExit"));
+        QCOMPARE(items[2]->text(), QStringLiteral("Exit"));
+        QCOMPARE(help->actions().size(), 1);
+        QCOMPARE(help->actions()[0]->objectName(), QStringLiteral("MHAbout"));
+        QCOMPARE(help->actions()[0]->text(), QStringLiteral("About"));
+    }
+
+    void aboutIsAnnounced()
+    {
+        auto form = Open();
+        QSignalSpy about(form.get(), &MainForm::AboutRequested);
+        form->findChild<QAction*>("MHAbout")->trigger();
+        QCOMPARE(about.count(), 1);
+    }
+
+    void emptyFolder()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        QCOMPARE(c.labelMsg->text(), QStringLiteral("0 PCM files"));
+        QCOMPARE(c.listPcm->count(), 0);
+        QCOMPARE(c.listInstruments->count(), 0);
+        QCOMPARE(form->State().catalogue.Count(), 0);
+        QCOMPARE(form->State().pcmFolder, programFolder->path());
+        QCOMPARE(form->State().previewFolder, PreviewFolder());
+        QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+        // Start-up empties the preview folder but never makes it.
+        QVERIFY(!MainForm::DirExists(PreviewFolder()));
+    }
+
+    void banksAreListed()
+    {
+        Bank(programFolder->path(), "B2.pcm", {"Strings", "Organ"});
+        Bank(programFolder->path(), "a1.pcm", {"Piano 1"});
+        WriteFile(programFolder->filePath("notes.txt"));
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        QCOMPARE(Lines(c.listPcm), (QStringList{"a1.pcm", "B2.pcm"}));
+        QCOMPARE(form->State().pcmFiles, Lines(c.listPcm));
+        QCOMPARE(c.labelMsg->text(), QStringLiteral("2 PCM files"));
+        QCOMPARE(Names(form->State().catalogue), (QStringList{"Piano 1", "Strings", "Organ"}));
+        QCOMPARE(form->State().catalogue.Record(3).pcmIndex, 1);
+        QCOMPARE(form->State().catalogue.Record(3).entryIndex, 1);
+        QCOMPARE(c.listInstruments->count(), 0);
+        QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+    }
+
+    void damagedBanksAreReportedOnce_data()
+    {
+        QTest::addColumn<QStringList>("damaged");
+        QTest::newRow("one damaged bank") << QStringList{"bad.pcm"};
+        QTest::newRow("two damaged banks") << QStringList{"bad.pcm", "cut.pcm"};
+    }
+    void damagedBanksAreReportedOnce()
+    {
+        QFETCH(QStringList, damaged);
+        Bank(programFolder->path(), "good.pcm", {"Piano 1", "Piano 2"});
+        for (const QString& name : damaged)
+            DamagedBank(programFolder->path(), name);
+        auto form = Open();
+
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        const FakeMessageBoxes::Box& box = fakes->messageBoxes.boxes[0];
+        QCOMPARE(box.icon, MessageIcon::Warning);
+        QCOMPARE(box.owner.data(), form.get());
+        for (const QString& name : damaged)
+            QVERIFY2(box.text.contains(name + QStringLiteral(": the bank is damaged")), qPrintable(box.text));
+        QVERIFY2(!box.text.contains(QStringLiteral("good.pcm")), qPrintable(box.text));
+
+        // Damaged banks keep their lines and the entry read before the damage.
+        QStringList lines = damaged;
+        lines.append(QStringLiteral("good.pcm"));
+        QCOMPARE(Lines(form->Controls().listPcm), lines);
+        QCOMPARE(form->Controls().labelMsg->text(), QString::number(lines.size()) + " PCM files");
+        QStringList names;
+        for (qsizetype k = 0; k < damaged.size(); ++k)
+            names.append(QStringLiteral("Broken 1"));
+        names << "Piano 1" << "Piano 2";
+        QCOMPARE(Names(form->State().catalogue), names);
+    }
+
+    void instrumentsBeyondCapacityAreReported()
+    {
+        // Six banks of 1365 instruments hold 190 more than the catalogue.
+        for (int bank = 1; bank <= 6; ++bank) {
+            BankBuilder builder;
+            for (int k = 0; k < 1365; ++k)
+                builder.Add("I" + QByteArray::number(k));
+            builder.Write(programFolder->path(), QStringLiteral("big%1.pcm").arg(bank));
+        }
+        auto form = Open();
+        QCOMPARE(form->State().catalogue.Count(), CatalogueCapacity);
+        QCOMPARE(form->Controls().listPcm->count(), 6);
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        QCOMPARE(fakes->messageBoxes.boxes[0].icon, MessageIcon::Warning);
+        QVERIFY(fakes->messageBoxes.boxes[0].text.contains(QStringLiteral("190 instruments")));
+    }
+
+    void previewFolderEmptiedAtStartUp()
+    {
+        FillPreviewFolder(otherFolder->path());
+        auto form = Open();
+        VerifyPreviewFolderEmptied(PreviewFolder(), otherFolder->path());
+    }
+
+    void previewFolderEmptiedAtShutDown()
+    {
+        auto form = Open();
+        form->show();
+        FillPreviewFolder(otherFolder->path());
+        QVERIFY(form->close());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(fakes->audio.stops, 1);
+        VerifyPreviewFolderEmptied(PreviewFolder(), otherFolder->path());
+    }
+
+    void exitStopsSoundAndShutsDown()
+    {
+        auto form = Open();
+        form->show();
+        WriteFile(PreviewFolder().chopped(1) + ".keep");  // beside the folder, not in it
+        QVERIFY(QDir().mkpath(PreviewFolder()));
+        WriteFile(PreviewFolder() + "3_17.wav");
+        form->findChild<QAction*>("MFExit")->trigger();
+        QVERIFY(!form->isVisible());
+        QVERIFY(fakes->audio.stops >= 1);
+        QVERIFY(Entries(PreviewFolder()).isEmpty());
+        QVERIFY(QFile::exists(PreviewFolder().chopped(1) + ".keep"));
+    }
+
+    void noTemporaryFolderMeansNoPreviewFolder()
+    {
+        // Without a temporary folder nothing relative to the working folder
+        // may be taken for the preview folder.
+        fakes->functions.tempFolder.clear();
+        QTemporaryDir working;
+        QVERIFY(QDir(working.path()).mkpath("pa1x"));
+        WriteFile(working.filePath("pa1x/0_0.wav"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(working.path()));
+        {
+            auto form = Open();
+            QCOMPARE(form->State().previewFolder, QString());
+            form->close();
+        }
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY(QFile::exists(working.filePath("pa1x/0_0.wav")));
+    }
+
+    void pcmPathChosen()
+    {
+        Bank(programFolder->path(), "home.pcm", {"Piano 1"});
+        Bank(otherFolder->path(), "x.pcm", {"Bass"});
+        Bank(otherFolder->path(), "y.pcm", {"Drum 1", "Drum 2"});
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        c.listInstruments->addItem(QStringLiteral("Piano 1"));
+        QVERIFY(QDir().mkpath(PreviewFolder()));
+        WriteFile(PreviewFolder() + "0_0.wav");
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        fakes->folderBrowse.answer = otherFolder->path();
+        form->findChild<QAction*>("MPCMPath")->trigger();
+
+        QCOMPARE(fakes->folderBrowse.calls.size(), 1);
+        const FakeFolderBrowse::Call& call = fakes->folderBrowse.calls[0];
+        QCOMPARE(call.owner.data(), form.get());
+        QCOMPARE(call.initialPath, programFolder->path());
+        QCOMPARE(call.title, QStringLiteral("Please select a folder:"));
+        QCOMPARE(form->State().pcmFolder, otherFolder->path());
+        QCOMPARE(Lines(c.listPcm), (QStringList{"x.pcm", "y.pcm"}));
+        QCOMPARE(c.labelMsg->text(), QStringLiteral("2 PCM files"));
+        QCOMPARE(Names(form->State().catalogue), (QStringList{"Bass", "Drum 1", "Drum 2"}));
+        QCOMPARE(c.listInstruments->count(), 0);
+        QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("0 Instruments"));
+        QCOMPARE(scanned.count(), 1);
+        QVERIFY(Entries(PreviewFolder()).isEmpty());
+
+        // The next picker opens on the folder now listed.
+        fakes->folderBrowse.answer.clear();
+        form->ChoosePcmFolder();
+        QCOMPARE(fakes->folderBrowse.calls.last().initialPath, otherFolder->path());
+
+        // The start-up sequence, run again after an export, goes back home.
+        form->RunStartUp();
+        QCOMPARE(form->State().pcmFolder, programFolder->path());
+        QCOMPARE(Lines(c.listPcm), QStringList{"home.pcm"});
+        QCOMPARE(Names(form->State().catalogue), QStringList{"Piano 1"});
+    }
+
+    void pcmPathCancelled()
+    {
+        Bank(programFolder->path(), "home.pcm", {"Piano 1"});
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        QVERIFY(QDir().mkpath(PreviewFolder()));
+        WriteFile(PreviewFolder() + "0_0.wav");
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        fakes->folderBrowse.answer.clear();
+        form->findChild<QAction*>("MPCMPath")->trigger();
+
+        QCOMPARE(fakes->folderBrowse.calls.size(), 1);
+        QCOMPARE(form->State().pcmFolder, programFolder->path());
+        QCOMPARE(Lines(c.listPcm), QStringList{"home.pcm"});
+        QCOMPARE(c.labelMsg->text(), QStringLiteral("1 PCM files"));
+        QCOMPARE(form->State().catalogue.Count(), 1);
+        QCOMPARE(scanned.count(), 0);
+        // The cached previews still match the list, so they stay.
+        QCOMPARE(Entries(PreviewFolder()), QStringList{"0_0.wav"});
+    }
+
+    void pcmPathReportsDamagedBank()
+    {
+        auto form = Open();
+        Bank(otherFolder->path(), "fine.pcm", {"Bass"});
+        DamagedBank(otherFolder->path(), "torn.pcm");
+        fakes->folderBrowse.answer = otherFolder->path();
+        form->ChoosePcmFolder();
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        QCOMPARE(fakes->messageBoxes.boxes[0].icon, MessageIcon::Warning);
+        QVERIFY(fakes->messageBoxes.boxes[0].text.contains(QStringLiteral("torn.pcm")));
+        QCOMPARE(Lines(form->Controls().listPcm), (QStringList{"fine.pcm", "torn.pcm"}));
+    }
+
+    void designCaptionsBeforeStartUp()
+    {
+        QWidget client;
+        const MainControls c = BuildMainControls(&client);
+        QCOMPARE(c.labelMsg->text(), QStringLiteral("Label1"));
+        QCOMPARE(c.textSearch->geometry(), QRect(120, 336, 121, 20));
+        QCOMPARE(c.listPcm->geometry(), QRect(8, 24, 103, 306));
+        QCOMPARE(c.buttonPlay->focusPolicy(), Qt::NoFocus);
+    }
+
+    void startUpRestoresTheWaveHeader()
+    {
+        InitWaveHeader();
+        const auto initial = WaveHeader;
+        auto form = Open();
+        PatchWaveHeader(1000, 22050);
+        QVERIFY(WaveHeader != initial);
+        form->RunStartUp();
+        QCOMPARE(WaveHeader, initial);
+    }
+
+    void startUpKeepsTheUsersChoices()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        QTest::mouseClick(c.checkAutoPlay, Qt::LeftButton);
+        QTest::mouseClick(c.checkRam, Qt::LeftButton);
+        QTest::mouseClick(c.checkSeq, Qt::LeftButton);
+        c.checkSelectAll->setChecked(true);
+        c.textSearch->setText(QStringLiteral("Pia"));
+        form->State().filterActive = true;
+        form->setWindowTitle(QStringLiteral("RAM2.PCM - 3/40"));
+
+        form->RunStartUp();
+
+        QVERIFY(!c.checkAutoPlay->isChecked());
+        QVERIFY(!c.checkRam->isChecked());
+        QVERIFY(!c.checkSeq->isChecked());
+        QVERIFY(c.checkSelectAll->isChecked());
+        QCOMPARE(c.textSearch->text(), QStringLiteral("Pia"));
+        QVERIFY(!form->State().filterActive);
+        QVERIFY(form->windowTitle().startsWith(QStringLiteral("Veltrane ")));
+        QCOMPARE(form->centralWidget()->width(), 407);
+        QCOMPARE(c.textSearch->geometry(), QRect(114, 336, 128, 20));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "test_main_form.moc"
