@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
+#include "catalogue/instrument_view.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,4 +19,5 @@ struct MainState {
     Catalogue catalogue;
     QString lastBankSize;   // decimal size of the bank whose header was read last
     bool filterActive = false;  // the instrument list shows a search result
+    InstrumentView view;    // which lines the instrument list holds and what each one is
 };
