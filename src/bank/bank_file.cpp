@@ -3,7 +3,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr qint64 BufferSize = 256 * 1024;
+constexpr size_t PageSize = 4096;
 
 #ifdef Q_OS_UNIX
 // Opening a named pipe for reading would block until a writer comes, so the
@@ -59,9 +62,14 @@ std::expected<BankFile, Error> BankFile::Open(const QString& path)
 }
 
 BankFile::BankFile(std::unique_ptr<QFile> file, QString name)
-    : file(std::move(file)), name(std::move(name)), buffer(BufferSize)
+    : file(std::move(file)), name(std::move(name)),
+      buffer(static_cast<char*>(std::aligned_alloc(PageSize, BufferSize)))
 {
+    if (!buffer)
+        throw std::bad_alloc();
 }
+
+void BankFile::AlignedFree::operator()(char* memory) const { std::free(memory); }
 
 BankFile::BankFile(BankFile&&) noexcept = default;
 BankFile& BankFile::operator=(BankFile&&) noexcept = default;
@@ -71,7 +79,7 @@ bool BankFile::Refill()
 {
     if (failed)
         return false;
-    const qint64 got = file->read(buffer.data(), BufferSize);
+    const qint64 got = file->read(buffer.get(), BufferSize);
     if (got <= 0) {
         failed = got < 0;
         return false;
@@ -101,7 +109,7 @@ bool BankFile::Read(char* target, qint64 count)
                 return false;
         }
         const qint64 take = std::min(count, bufferEnd - bufferStart);
-        std::memcpy(target, buffer.data() + bufferStart, static_cast<size_t>(take));
+        std::memcpy(target, buffer.get() + bufferStart, static_cast<size_t>(take));
         bufferStart += take;
         target += take;
         count -= take;

@@ -7,7 +7,6 @@
 
 #include <expected>
 #include <memory>
-#include <vector>
 
 // A bank opened for one forward pass: reads go through a private buffer,
 // never seek, and report the position they reached for error messages.
@@ -37,9 +36,14 @@ private:
     BankFile(std::unique_ptr<QFile> file, QString name);
     bool Refill();
 
+    struct AlignedFree {
+        void operator()(char* memory) const;
+    };
+
     std::unique_ptr<QFile> file;
     QString name;
-    std::vector<char> buffer;
+    // Page-aligned: the kernel copies into an aligned buffer several times faster.
+    std::unique_ptr<char[], AlignedFree> buffer;
     qint64 bufferStart = 0;
     qint64 bufferEnd = 0;
     qint64 position = 0;
