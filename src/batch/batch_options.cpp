@@ -1,0 +1,119 @@
+#include "batch_options.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace {
+
+struct OptionSet {
+    QCommandLineOption noSequence{QStringLiteral("no-sequence")};
+    QCommandLineOption noBankName{QStringLiteral("no-bank-name")};
+    QCommandLineOption output{QStringLiteral("output"), QString(), QStringLiteral("DIR")};
+    QCommandLineOption list{QStringLiteral("list")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+};
+
+// The parser takes whatever follows --output as its value, so an option
+// typed after it would silently become a folder name.
+std::expected<QString, QString> OutputFolderValue(const QCommandLineParser& parser, const QCommandLineOption& output)
+{
+    const QStringList values = parser.values(output);
+    if (values.size() > 1)
+        return std::unexpected(QStringLiteral("--output is given more than once"));
+    const QString& folder = values.constFirst();
+    if (folder.isEmpty())
+        return std::unexpected(QStringLiteral("--output needs a folder"));
+    if (folder.startsWith(QLatin1Char('-')))
+        return std::unexpected(QStringLiteral("--output needs a folder, not \"%1\" (write ./%1 for a folder named so)")
+                                   .arg(folder));
+    return folder;
+}
+
+std::expected<BatchOptions, QString> ReadOptions(const QCommandLineParser& parser, const OptionSet& set)
+{
+    BatchOptions options;
+    options.banks = parser.positionalArguments();
+    if (parser.isSet(set.help)) {
+        options.mode = BatchOptions::Mode::Help;
+        return options;
+    }
+    if (parser.isSet(set.list)) {
+        if (parser.isSet(set.output) || parser.isSet(set.noSequence) || parser.isSet(set.noBankName))
+            return std::unexpected(
+                QStringLiteral("--list writes no files and takes no --output, --no-sequence or --no-bank-name"));
+        options.mode = BatchOptions::Mode::List;
+    }
+    if (options.banks.isEmpty())
+        return std::unexpected(QStringLiteral("no BANK given"));
+    options.includeSequence = !parser.isSet(set.noSequence);
+    options.includeBankName = !parser.isSet(set.noBankName);
+    if (parser.isSet(set.output)) {
+        auto folder = OutputFolderValue(parser, set.output);
+        if (!folder)
+            return std::unexpected(folder.error());
+        options.outputFolder = *folder;
+    }
+    return options;
+}
+
+} // namespace
+
+std::expected<BatchOptions, QString> ParseBatchArguments(const QStringList& arguments)
+{
+    const OptionSet set;
+    QCommandLineParser parser;
+    parser.addOptions({set.noSequence, set.noBankName, set.output, set.list, set.help});
+    if (!parser.parse(arguments))
+        return std::unexpected(parser.errorText());
+    return ReadOptions(parser, set);
+}
+
+QString BatchHelpText()
+{
+    return QStringLiteral(
+        "Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR] BANK...\n"
+        "       veltrane-extract --list BANK...\n"
+        "       veltrane-extract --help\n"
+        "\n"
+        "Exports the samples of keyboard sample banks (\".pcm\" files) as mono 16-bit\n"
+        "WAV files, with the same names and the same bytes as Veltrane's\n"
+        "\"Convert All to WAV\" with both prefix boxes checked: the bank's file name,\n"
+        "the entry's sequence number and its name, as in RAM1.PCM_07_Strings.wav.\n"
+        "Each BANK is the path to a bank file; its file name leads the names.\n"
+        "\n"
+        "Options:\n"
+        "  --no-sequence    leave the sequence number (00 to 255) out of the names\n"
+        "  --no-bank-name   leave the bank's file name out of the names\n"
+        "  --output DIR     write into DIR, made when missing (default: the folder\n"
+        "                   \"wav\" in the current folder)\n"
+        "  --list           write no files; print the instruments of the banks\n"
+        "                   (takes none of the options above)\n"
+        "  -h, --help       show this text\n"
+        "\n"
+        "Export: after each bank one line on standard error tells how many files it\n"
+        "gave, then standard output gets \"N wave files were extracted to DIR\", N\n"
+        "counting the files written. Entries that end up with the same name write the\n"
+        "same file, the later one staying. A file appears whole or not at all.\n"
+        "\n"
+        "List: standard output gets the header line\n"
+        "  bank<TAB>position<TAB>sequence<TAB>name<TAB>rate<TAB>samples\n"
+        "then one tab-separated line per instrument: the bank's file name, the entry's\n"
+        "0-based position in the bank, its sequence number (0 to 255), its cleaned\n"
+        "name, its rate in hertz and its length in 16-bit samples (with \".5\" for an\n"
+        "odd number of bytes). The sample data is passed over, never kept. In a damaged\n"
+        "bank the entries whose record cannot be read have empty rate and samples.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  every bank was read and every file written\n"
+        "  1  a bank failed: it cannot be opened or is damaged, a file cannot be\n"
+        "     written, or an entry was skipped because the file system refuses its\n"
+        "     name (too long); each failure is named on standard error, the files\n"
+        "     written before it stay and the other banks are still done\n"
+        "  2  wrong command line (an unknown option, no BANK, --output without a\n"
+        "     folder); nothing is read or written\n");
+}
+
+QString BatchUsageHint()
+{
+    return QStringLiteral("Try 'veltrane-extract --help' for more information.");
+}

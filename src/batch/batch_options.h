@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+
+// What the command line asks for.
+struct BatchOptions {
+    enum class Mode { Export, List, Help };
+
+    Mode mode = Mode::Export;
+    // The window's two prefix boxes, both checked at its start.
+    bool includeSequence = true;
+    bool includeBankName = true;
+    QString outputFolder = QStringLiteral("wav");
+    QStringList banks;  // paths to bank files, as given
+};
+
+// Reads the arguments (the program's own name first, as the process gets
+// them). A wrong command line gives the reason, worded for standard error.
+std::expected<BatchOptions, QString> ParseBatchArguments(const QStringList& arguments);
+
+// The text printed for --help.
+QString BatchHelpText();
+
+// The line that follows the reason for a wrong command line.
+QString BatchUsageHint();
