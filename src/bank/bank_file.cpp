@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -17,6 +16,10 @@ namespace {
 
 constexpr qint64 BufferSize = 256 * 1024;
 constexpr size_t PageSize = 4096;
+// The first read takes one page and each refill doubles it: a scan needs only
+// the header and the directory, often under a kilobyte, and filling the whole
+// buffer for it cost more than the rest of the scan.
+constexpr qint64 FirstReadSize = 4096;
 
 #ifdef Q_OS_UNIX
 // Opening a named pipe for reading would block until a writer comes, so the
@@ -58,15 +61,16 @@ std::expected<BankFile, Error> BankFile::Open(const QString& path)
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::unexpected(Error{name, QStringLiteral("cannot be opened: ") + file->errorString()});
 #endif
-    return BankFile(std::move(file), name);
+    BankFile bank(std::move(file), name);
+    if (!bank.buffer)
+        return std::unexpected(Error{name, QStringLiteral("cannot be read: there is not enough memory")});
+    return bank;
 }
 
 BankFile::BankFile(std::unique_ptr<QFile> file, QString name)
     : file(std::move(file)), name(std::move(name)),
-      buffer(static_cast<char*>(std::aligned_alloc(PageSize, BufferSize)))
+      buffer(static_cast<char*>(std::aligned_alloc(PageSize, BufferSize))), readSize(FirstReadSize)
 {
-    if (!buffer)
-        throw std::bad_alloc();
 }
 
 void BankFile::AlignedFree::operator()(char* memory) const { std::free(memory); }
@@ -79,7 +83,8 @@ bool BankFile::Refill()
 {
     if (failed)
         return false;
-    const qint64 got = file->read(buffer.get(), BufferSize);
+    const qint64 got = file->read(buffer.get(), readSize);
+    readSize = std::min(readSize * 2, BufferSize);
     if (got <= 0) {
         failed = got < 0;
         return false;

@@ -44,6 +44,7 @@ private:
     QString name;
     // Page-aligned: the kernel copies into an aligned buffer several times faster.
     std::unique_ptr<char[], AlignedFree> buffer;
+    qint64 readSize = 0;  // the next refill's size, growing to the whole buffer
     qint64 bufferStart = 0;
     qint64 bufferEnd = 0;
     qint64 position = 0;

@@ -49,6 +49,20 @@ void CopySwapped(const char* from, char* to, qint64 length)
     }
 }
 
+// One pair of buffers serves every file of the thread: allocated for each
+// file, they came back from the system as fresh pages every time, and the
+// page faults cost more than the copy for a bank of 1 MB samples.
+struct CopyBuffers {
+    AlignedBuffer output = AllocatePages(WaveChunkSize);
+    AlignedBuffer input = AllocatePages(WaveChunkSize + PageSize);
+};
+
+CopyBuffers& Buffers()
+{
+    thread_local CopyBuffers buffers;
+    return buffers;
+}
+
 Error CannotWrite(const QString& path, const QString& reason)
 {
     return Error{QDir::toNativeSeparators(path), QStringLiteral("cannot be written: ") + reason};
@@ -82,8 +96,7 @@ public:
     WaveCopy(QSaveFile& file, const QString& path, BankFile& bank, qint64 consumed)
         : file(file), path(path), bank(bank), remaining(consumed),
           outputSize(std::min<qint64>(WaveChunkSize, WaveHeaderSize + (consumed & ~qint64(1)))),
-          output(AllocatePages(outputSize)),
-          input(AllocatePages(std::min<qint64>(WaveChunkSize, consumed) + PageSize))
+          output(Buffers().output.get()), input(Buffers().input.get())
     {
     }
 
@@ -91,7 +104,7 @@ public:
     {
         if (!output || !input)
             return std::unexpected(CannotWrite(path, QStringLiteral("there is not enough memory")));
-        std::memcpy(output.get(), WaveHeader.data(), WaveHeaderSize);
+        std::memcpy(output, WaveHeader.data(), WaveHeaderSize);
         filled = WaveHeaderSize;
         while (remaining > 0) {
             if (filled == outputSize && !Flush())
@@ -108,13 +121,13 @@ private:
     std::expected<void, Error> ReadSwapped()
     {
         const qint64 take = std::min(remaining, outputSize - filled);
-        char* target = input.get() + bank.Position() % PageSize;
+        char* target = input + bank.Position() % PageSize;
         if (!bank.Read(target, take))
             return std::unexpected(Error{bank.Name(),
                 QStringLiteral("the bank is damaged: %1, inside the sample data meant for %2")
                     .arg(bank.ShortReadReason(), QFileInfo(path).fileName())});
         const qint64 paired = take & ~qint64(1);
-        CopySwapped(target, output.get() + filled, paired);
+        CopySwapped(target, output + filled, paired);
         filled += paired;
         remaining -= take;
         return {};
@@ -123,7 +136,7 @@ private:
     bool Flush()
     {
         errno = 0;
-        const bool written = filled == 0 || file.write(output.get(), filled) == filled;
+        const bool written = filled == 0 || file.write(output, filled) == filled;
         filled = 0;
         return written;
     }
@@ -133,8 +146,8 @@ private:
     BankFile& bank;
     qint64 remaining;
     const qint64 outputSize;
-    AlignedBuffer output;
-    AlignedBuffer input;
+    char* output;
+    char* input;
     qint64 filled = 0;
 };
 

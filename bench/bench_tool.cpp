@@ -1,0 +1,99 @@
+// The export as a command of its own, and the generator of its input, so
+// bench/compare can time it against dd and sox on the very same bytes.
+//
+//   veltrane-bench-tool raw PATH BYTES                 the signal, headerless
+//   veltrane-bench-tool bank PATH BYTES SAMPLE_BYTES   the same bytes as a bank
+//   veltrane-bench-tool export PCM_FOLDER BANK OUTPUT  ExtractPcmToWave
+
+#include "generated_bank.h"
+#include "wave/extraction.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int LargestDirectory = 1365;
+
+int Usage()
+{
+    std::fputs("usage: veltrane-bench-tool raw PATH BYTES\n"
+               "       veltrane-bench-tool bank PATH BYTES SAMPLE_BYTES\n"
+               "       veltrane-bench-tool export PCM_FOLDER BANK OUTPUT_FOLDER\n",
+               stderr);
+    return 2;
+}
+
+int Fail(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    return 1;
+}
+
+std::optional<qint64> Count(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+int WriteRaw(const QStringList& arguments)
+{
+    const auto bytes = Count(arguments[1]);
+    if (!bytes)
+        return Usage();
+    if (auto written = WriteRawSignal(arguments[0], *bytes); !written)
+        return Fail(written.error().text());
+    return 0;
+}
+
+// Whole samples of the chosen size, the last one taking what is left.
+int WriteBank(const QStringList& arguments)
+{
+    const auto bytes = Count(arguments[1]);
+    const auto sampleBytes = Count(arguments[2]);
+    if (!bytes || !sampleBytes || *sampleBytes == 0)
+        return Usage();
+    const qint64 count = (*bytes + *sampleBytes - 1) / *sampleBytes;
+    if (count > LargestDirectory)
+        return Fail(QStringLiteral("a bank holds at most %1 samples").arg(LargestDirectory));
+    auto samples = EvenSamples("Signal ", int(count), *sampleBytes);
+    if (!samples.isEmpty())
+        samples.last().dataLength = *bytes - (count - 1) * *sampleBytes;
+    if (auto written = WriteGeneratedBank(arguments[0], samples); !written)
+        return Fail(written.error().text());
+    return 0;
+}
+
+int Export(const QStringList& arguments)
+{
+    std::int32_t done = 0;
+    const ExtractionResult result = ExtractPcmToWave(arguments[0], arguments[1], arguments[2], true, true, done, {});
+    if (result.failure)
+        return Fail(result.failure->text());
+    std::printf("%d files written\n", result.filesWritten);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (arguments.isEmpty())
+        return Usage();
+    const QString command = arguments.takeFirst();
+    if (command == QLatin1String("raw") && arguments.size() == 2)
+        return WriteRaw(arguments);
+    if (command == QLatin1String("bank") && arguments.size() == 3)
+        return WriteBank(arguments);
+    if (command == QLatin1String("export") && arguments.size() == 3)
+        return Export(arguments);
+    return Usage();
+}
