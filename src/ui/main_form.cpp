@@ -2,7 +2,11 @@
 
 #include "build_settings.h"
 #include "catalogue/folder_scan.h"
+#include "ui/about_form.h"
+#include "ui/export_commands.h"
 #include "ui/folder_files.h"
+#include "ui/instrument_preview.h"
+#include "ui/list_views.h"
 #include "ui/scan_report.h"
 #include "ui/twips.h"
 #include "wave/wave_header.h"
@@ -47,6 +51,11 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
     connect(menus.pcmPath, &QAction::triggered, this, &MainForm::ChoosePcmFolder);
     connect(menus.exit, &QAction::triggered, this, &MainForm::Exit);
     connect(menus.about, &QAction::triggered, this, &MainForm::AboutRequested);
+    listViews = std::make_unique<ListViews>(*this);
+    exportCommands = std::make_unique<ExportCommands>(*this);
+    preview = std::make_unique<InstrumentPreview>(*this);
+    connect(this, &MainForm::AboutRequested, this,
+        [this] { AboutForm::ShowOver(*this, this->shell.linkOpener); });
 
     RunStartUp();
 }
@@ -72,7 +81,9 @@ void MainForm::RunStartUp()
     SetPreviewFolder();
     EmptyPreviewFolder();
     InitWaveHeader();
-    state.filterActive = false;
+    // The filter state needs no step of its own: the scan's PcmFolderScanned
+    // rebuilds the instrument view, which leaves the filter agreeing with the
+    // list.
 }
 
 void MainForm::MatchListHeights()
@@ -114,8 +125,13 @@ void MainForm::ScanPcmFolder()
     state.catalogue = std::move(scan.catalogue);
     if (!scan.lastBankSize.isEmpty())
         state.lastBankSize = scan.lastBankSize;
-    controls.listPcm->clear();
-    controls.listPcm->addItems(state.pcmFiles);
+    {
+        // Clearing the list is no selection by the user; the views follow
+        // the new list through PcmFolderScanned below.
+        const QSignalBlocker quiet(controls.listPcm);
+        controls.listPcm->clear();
+        controls.listPcm->addItems(state.pcmFiles);
+    }
     controls.labelMsg->setText(scan.message);
     ClearInstrumentList();
     const QString report = ScanReport(scan);

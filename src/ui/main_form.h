@@ -6,6 +6,12 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class ExportCommands;
+class InstrumentPreview;
+class ListViews;
+
 // The program's working window. It owns the shared state and the controls;
 // the commands that act on them connect to the controls and signals here.
 class MainForm : public QMainWindow {
@@ -40,6 +46,9 @@ public:
     const MainMenus& Menus() const { return menus; }
     const Shell& Services() const { return shell; }
     QWidget* ClientArea() const { return client; }
+    ListViews& Views() { return *listViews; }
+    ExportCommands& Exports() { return *exportCommands; }
+    InstrumentPreview& Preview() { return *preview; }
 
 signals:
     // "About" was chosen.
@@ -65,4 +74,8 @@ private:
     QWidget* client = nullptr;
     MainControls controls;
     MainMenus menus;
+    // Last, so they let go of the controls before the controls go.
+    std::unique_ptr<ListViews> listViews;
+    std::unique_ptr<ExportCommands> exportCommands;
+    std::unique_ptr<InstrumentPreview> preview;
 };

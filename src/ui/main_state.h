@@ -18,6 +18,5 @@ struct MainState {
     QStringList pcmFiles;   // the PCM file list: line k of ListPCM is bank k
     Catalogue catalogue;
     QString lastBankSize;   // decimal size of the bank whose header was read last
-    bool filterActive = false;  // the instrument list shows a search result
     InstrumentView view;    // which lines the instrument list holds and what each one is
 };

@@ -546,6 +546,7 @@ private slots:
 
     void startUpKeepsTheUsersChoices()
     {
+        Bank(programFolder->path(), "a1.pcm", {"Organ", "Piano 1"});
         auto form = Open();
         const MainControls& c = form->Controls();
         QTest::mouseClick(c.checkAutoPlay, Qt::LeftButton);
@@ -553,7 +554,6 @@ private slots:
         QTest::mouseClick(c.checkSeq, Qt::LeftButton);
         c.checkSelectAll->setChecked(true);
         c.textSearch->setText(QStringLiteral("Pia"));
-        form->State().filterActive = true;
         form->setWindowTitle(QStringLiteral("RAM2.PCM - 3/40"));
 
         form->RunStartUp();
@@ -563,7 +563,12 @@ private slots:
         QVERIFY(!c.checkSeq->isChecked());
         QVERIFY(c.checkSelectAll->isChecked());
         QCOMPARE(c.textSearch->text(), QStringLiteral("Pia"));
-        QVERIFY(!form->State().filterActive);
+        // The search is applied again to the rebuilt catalogue, so the filter
+        // state agrees with the list.
+        QVERIFY(form->State().view.FilterActive());
+        QCOMPARE(form->State().view.FilterMap(), QList<int>{2});
+        QCOMPARE(c.listInstruments->count(), 1);
+        QCOMPARE(c.listInstruments->item(0)->text(), QStringLiteral("Piano 1"));
         QVERIFY(form->windowTitle().startsWith(QStringLiteral("Veltrane ")));
         QCOMPARE(form->centralWidget()->width(), 407);
         QCOMPARE(c.textSearch->geometry(), QRect(114, 336, 128, 20));

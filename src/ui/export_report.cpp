@@ -1,0 +1,36 @@
+#include "export_report.h"
+
+#include <QStringList>
+
+namespace {
+
+// The reason alone when it concerns the bank file, which the line already
+// names; with its file or folder otherwise.
+QString FailureLine(const QString& bankText, const Error& failure)
+{
+    const QString reason = failure.where == bankText ? failure.what : failure.text();
+    return bankText + QStringLiteral(": ") + reason;
+}
+
+QStringList BankLines(const BankExport& bank)
+{
+    QStringList lines;
+    if (bank.result.failure)
+        lines.append(FailureLine(bank.bankText, *bank.result.failure));
+    for (const Error& skipped : bank.result.skipped)
+        lines.append(bank.bankText + QStringLiteral(": skipped ") + skipped.text());
+    return lines;
+}
+
+} // namespace
+
+QString ExportReport(const QList<BankExport>& banks)
+{
+    QStringList lines;
+    for (const BankExport& bank : banks)
+        lines.append(BankLines(bank));
+    if (lines.isEmpty())
+        return {};
+    lines.prepend(QStringLiteral("Some wave files could not be extracted; the files written before are kept:"));
+    return lines.join(u'\n');
+}

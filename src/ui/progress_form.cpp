@@ -1,0 +1,100 @@
+#include "progress_form.h"
+
+#include "ui/twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QPalette>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// The bar as laid out, in twips, and the width of its outline in pixels.
+constexpr int BorderLeftTwips = 120;
+constexpr int BorderTopTwips = 240;
+constexpr int BorderWidthTwips = 4455;
+constexpr int BorderHeightTwips = 375;
+constexpr int BorderPixels = 2;
+// The window's top edge lies this many pixels below the main window's.
+constexpr int PixelsBelowMainTop = 80;
+
+} // namespace
+
+ProgressForm::ProgressForm(const QWidget& mainWindow)
+    : QWidget(nullptr), mainWindow(&mainWindow)
+{
+    setObjectName(QStringLiteral("ProgressForm"));
+    // A fixed border with a title and nothing to minimise or maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Converting"));
+    setFixedSize(ClientWidth, ClientHeight);
+
+    const QRect border = TwipRect(BorderLeftTwips, BorderTopTwips, BorderWidthTwips, BorderHeightTwips);
+    shapeBorder = new QFrame(this);
+    shapeBorder->setObjectName(QStringLiteral("ShapeBorder"));
+    shapeBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shapeBorder->setLineWidth(BorderPixels);
+    shapeBorder->setGeometry(border);
+
+    // Filled and outlined in one colour, so it is drawn as one solid rectangle.
+    shapeProgress = new QWidget(this);
+    shapeProgress->setObjectName(QStringLiteral("ShapeProgress"));
+    QPalette fill = shapeProgress->palette();
+    fill.setColor(QPalette::Window, fill.color(QPalette::Highlight));
+    shapeProgress->setPalette(fill);
+    shapeProgress->setAutoFillBackground(true);
+    shapeProgress->setGeometry(border);
+
+    ArrangeProgress();
+}
+
+void ProgressForm::ArrangeProgress()
+{
+    const QRect border = shapeBorder->geometry();
+    shapeProgress->setGeometry(border.x() + BorderPixels, border.y() + BorderPixels, 0,
+        border.height() - 2 * BorderPixels);
+    PlaceOverMainWindow();
+}
+
+void ProgressForm::PlaceOverMainWindow()
+{
+    if (!mainWindow)
+        return;
+    const QRect main = mainWindow->frameGeometry();
+    // Not shown yet, this window has no frame to measure; it gets one as
+    // wide as the main window's.
+    const int ownWidth = width() + main.width() - mainWindow->width();
+    move(main.x() + main.width() / 2 - ownWidth / 2, main.y() + PixelsBelowMainTop);
+}
+
+int ProgressForm::InsideWidth() const
+{
+    return shapeBorder->width() - 2 * BorderPixels;
+}
+
+void ProgressForm::SetProgress(int newPercent)
+{
+    percent = newPercent;
+    // An estimate of the total can fall short, so the percentage may pass
+    // 100; the fill then stops at the border.
+    const int width = InsideWidth() * std::clamp(newPercent, 0, 100) / 100;
+    shapeProgress->resize(width, shapeProgress->height());
+    repaint();
+    QCoreApplication::processEvents();
+    repaint();
+}
+
+void ProgressForm::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
+
+void ProgressForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (mainWindow && mainWindow->windowHandle() && windowHandle())
+        windowHandle()->setTransientParent(mainWindow->windowHandle());
+}

@@ -1,0 +1,216 @@
+#include "build_settings.h"
+#include "fake_shell.h"
+#include "ui/about_form.h"
+#include "ui/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+class TestAboutForm : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> programFolder;
+    std::unique_ptr<QTemporaryDir> tempFolder;
+    std::unique_ptr<FakeShell> fakes;
+    std::unique_ptr<MainForm> form;
+
+    static AboutForm* FindAbout()
+    {
+        AboutForm* found = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* about = qobject_cast<AboutForm*>(window); about && about->isVisible()) {
+                if (found != nullptr)
+                    qWarning("more than one About window shows");
+                found = about;
+            }
+        }
+        return found;
+    }
+
+    // "About" from the main window's menu, as the user chooses it.
+    AboutForm* OpenAbout()
+    {
+        form->Menus().about->trigger();
+        AboutForm* about = FindAbout();
+        if (about != nullptr && !QTest::qWaitForWindowExposed(about))
+            qWarning("the About window was not exposed");
+        return about;
+    }
+
+    template <typename Control>
+    static Control* Find(AboutForm* about, const char* name)
+    {
+        return about->findChild<Control*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init()
+    {
+        programFolder = std::make_unique<QTemporaryDir>();
+        tempFolder = std::make_unique<QTemporaryDir>();
+        fakes = std::make_unique<FakeShell>();
+        fakes->functions.tempFolder = tempFolder->path() + u'/';
+        form = std::make_unique<MainForm>(fakes->shell(), programFolder->path());
+        form->move(200, 150);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        QCOMPARE(FindAbout(), nullptr);
+        fakes.reset();
+        tempFolder.reset();
+        programFolder.reset();
+    }
+
+    void texts()
+    {
+        AboutForm* about = OpenAbout();
+        QVERIFY(about);
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Veltrane"));
+        QCOMPARE(Find<QLabel>(about, "lblTitle")->text(), QStringLiteral("Veltrane - Ver. 1.0.35\n\nby Tamsel"));
+        QCOMPARE(Find<QLabel>(about, "lblDescription")->text(),
+            QStringLiteral("This Tool can be used to extract wave files out of PA1X/PA2X/PA800 PCM files."));
+        QCOMPARE(Find<QPushButton>(about, "cmdOK")->text(), QStringLiteral("OK"));
+        QVERIFY(Find<QPushButton>(about, "cmdOK")->isDefault());
+
+        QLabel* url = Find<QLabel>(about, "LabelUrl");
+        QVERIFY(url);
+        QCOMPARE(url->text(), QString::fromUtf8(BuildSettings::Url));
+        QVERIFY(url->text().startsWith(QStringLiteral("https://")));
+        QVERIFY(url->font().bold());
+        QCOMPARE(url->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        QCOMPARE(url->cursor().shape(), Qt::WhatsThisCursor);
+        QCOMPARE(url->toolTip(), QStringLiteral("Click me"));
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("picIcon") << "picIcon" << QRect(16, 16, 32, 32);
+        QTest::newRow("lblTitle") << "lblTitle" << QRect(70, 16, 259, 56);
+        QTest::newRow("lblDescription") << "lblDescription" << QRect(70, 75, 259, 78);
+        QTest::newRow("LabelUrl") << "LabelUrl" << QRect(64, 168, 273, 17);
+        QTest::newRow("cmdOK") << "cmdOK" << QRect(256, 192, 84, 23);
+    }
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        AboutForm* about = OpenAbout();
+        QVERIFY(about);
+        QWidget* control = about->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), place);
+        QVERIFY(about->rect().contains(control->geometry()));
+    }
+
+    void icon()
+    {
+        AboutForm* about = OpenAbout();
+        QVERIFY(about);
+        const QPixmap pixmap = Find<QLabel>(about, "picIcon")->pixmap();
+        QCOMPARE(pixmap.size(), QSize(32, 32));
+        // A picture, not an empty square: it has several colours and is
+        // opaque in its middle.
+        const QImage image = pixmap.toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        }
+        QVERIFY(colours.size() >= 4);
+        QCOMPARE(qAlpha(image.pixel(16, 16)), 255);
+    }
+
+    // A window of its own over the main window, which it disables.
+    void window()
+    {
+        AboutForm* about = OpenAbout();
+        QVERIFY(about);
+        QCOMPARE(about->parentWidget(), nullptr);
+        QVERIFY(about->isWindow());
+        QCOMPARE(about->windowType(), Qt::Dialog);
+        QVERIFY(!about->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!about->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(about->size(), QSize(344, 220));
+        QCOMPARE(about->minimumSize(), about->maximumSize());
+        QVERIFY(!about->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        QVERIFY(!form->isEnabled());
+        QVERIFY(about->isEnabled());
+        QVERIFY(Find<QPushButton>(about, "cmdOK")->isEnabled());
+
+        const QRect main = form->frameGeometry();
+        const QRect own = about->frameGeometry();
+        QCOMPARE(own.top(), main.top() + 80);
+        QCOMPARE(own.left(), main.left() + main.width() / 2 - own.width() / 2);
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<std::function<void(AboutForm*)>>("close");
+        QTest::newRow("Escape") << std::function<void(AboutForm*)>(
+            [](AboutForm* about) { QTest::keyClick(about, Qt::Key_Escape); });
+        QTest::newRow("Enter") << std::function<void(AboutForm*)>(
+            [](AboutForm* about) { QTest::keyClick(about, Qt::Key_Return); });
+        QTest::newRow("OK") << std::function<void(AboutForm*)>(
+            [](AboutForm* about) { QTest::mouseClick(Find<QPushButton>(about, "cmdOK"), Qt::LeftButton); });
+        QTest::newRow("title bar") << std::function<void(AboutForm*)>([](AboutForm* about) { about->close(); });
+    }
+    void closing()
+    {
+        QFETCH(std::function<void(AboutForm*)>, close);
+        QPointer<AboutForm> about = OpenAbout();
+        QVERIFY(about);
+        QVERIFY(!form->isEnabled());
+        close(about);
+        QVERIFY(form->isEnabled());
+        QTRY_VERIFY(about.isNull());
+        // It can be shown again, and closed again.
+        about = OpenAbout();
+        QVERIFY(about);
+        QVERIFY(!form->isEnabled());
+        close(about);
+        QVERIFY(form->isEnabled());
+        QTRY_VERIFY(about.isNull());
+    }
+
+    void linkOpensThePage()
+    {
+        AboutForm* about = OpenAbout();
+        QVERIFY(about);
+        QTest::mouseClick(Find<QLabel>(about, "LabelUrl"), Qt::LeftButton);
+        QCOMPARE(fakes->linkOpener.opened, QList<QUrl>{QUrl(QString::fromUtf8(BuildSettings::Url))});
+        // The link leaves the About window as it was.
+        QVERIFY(about->isVisible());
+        QVERIFY(!form->isEnabled());
+        QTest::mouseClick(Find<QLabel>(about, "lblTitle"), Qt::LeftButton);
+        QCOMPARE(fakes->linkOpener.opened.size(), 1);
+    }
+
+    void goesWithTheMainWindow()
+    {
+        QPointer<AboutForm> about = OpenAbout();
+        QVERIFY(about);
+        form.reset();
+        QVERIFY(about.isNull());
+    }
+};
+
+QTEST_MAIN(TestAboutForm)
+#include "test_about_form.moc"

@@ -1,0 +1,483 @@
+#include "bank_builder.h"
+#include "build_settings.h"
+#include "fake_shell.h"
+#include "ui/export_commands.h"
+#include "ui/main_form.h"
+#include "ui/progress_form.h"
+#include "wave/wave_names.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The bar's inside is 293 pixels wide.
+constexpr int FullFill = 293;
+
+// What the windows showed at one progress notification.
+struct Moment {
+    QString mainTitle;
+    QString progressTitle;
+    int percent = 0;
+    int fillWidth = 0;
+    bool mainEnabled = true;
+    bool progressShown = false;
+    bool progressEnabled = false;
+};
+
+} // namespace
+
+class TestExportCommands : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> programFolder;
+    std::unique_ptr<QTemporaryDir> tempFolder;
+    std::unique_ptr<FakeShell> fakes;
+    std::unique_ptr<MainForm> form;
+    QList<Moment> moments;
+    bool closeRefused = true;
+
+    QString Program() const { return programFolder->path(); }
+    QString Output() const { return OutputFolder(Program()); }
+
+    static QString Title()
+    {
+        return QStringLiteral("%1 %2.%3.%4")
+            .arg(QString::fromUtf8(BuildSettings::Title))
+            .arg(BuildSettings::Major)
+            .arg(BuildSettings::Minor)
+            .arg(BuildSettings::Revision);
+    }
+
+    // A bank of `count` samples named prefix01, prefix02 ..., sequence numbers
+    // from 0, each holding the two samples k and -k.
+    static void Samples(const QString& folder, const QString& name, int count, const QByteArray& prefix = "S")
+    {
+        BankBuilder builder;
+        for (int k = 0; k < count; ++k) {
+            builder.Add(prefix + QByteArray::number(k + 1).rightJustified(2, '0'), k, 22050,
+                BigEndianSamples({std::int16_t(k + 1), std::int16_t(-k - 1)}));
+        }
+        builder.Write(folder, name);
+    }
+
+    void Open()
+    {
+        form = std::make_unique<MainForm>(fakes->shell(), Program());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        fakes->messageBoxes.boxes.clear();
+        moments.clear();
+        // The notification sets the progress window first and the main
+        // caption last, so a change of the main caption sees both.
+        connect(form.get(), &QWidget::windowTitleChanged, this, [this](const QString& title) {
+            ProgressForm* progress = form->Exports().Progress();
+            if (progress == nullptr || !progress->isVisible())
+                return;
+            moments.append(Moment{title, progress->windowTitle(), progress->Percent(),
+                progress->findChild<QWidget*>("ShapeProgress")->width(), form->isEnabled(), progress->isVisible(),
+                progress->isEnabled()});
+            if (moments.size() == 1)
+                closeRefused = !progress->close() && progress->isVisible();
+        });
+    }
+
+    QStringList Wavs() const
+    {
+        return QDir(Output()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QListWidget* list = form->Controls().listPcm;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
+    }
+
+    void Convert(bool all)
+    {
+        const MainControls& c = form->Controls();
+        QTest::mouseClick(all ? c.buttonConvertAllWave : c.buttonConvertSelectedlWave, Qt::LeftButton);
+    }
+
+    QList<int> Percents() const
+    {
+        QList<int> percents;
+        for (const Moment& moment : moments)
+            percents.append(moment.percent);
+        return percents;
+    }
+
+    static QString Finished(int count)
+    {
+        return QStringLiteral("Finished, %1 wave files were extracted").arg(count);
+    }
+
+    // The form is usable again, back on its title, and the start-up ran.
+    void VerifyReset(const QSignalSpy& scanned)
+    {
+        QVERIFY(form->isEnabled());
+        QCOMPARE(form->windowTitle(), Title());
+        QCOMPARE(scanned.count(), 1);
+        if (ProgressForm* progress = form->Exports().Progress()) {
+            QVERIFY(!progress->isVisible());
+            QVERIFY(!progress->isEnabled());
+        }
+    }
+
+    void VerifyBox(int index, const QString& text, MessageIcon icon)
+    {
+        QVERIFY(fakes->messageBoxes.boxes.size() > index);
+        const FakeMessageBoxes::Box& box = fakes->messageBoxes.boxes[index];
+        QCOMPARE(box.text, text);
+        QCOMPARE(box.icon, icon);
+        QCOMPARE(box.owner.data(), form.get());
+    }
+
+private slots:
+    void init()
+    {
+        programFolder = std::make_unique<QTemporaryDir>();
+        tempFolder = std::make_unique<QTemporaryDir>();
+        fakes = std::make_unique<FakeShell>();
+        fakes->functions.tempFolder = tempFolder->path() + u'/';
+        closeRefused = true;
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        fakes.reset();
+        tempFolder.reset();
+        programFolder.reset();
+    }
+
+    void nothingSelected()
+    {
+        Samples(Program(), "a1.pcm", 2);
+        Open();
+        form->setWindowTitle(QStringLiteral("something else"));
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        Convert(false);
+
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        VerifyBox(0, QStringLiteral("Nothing selected"), MessageIcon::Warning);
+        QVERIFY(!QFileInfo::exists(Output()));
+        QCOMPARE(form->Exports().ProgressTotal(), 0);
+        QCOMPARE(form->Exports().Progress(), nullptr);
+        QVERIFY(moments.isEmpty());
+        VerifyReset(scanned);
+    }
+
+    void exportSelected_data()
+    {
+        QTest::addColumn<bool>("sequence");
+        QTest::addColumn<bool>("bankName");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("both prefixes") << true << true
+                                       << QStringList{"a1.pcm_00_P01.wav", "a1.pcm_01_P02.wav", "c3.pcm_00_B01.wav"};
+        QTest::newRow("sequence only") << true << false << QStringList{"00_B01.wav", "00_P01.wav", "01_P02.wav"};
+        QTest::newRow("bank name only") << false << true
+                                        << QStringList{"a1.pcm_P01.wav", "a1.pcm_P02.wav", "c3.pcm_B01.wav"};
+        QTest::newRow("no prefix") << false << false << QStringList{"B01.wav", "P01.wav", "P02.wav"};
+    }
+    void exportSelected()
+    {
+        QFETCH(bool, sequence);
+        QFETCH(bool, bankName);
+        QFETCH(QStringList, files);
+        Samples(Program(), "a1.pcm", 2, "P");
+        Samples(Program(), "b2.pcm", 3, "O");
+        Samples(Program(), "c3.pcm", 1, "B");
+        Open();
+        const MainControls& c = form->Controls();
+        if (!sequence)
+            QTest::mouseClick(c.checkSeq, Qt::LeftButton);
+        if (!bankName)
+            QTest::mouseClick(c.checkRam, Qt::LeftButton);
+        ClickRow(0);
+        ClickRow(2, Qt::ControlModifier);
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        Convert(false);
+
+        QCOMPARE(Wavs(), files);
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        VerifyBox(0, Finished(3), MessageIcon::Information);
+        QCOMPARE(form->Exports().ProgressTotal(), 30);
+        QCOMPARE(form->Exports().ProgressDone(), 3);
+        QCOMPARE(Percents(), (QList<int>{3, 7, 10}));
+        VerifyReset(scanned);
+        QCOMPARE(c.checkSeq->isChecked(), sequence);
+        QCOMPARE(c.checkRam->isChecked(), bankName);
+
+        // A real WAV file: the header, then the samples least significant byte first.
+        const QStringList second = files.filter(QStringLiteral("P02"));
+        QCOMPARE(second.size(), 1);
+        QFile wav(QDir(Output()).filePath(second[0]));
+        QVERIFY(wav.open(QIODevice::ReadOnly));
+        const QByteArray bytes = wav.readAll();
+        QCOMPARE(bytes.size(), 44 + 4);
+        QVERIFY(bytes.startsWith("RIFF"));
+        QCOMPARE(bytes.mid(44), QByteArray::fromHex("0200feff"));
+    }
+
+    void exportAllCountsEveryListedBank()
+    {
+        Samples(Program(), "a.pcm", 10);
+        Samples(Program(), "b.pcm", 0);
+        Samples(Program(), "c.pcm", 5, "T");
+        Open();
+        ClickRow(1);
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        Convert(true);
+
+        QCOMPARE(Wavs().size(), 15);
+        QVERIFY(Wavs().contains(QStringLiteral("a.pcm_09_S10.wav")));
+        QVERIFY(Wavs().contains(QStringLiteral("c.pcm_04_T05.wav")));
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        VerifyBox(0, Finished(15), MessageIcon::Information);
+        QCOMPARE(form->Exports().ProgressTotal(), 15);
+        QCOMPARE(form->Exports().ProgressDone(), 15);
+        // The empty bank raises no notification.
+        QCOMPARE(moments.size(), 15);
+        QCOMPARE(moments[0].mainTitle, QStringLiteral("a.pcm - 1/10"));
+        QCOMPARE(moments[0].progressTitle, QStringLiteral("Converting a.pcm"));
+        QCOMPARE(moments[10].mainTitle, QStringLiteral("c.pcm - 1/5"));
+        QCOMPARE(moments[10].progressTitle, QStringLiteral("Converting c.pcm"));
+        QCOMPARE(moments[14].mainTitle, QStringLiteral("c.pcm - 5/5"));
+        QCOMPARE(moments[14].percent, 100);
+        QCOMPARE(moments[14].fillWidth, FullFill);
+        VerifyReset(scanned);
+    }
+
+    void exportAllWithNoBanksMakesTheFolder()
+    {
+        Open();
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+        Convert(true);
+        QVERIFY(MainForm::DirExists(Output()));
+        QVERIFY(Wavs().isEmpty());
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        VerifyBox(0, Finished(0), MessageIcon::Information);
+        VerifyReset(scanned);
+    }
+
+    void estimatePassedByOneBank()
+    {
+        Samples(Program(), "RAM1.PCM", 3);
+        Samples(Program(), "RAM2.PCM", 40);
+        Open();
+        ClickRow(1);
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        Convert(false);
+
+        QCOMPARE(form->Exports().ProgressTotal(), 15);
+        QCOMPARE(form->Exports().ProgressDone(), 40);
+        QCOMPARE(Wavs().size(), 40);
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        VerifyBox(0, Finished(40), MessageIcon::Information);
+
+        QCOMPARE(moments.size(), 40);
+        QCOMPARE(moments[2].mainTitle, QStringLiteral("RAM2.PCM - 3/40"));
+        QCOMPARE(moments[2].progressTitle, QStringLiteral("Converting RAM2.PCM"));
+        QCOMPARE(moments[2].percent, 20);
+        QCOMPARE(moments[2].fillWidth, FullFill * 20 / 100);
+        QCOMPARE(moments[14].percent, 100);
+        QCOMPARE(moments[14].fillWidth, FullFill);
+        QCOMPARE(moments[15].percent, 107);
+        QCOMPARE(moments[15].fillWidth, FullFill);
+        QCOMPARE(moments[39].mainTitle, QStringLiteral("RAM2.PCM - 40/40"));
+        QCOMPARE(moments[39].percent, 267);
+        QCOMPARE(moments[39].fillWidth, FullFill);
+        for (const Moment& moment : moments) {
+            QVERIFY(!moment.mainEnabled);
+            QVERIFY(moment.progressShown);
+            QVERIFY(moment.progressEnabled);
+        }
+        QVERIFY(closeRefused);
+
+        // Its own window, placed over the main one.
+        ProgressForm* progress = form->Exports().Progress();
+        QCOMPARE(progress->parentWidget(), nullptr);
+        QVERIFY(QApplication::topLevelWidgets().contains(progress));
+        const QRect main = form->frameGeometry();
+        QCOMPARE(progress->pos(), QPoint(main.x() + main.width() / 2 - progress->frameGeometry().width() / 2,
+                                      main.y() + 80));
+        // The caption stays until the next export sets it.
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Converting RAM2.PCM"));
+        VerifyReset(scanned);
+    }
+
+    void percentRoundsHalvesToEven()
+    {
+        Samples(Program(), "eight.pcm", 8);
+        Open();
+        Convert(true);
+        // 12.5, 37.5, 62.5 and 87.5 go to the even neighbour.
+        QCOMPARE(Percents(), (QList<int>{12, 25, 38, 50, 62, 75, 88, 100}));
+    }
+
+    void noTotalGivesAnEmptyBar()
+    {
+        // The bank had no samples when it was scanned and has three now.
+        Samples(Program(), "z.pcm", 0);
+        Open();
+        QCOMPARE(form->State().catalogue.Count(), 0);
+        Samples(Program(), "z.pcm", 3);
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        Convert(true);
+
+        QCOMPARE(form->Exports().ProgressTotal(), 0);
+        QCOMPARE(Percents(), (QList<int>{0, 0, 0}));
+        for (const Moment& moment : moments)
+            QCOMPARE(moment.fillWidth, 0);
+        QCOMPARE(Wavs().size(), 3);
+        VerifyBox(0, Finished(3), MessageIcon::Information);
+        VerifyReset(scanned);
+    }
+
+    void failingBankBetweenGoodOnes_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("Convert All to WAV") << true;
+        QTest::newRow("Conv. Selected to WAV") << false;
+    }
+    void failingBankBetweenGoodOnes()
+    {
+        QFETCH(bool, all);
+        Samples(Program(), "a.pcm", 2, "A");
+        BankBuilder damaged;
+        damaged.Add("D01", 0, 22050, BigEndianSamples({1, 2})).Add("D02", 1, 22050, BigEndianSamples({3, 4, 5}));
+        // Cut inside the second sample's data: the first is written whole.
+        damaged.Write(Program(), "b.pcm", damaged.DataStart(1) + 2);
+        Samples(Program(), "c.pcm", 3, "C");
+        Open();
+        QCOMPARE(form->State().catalogue.Count(), 7);
+        if (!all) {
+            ClickRow(0);
+            ClickRow(2, Qt::ShiftModifier);
+        }
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        Convert(all);
+
+        QCOMPARE(Wavs(), (QStringList{"a.pcm_00_A01.wav", "a.pcm_01_A02.wav", "b.pcm_00_D01.wav",
+                              "c.pcm_00_C01.wav", "c.pcm_01_C02.wav", "c.pcm_02_C03.wav"}));
+        // The count is of the samples started, the broken one included.
+        QCOMPARE(form->Exports().ProgressDone(), 7);
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
+        VerifyBox(0, Finished(7), MessageIcon::Information);
+        const FakeMessageBoxes::Box& report = fakes->messageBoxes.boxes[1];
+        QCOMPARE(report.icon, MessageIcon::Error);
+        QCOMPARE(report.owner.data(), form.get());
+        const QStringList lines = report.text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].startsWith(QStringLiteral("b.pcm: the bank is damaged: ")), qPrintable(lines[1]));
+        QVERIFY2(lines[1].contains(QStringLiteral("b.pcm_01_D02.wav")), qPrintable(lines[1]));
+        QCOMPARE(moments.last().mainTitle, QStringLiteral("c.pcm - 3/3"));
+        VerifyReset(scanned);
+    }
+
+    void blockedOutputFolder_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("Convert All to WAV") << true;
+        QTest::newRow("Conv. Selected to WAV") << false;
+    }
+    void blockedOutputFolder()
+    {
+        QFETCH(bool, all);
+        Samples(Program(), "a.pcm", 2);
+        Samples(Program(), "c.pcm", 1);
+        {
+            QFile blocker(Output());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.write("keep");
+        }
+        Open();
+        if (!all) {
+            ClickRow(0);
+            ClickRow(1, Qt::ControlModifier);
+        }
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        Convert(all);
+
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
+        VerifyBox(0, Finished(0), MessageIcon::Information);
+        const FakeMessageBoxes::Box& report = fakes->messageBoxes.boxes[1];
+        QCOMPARE(report.icon, MessageIcon::Error);
+        const QStringList lines = report.text.split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        const QString reason = QDir::toNativeSeparators(Output())
+            + QStringLiteral(": the output folder cannot be created: a file named \"wav\" is in its place");
+        QCOMPARE(lines[1], QStringLiteral("a.pcm: ") + reason);
+        QCOMPARE(lines[2], QStringLiteral("c.pcm: ") + reason);
+        QVERIFY(moments.isEmpty());
+        QFile blocker(Output());
+        QVERIFY(blocker.open(QIODevice::ReadOnly));
+        QCOMPARE(blocker.readAll(), QByteArray("keep"));
+        VerifyReset(scanned);
+    }
+
+    void skippedNamesAreReported()
+    {
+        // A bank name long enough that the shortest exported name still fits
+        // and the longest does not.
+        const QString bank = QString(226, u'b') + QStringLiteral(".pcm");
+        BankBuilder builder;
+        builder.Add("Okay").Add("Much Too Long 16", 1).Add("Fine", 2);
+        builder.Write(Program(), bank);
+        QVERIFY(QDir().mkpath(Output()));
+        const QString tooLong = bank + QStringLiteral("_01_Much Too Long 16.wav");
+        QVERIFY(!FileNameRefusal(Output(), bank + QStringLiteral("_00_Okay.wav")));
+        QVERIFY(FileNameRefusal(Output(), tooLong));
+        Open();
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        Convert(true);
+
+        QCOMPARE(Wavs(), (QStringList{bank + "_00_Okay.wav", bank + "_02_Fine.wav"}));
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
+        VerifyBox(0, Finished(3), MessageIcon::Information);
+        const QStringList lines = fakes->messageBoxes.boxes[1].text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].startsWith(bank + QStringLiteral(": skipped ")
+                     + QDir::toNativeSeparators(QDir(Output()).filePath(tooLong)) + QStringLiteral(": ")),
+            qPrintable(lines[1]));
+        QVERIFY2(lines[1].contains(QStringLiteral("too long")), qPrintable(lines[1]));
+        VerifyReset(scanned);
+    }
+
+    void progressWindowGoesWithTheMainWindow()
+    {
+        Samples(Program(), "a.pcm", 1);
+        Open();
+        Convert(true);
+        Convert(true);
+        QCOMPARE(moments.size(), 2);
+        QPointer<ProgressForm> progress = form->Exports().Progress();
+        QVERIFY(progress);
+        QCOMPARE(QApplication::topLevelWidgets().count(progress.data()), 1);
+        form.reset();
+        QVERIFY(progress.isNull());
+    }
+};
+
+QTEST_MAIN(TestExportCommands)
+#include "test_export_commands.moc"

@@ -1,0 +1,479 @@
+#include "bank_builder.h"
+#include "fake_shell.h"
+#include "ui/instrument_preview.h"
+#include "ui/main_form.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// Records plays and stops in the order they come, so a test sees that every
+// preview cuts off the sound before it plays its own.
+class RecordingAudio final : public Audio {
+public:
+    void PlayWave(const QString& path) override { events.append(QStringLiteral("play ") + QFileInfo(path).fileName()); }
+    void StopSound() override { events.append(QStringLiteral("stop")); }
+
+    QStringList Plays() const { return events.filter(QStringLiteral("play ")); }
+
+    QStringList events;
+};
+
+class TestInstrumentPreview : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> programFolder;
+    std::unique_ptr<QTemporaryDir> tempFolder;
+    std::unique_ptr<FakeShell> fakes;
+    std::unique_ptr<RecordingAudio> audio;
+
+    QString PreviewFolder() const { return tempFolder->path() + QStringLiteral("/pa1x/"); }
+
+    // Bank A (list line 0): one second at 44100 Hz, an odd data length of
+    // 2001 bytes, and a rate of 0. Bank B (line 1): half a second at 8000 Hz
+    // and a short sample.
+    void WriteBanks(const QString& folder)
+    {
+        BankBuilder a;
+        a.Add("Grand Piano", 0, 44100, SineSamples(44100));
+        a.Add("Odd Strings", 0, 22050, QByteArray(2001, '\x01'));
+        a.Add("Silent Rate", 0, 0, SineSamples(100));
+        a.Write(folder, QStringLiteral("A.pcm"));
+        BankBuilder b;
+        b.Add("Low Bass", 0, 8000, SineSamples(4000, 110, 8000));
+        b.Add("Bell", 0, 32000, SineSamples(3200, 880, 32000));
+        b.Write(folder, QStringLiteral("B.pcm"));
+    }
+
+    std::unique_ptr<MainForm> Open()
+    {
+        const Shell shell{*audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, fakes->messageBoxes};
+        auto form = std::make_unique<MainForm>(shell, programFolder->path());
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("the main window was not exposed");
+        return form;
+    }
+
+    static void Click(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QVERIFY(row < list->count());
+        const QRect place = list->visualItemRect(list->item(row));
+        QVERIFY(!place.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, place.center());
+    }
+
+    static QStringList WaveLabels(const MainForm& form)
+    {
+        const MainControls& c = form.Controls();
+        return {c.labelWaveSize->text(), c.labelWaveRate->text(), c.labelWaveDutartion->text()};
+    }
+
+    static QStringList InstrumentLabels(const MainForm& form)
+    {
+        return {form.Controls().labelPcmFile->text(), form.Controls().labelSequence->text()};
+    }
+
+    static QStringList BareWaveLabels() { return {"Size : ", "Rate : ", "Dutartion : "}; }
+
+    // Shows bank A's instruments, or the whole catalogue with "Select All".
+    static void ShowView(MainForm& form, bool catalogue)
+    {
+        const MainControls& c = form.Controls();
+        Click(c.listPcm, 0);
+        if (catalogue)
+            QTest::mouseClick(c.checkSelectAll, Qt::LeftButton);
+        QCOMPARE(c.listInstruments->count(), catalogue ? 5 : 3);
+    }
+
+    QList<FakeMessageBoxes::Box> Boxes() const { return fakes->messageBoxes.boxes; }
+
+private slots:
+    void init()
+    {
+        programFolder = std::make_unique<QTemporaryDir>();
+        tempFolder = std::make_unique<QTemporaryDir>();
+        fakes = std::make_unique<FakeShell>();
+        audio = std::make_unique<RecordingAudio>();
+        fakes->functions.tempFolder = tempFolder->path() + u'/';
+        WriteBanks(programFolder->path());
+    }
+
+    void cleanup()
+    {
+        audio.reset();
+        fakes.reset();
+        tempFolder.reset();
+        programFolder.reset();
+    }
+
+    void twoClicksInOneBankExtractOnce_data()
+    {
+        QTest::addColumn<bool>("catalogue");
+        QTest::newRow("per bank") << false;
+        QTest::newRow("catalogue") << true;
+    }
+    void twoClicksInOneBankExtractOnce()
+    {
+        QFETCH(bool, catalogue);
+        auto form = Open();
+        ShowView(*form, catalogue);
+        QListWidget* list = form->Controls().listInstruments;
+        QVERIFY(!QDir(PreviewFolder()).exists());
+
+        Click(list, 0);
+        QCOMPARE(form->Preview().Extractions(), 1);
+        // The whole bank went into the cache, created for it.
+        for (const char* name : {"0_0.wav", "0_1.wav", "0_2.wav"})
+            QVERIFY2(QFileInfo(PreviewFolder() + name).isFile(), name);
+        QVERIFY(!QFileInfo::exists(PreviewFolder() + "1_0.wav"));
+
+        // A second conversion would bring this file back.
+        QVERIFY(QFile::remove(PreviewFolder() + "0_2.wav"));
+        Click(list, 1);
+        QCOMPARE(form->Preview().Extractions(), 1);
+        QVERIFY(!QFileInfo::exists(PreviewFolder() + "0_2.wav"));
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "1"}));
+        QCOMPARE(audio->events, (QStringList{"stop", "play 0_0.wav", "stop", "play 0_1.wav"}));
+        QVERIFY(Boxes().isEmpty());
+    }
+
+    void labels_data()
+    {
+        QTest::addColumn<bool>("catalogue");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QStringList>("wave");
+        QTest::addColumn<QStringList>("instrument");
+
+        QTest::newRow("per bank, 44100 at 44100 Hz")
+            << false << 0 << QStringList{"Size : 44100 samples", "Rate : 44100 Hz", "Dutartion : 1 sec"}
+            << QStringList{"A.pcm", "0"};
+        QTest::newRow("catalogue, 44100 at 44100 Hz")
+            << true << 0 << QStringList{"Size : 44100 samples", "Rate : 44100 Hz", "Dutartion : 1.000 sec"}
+            << QStringList{"A.pcm", "0"};
+        // 1000.5 samples: the per-bank text keeps the half, the catalogue
+        // rounds it to the even neighbour; 45.37 ms cut to 45.
+        QTest::newRow("per bank, odd length")
+            << false << 1 << QStringList{"Size : 1000.5 samples", "Rate : 22050 Hz", "Dutartion : 0.045 sec"}
+            << QStringList{"A.pcm", "1"};
+        QTest::newRow("catalogue, odd length")
+            << true << 1 << QStringList{"Size : 1000 samples", "Rate : 22050 Hz", "Dutartion : 0.045 sec"}
+            << QStringList{"A.pcm", "1"};
+        QTest::newRow("per bank, rate 0")
+            << false << 2 << QStringList{"Size : 100 samples", "Rate : 0 Hz", "Dutartion : "}
+            << QStringList{"A.pcm", "2"};
+        QTest::newRow("catalogue, rate 0")
+            << true << 2 << QStringList{"Size : 100 samples", "Rate : 0 Hz", "Dutartion : "}
+            << QStringList{"A.pcm", "2"};
+        QTest::newRow("catalogue, second bank")
+            << true << 3 << QStringList{"Size : 4000 samples", "Rate : 8000 Hz", "Dutartion : 0.500 sec"}
+            << QStringList{"B.pcm", "0"};
+    }
+    void labels()
+    {
+        QFETCH(bool, catalogue);
+        QFETCH(int, line);
+        QFETCH(QStringList, wave);
+        QFETCH(QStringList, instrument);
+        auto form = Open();
+        ShowView(*form, catalogue);
+        Click(form->Controls().listInstruments, line);
+        QCOMPARE(WaveLabels(*form), wave);
+        QCOMPARE(InstrumentLabels(*form), instrument);
+        QCOMPARE(audio->Plays().size(), 1);
+        // The bank list's labels belong to the listing, not to the preview.
+        QCOMPARE(form->Controls().labelNoInstruments->text(),
+            catalogue ? QStringLiteral("5 Instruments") : QStringLiteral("3 Instruments"));
+    }
+
+    void catalogueGetsStatisticsOfABankFirstPreviewedPerBank()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        ShowView(*form, false);
+        Click(c.listInstruments, 0);
+        QCOMPARE(form->Preview().Extractions(), 1);
+        QCOMPARE(form->State().catalogue.Record(1).rate, 0);
+
+        QTest::mouseClick(c.checkSelectAll, Qt::LeftButton);
+        Click(c.listInstruments, 0);
+        // The cache file was there, but the catalogue knew nothing of it.
+        QCOMPARE(form->Preview().Extractions(), 2);
+        QCOMPARE(WaveLabels(*form),
+            (QStringList{"Size : 44100 samples", "Rate : 44100 Hz", "Dutartion : 1.000 sec"}));
+        QCOMPARE(form->State().catalogue.Record(2).rate, 22050);
+
+        // The conversion recorded the whole bank.
+        Click(c.listInstruments, 1);
+        QCOMPARE(form->Preview().Extractions(), 2);
+        QCOMPARE(WaveLabels(*form).first(), QStringLiteral("Size : 1000 samples"));
+    }
+
+    void perBankLabelsShowTheClickedBank()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        Click(c.listPcm, 0);
+        Click(c.listInstruments, 0);
+        Click(c.listPcm, 1);
+        Click(c.listInstruments, 0);
+        QCOMPARE(WaveLabels(*form), (QStringList{"Size : 4000 samples", "Rate : 8000 Hz", "Dutartion : 0.5 sec"}));
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"B.pcm", "0"}));
+
+        // A's file is cached, but the statistics at hand are B's.
+        Click(c.listPcm, 0);
+        Click(c.listInstruments, 0);
+        QCOMPARE(form->Preview().Extractions(), 3);
+        QCOMPARE(WaveLabels(*form), (QStringList{"Size : 44100 samples", "Rate : 44100 Hz", "Dutartion : 1 sec"}));
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "0"}));
+        QCOMPARE(audio->Plays(), (QStringList{"play 0_0.wav", "play 1_0.wav", "play 0_0.wav"}));
+
+        // Back in the same bank nothing is converted again.
+        Click(c.listInstruments, 1);
+        QCOMPARE(form->Preview().Extractions(), 3);
+    }
+
+    void selectOnePcmAtATime_data()
+    {
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("per bank") << false << QString();
+        QTest::newRow("select all") << true << QString();
+        QTest::newRow("filtered") << true << QStringLiteral("Bell");
+    }
+    void selectOnePcmAtATime()
+    {
+        QFETCH(bool, selectAll);
+        QFETCH(QString, search);
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        Click(c.listPcm, 0);
+        Click(c.listPcm, 1, Qt::ShiftModifier);
+        QCOMPARE(c.listPcm->selectedItems().size(), 2);
+        if (selectAll)
+            QTest::mouseClick(c.checkSelectAll, Qt::LeftButton);
+        if (!search.isEmpty())
+            QTest::keyClicks(c.textSearch, search);
+        QVERIFY(c.listInstruments->count() > 0);
+
+        Click(c.listInstruments, 0);
+        c.buttonPlay->click();
+        QCOMPARE(Boxes().size(), 2);
+        for (const FakeMessageBoxes::Box& box : Boxes()) {
+            QCOMPARE(box.text, QStringLiteral("Select one PCM at a time"));
+            QCOMPARE(box.icon, MessageIcon::Error);
+            QCOMPARE(box.owner.data(), form.get());
+        }
+        QCOMPARE(form->Preview().Extractions(), 0);
+        QVERIFY(audio->events.isEmpty());
+        QCOMPARE(WaveLabels(*form), BareWaveLabels());
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"PCM file : ", "Sequence : "}));
+    }
+
+    void autoPlayOffPlaysNothing()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        QTest::mouseClick(c.checkAutoPlay, Qt::LeftButton);
+        QVERIFY(!c.checkAutoPlay->isChecked());
+        ShowView(*form, false);
+        Click(c.listInstruments, 0);
+        QCOMPARE(WaveLabels(*form), (QStringList{"Size : 44100 samples", "Rate : 44100 Hz", "Dutartion : 1 sec"}));
+        QVERIFY(QFileInfo(PreviewFolder() + "0_0.wav").isFile());
+        // What still sounded of an earlier preview stops all the same.
+        QCOMPARE(audio->events, QStringList{"stop"});
+    }
+
+    // The bank's third sample ends early; or its second cache file cannot
+    // be written because a folder stands in its place.
+    void failedConversionIsReportedOnce_data()
+    {
+        QTest::addColumn<bool>("damagedBank");
+        QTest::newRow("damaged bank") << true;
+        QTest::newRow("unwritable cache file") << false;
+    }
+    void failedConversionIsReportedOnce()
+    {
+        QFETCH(bool, damagedBank);
+        BankBuilder c;
+        c.Add("Whole One", 0, 44100, SineSamples(500));
+        c.Add("Whole Two", 0, 44100, SineSamples(600));
+        c.Add("Cut Three", 0, 44100, SineSamples(700));
+        c.Write(programFolder->path(), QStringLiteral("C.pcm"), damagedBank ? c.DataStart(2) + 100 : -1);
+        if (!damagedBank)
+            QVERIFY(QDir().mkpath(PreviewFolder() + "2_1.wav"));
+        const int broken = damagedBank ? 2 : 1;
+
+        auto form = Open();
+        const MainControls& controls = form->Controls();
+        QCOMPARE(form->State().pcmFiles, (QStringList{"A.pcm", "B.pcm", "C.pcm"}));
+        Click(controls.listPcm, 2);
+        QCOMPARE(controls.listInstruments->count(), 3);
+
+        Click(controls.listInstruments, 0);
+        QCOMPARE(Boxes().size(), 1);
+        QCOMPARE(Boxes()[0].icon, MessageIcon::Warning);
+        QVERIFY2(Boxes()[0].text.contains(QStringLiteral("C.pcm")), qPrintable(Boxes()[0].text));
+        // What was written before the failure stays and plays.
+        QCOMPARE(WaveLabels(*form), (QStringList{"Size : 500 samples", "Rate : 44100 Hz", "Dutartion : 0.011 sec"}));
+        QCOMPARE(audio->Plays(), QStringList{"play 2_0.wav"});
+        QVERIFY(QFileInfo(PreviewFolder() + "2_0.wav").isFile());
+        QVERIFY(!QFileInfo::exists(PreviewFolder() + "2_2.wav"));
+
+        // The instrument without a file: another try, no second box, no
+        // statistics and no sound.
+        Click(controls.listInstruments, broken);
+        QCOMPARE(form->Preview().Extractions(), 2);
+        QCOMPARE(Boxes().size(), 1);
+        QCOMPARE(WaveLabels(*form), BareWaveLabels());
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"C.pcm", QString::number(broken)}));
+        QCOMPARE(audio->Plays(), QStringList{"play 2_0.wav"});
+        QCOMPARE(audio->events.last(), QStringLiteral("stop"));
+
+        // A rescan forgets what was reported and which bank was converted.
+        fakes->folderBrowse.answer = programFolder->path();
+        form->ChoosePcmFolder();
+        QCOMPARE(form->Preview().Info().pcmIndex, -1);
+        Click(controls.listPcm, 2);
+        Click(controls.listInstruments, broken);
+        QCOMPARE(Boxes().size(), 2);
+    }
+
+    void oneInputPreviewsOnce()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        ShowView(*form, false);
+        QListWidget* list = c.listInstruments;
+        // The program moving the line is no click.
+        list->setCurrentRow(1);
+        QVERIFY(audio->events.isEmpty());
+
+        Click(list, 0);
+        QCOMPARE(audio->Plays(), QStringList{"play 0_0.wav"});
+        // A musician arrows down the list and hears each sample.
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(audio->Plays(), (QStringList{"play 0_0.wav", "play 0_1.wav"}));
+        QCOMPARE(c.labelSequence->text(), QStringLiteral("1"));
+        QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(audio->Plays().size(), 3);
+        QCOMPARE(c.labelSequence->text(), QStringLiteral("2"));
+        // Ctrl+Space changes the selection only, and still counts as a click.
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(audio->Plays().size(), 4);
+
+        // A click on the current line, and one that moves it: one preview each.
+        Click(list, 2);
+        QCOMPARE(audio->Plays().size(), 5);
+        Click(list, 0);
+        QCOMPARE(audio->Plays().size(), 6);
+        QCOMPARE(audio->Plays().last(), QStringLiteral("play 0_0.wav"));
+
+        // Nor is it once the user's input has been handled.
+        QCoreApplication::processEvents();
+        list->setCurrentRow(1);
+        QCOMPARE(audio->Plays().size(), 6);
+        QCOMPARE(c.labelSequence->text(), QStringLiteral("0"));
+        // "Play" previews the current line.
+        c.buttonPlay->click();
+        QCOMPARE(audio->Plays().last(), QStringLiteral("play 0_1.wav"));
+        QCOMPARE(form->Preview().Extractions(), 1);
+    }
+
+    void bankIsTheSelectedLineWhenTheCurrentIsNot()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        Click(c.listPcm, 0);
+        Click(c.listPcm, 1, Qt::ControlModifier);
+        Click(c.listPcm, 1, Qt::ControlModifier);
+        QCOMPARE(c.listPcm->currentRow(), 1);
+        QCOMPARE(c.listPcm->selectedItems().size(), 1);
+        QCOMPARE(c.listInstruments->count(), 3);
+
+        Click(c.listInstruments, 1);
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "1"}));
+        QCOMPARE(audio->Plays(), QStringList{"play 0_1.wav"});
+    }
+
+    // Without a current line in the bank list, the one selected line is the
+    // bank; with neither, there is no bank and nothing happens.
+    void withoutACurrentBank()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        ShowView(*form, false);
+        c.listPcm->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        QCOMPARE(c.listPcm->currentRow(), -1);
+        Click(c.listInstruments, 2);
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "2"}));
+        QCOMPARE(audio->Plays(), QStringList{"play 0_2.wav"});
+
+        {
+            // The instrument list keeps its lines, as when the two lists
+            // disagree after a rescan.
+            const QSignalBlocker blocker(c.listPcm);
+            c.listPcm->clearSelection();
+        }
+        QCOMPARE(c.listInstruments->count(), 3);
+        Click(c.listInstruments, 0);
+        c.buttonPlay->click();
+        QCOMPARE(audio->events, (QStringList{"stop", "play 0_2.wav"}));
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "2"}));
+        QCOMPARE(form->Preview().Extractions(), 1);
+        QVERIFY(Boxes().isEmpty());
+    }
+
+    // A click handled while a conversion lets pending events run previews
+    // on its own and wins; a rescan there leaves the first preview nothing.
+    void eventsDuringTheConversion_data()
+    {
+        QTest::addColumn<bool>("rescan");
+        QTest::newRow("a click on another instrument") << false;
+        QTest::newRow("a rescan") << true;
+    }
+    void eventsDuringTheConversion()
+    {
+        QFETCH(bool, rescan);
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        ShowView(*form, false);
+        c.listInstruments->setCurrentRow(0);
+        bool ran = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            ran = true;
+            if (!rescan) {
+                Click(c.listInstruments, 1);
+                return;
+            }
+            fakes->folderBrowse.answer = programFolder->path();
+            form->ChoosePcmFolder();
+        });
+        c.buttonPlay->click();
+        QVERIFY(ran);
+        if (rescan) {
+            QCOMPARE(audio->events, QStringList{"stop"});
+            QCOMPARE(WaveLabels(*form), BareWaveLabels());
+            QCOMPARE(InstrumentLabels(*form), (QStringList{"PCM file : ", "Sequence : "}));
+            QVERIFY(!QFileInfo::exists(PreviewFolder() + "0_0.wav"));
+        } else {
+            QCOMPARE(audio->events, (QStringList{"stop", "stop", "play 0_1.wav"}));
+            QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "1"}));
+            QCOMPARE(WaveLabels(*form).first(), QStringLiteral("Size : 1000.5 samples"));
+        }
+    }
+};
+
+QTEST_MAIN(TestInstrumentPreview)
+#include "test_instrument_preview.moc"
