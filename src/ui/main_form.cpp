@@ -180,6 +180,13 @@ void MainForm::Exit()
 
 void MainForm::closeEvent(QCloseEvent* event)
 {
+    // A disabled window (an export or the About window is running) cannot be
+    // closed, as on the platform the program comes from; closing it in the
+    // middle of an export would end the program under the running loop.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     ShutDown();
     event->accept();
 }

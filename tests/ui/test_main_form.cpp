@@ -414,6 +414,22 @@ private slots:
         VerifyPreviewFolderEmptied(PreviewFolder(), otherFolder->path());
     }
 
+    void closeRefusedWhileDisabled()
+    {
+        auto form = Open();
+        form->show();
+        QVERIFY(QDir().mkpath(PreviewFolder()));
+        WriteFile(PreviewFolder() + "3_17.wav");
+        form->setEnabled(false);
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(fakes->audio.stops, 0);
+        QVERIFY(QFile::exists(PreviewFolder() + "3_17.wav"));
+        form->setEnabled(true);
+        QVERIFY(form->close());
+        QVERIFY(!QFile::exists(PreviewFolder() + "3_17.wav"));
+    }
+
     void exitStopsSoundAndShutsDown()
     {
         auto form = Open();
