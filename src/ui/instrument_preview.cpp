@@ -3,6 +3,7 @@
 #include "preview/preview_cache.h"
 #include "preview/preview_labels.h"
 #include "ui/main_form.h"
+#include "ui/waveform_view.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -114,6 +115,16 @@ void InstrumentPreview::ForgetBanks()
 
 void InstrumentPreview::PreviewInstrument()
 {
+    Preview(false);
+}
+
+void InstrumentPreview::PlayInstrument()
+{
+    Preview(true);
+}
+
+void InstrumentPreview::Preview(bool playAlways)
+{
     const int line = form.Controls().listInstruments->currentRow();
     if (line < 0)
         return;
@@ -142,10 +153,12 @@ void InstrumentPreview::PreviewInstrument()
     ShowInstrument(*target);
     if (!CacheFileReady(target->cacheFile)) {
         ShowNoStatistics();
+        ShowWaveform(QString());
         return;
     }
     ShowStatistics(*target);
-    if (form.Controls().checkAutoPlay->isChecked())
+    ShowWaveform(target->cacheFile);
+    if (playAlways || form.Controls().checkAutoPlay->isChecked())
         form.Services().audio.PlayWave(target->cacheFile);
 }
 
@@ -230,6 +243,17 @@ void InstrumentPreview::ShowInstrument(const Target& target)
     const MainControls& controls = form.Controls();
     controls.labelPcmFile->setText(form.State().pcmFiles[target.pcmIndex]);
     controls.labelSequence->setText(QString::number(target.entry));
+}
+
+// The picture changes with the labels and, like them, stays until the next
+// preview; without a cache file it is the zero line alone.
+void InstrumentPreview::ShowWaveform(const QString& cacheFile)
+{
+    WaveformView* picture = form.Controls().pictureWaveform;
+    if (cacheFile.isEmpty())
+        picture->Clear();
+    else
+        picture->ShowWave(cacheFile);
 }
 
 void InstrumentPreview::ShowNoStatistics()

@@ -24,6 +24,14 @@ public:
 
     // Previews the instrument of the instrument list's current line.
     void PreviewInstrument();
+    // The same preview, and it plays whether "Auto Play" is checked or not:
+    // the keyboard's way to hear the current instrument again.
+    void PlayInstrument();
+
+    // The bank the per-bank view's lines belong to: the bank list's current
+    // line, or its one selected line when the current one is not selected;
+    // -1 when there is none.
+    int SelectedBank() const;
 
     // The statistics of the bank converted last; pcmIndex -1 after a rescan.
     const PreviewInfo& Info() const { return info; }
@@ -52,9 +60,9 @@ private:
     void PreviewOncePerInput();
     void ForgetBanks();
 
+    void Preview(bool playAlways);
     void EnsurePreviewFolder() const;
     bool TooManyBanksSelected() const;
-    int SelectedBank() const;
     std::optional<Target> Resolve(int line) const;
     bool NeedsExtraction(const Target& target) const;
     void Extract(const Target& target);
@@ -62,6 +70,7 @@ private:
     void ShowNoStatistics();
     void ShowStatistics(const Target& target);
     void ShowInstrument(const Target& target);
+    void ShowWaveform(const QString& cacheFile);
 
     MainForm& form;
     PreviewInfo info;

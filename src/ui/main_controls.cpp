@@ -1,6 +1,7 @@
 #include "main_controls.h"
 
 #include "ui/twips.h"
+#include "ui/waveform_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,10 @@ constexpr double ListPoints = 9.75;
 constexpr int FrameWidthTwips = 2175;
 constexpr int FrameMarginTwips = 120;
 constexpr int FrameLineHeightTwips = 255;
+// The waveform fills the free space between "Sequence : " and "Auto Play",
+// a line's gap from each, with the frame's margin on both sides.
+constexpr int WaveformTopTwips = 3480;
+constexpr int WaveformHeightTwips = 840;
 
 template <typename Control>
 Control* Place(Control* control, const char* name, const QRect& place, const QFont& font)
@@ -112,6 +117,10 @@ void BuildFrameContents(MainControls& c)
         AddFrameLabel(frame, "LabelInstrumentInfo", QStringLiteral("Instrument Info"), 120, 2520, true);
     c.labelPcmFile = AddFrameLabel(frame, "LabelPCMFile", QStringLiteral("PCM file : "), 240, 2880, false);
     c.labelSequence = AddFrameLabel(frame, "LabelSequence", QStringLiteral("Sequence : "), 240, 3120, false);
+    c.pictureWaveform = new WaveformView(frame);
+    c.pictureWaveform->setObjectName(QStringLiteral("PictureWaveform"));
+    c.pictureWaveform->setGeometry(TwipRect(FrameMarginTwips, WaveformTopTwips,
+        FrameWidthTwips - 2 * FrameMarginTwips, WaveformHeightTwips));
     c.checkAutoPlay = AddCheck(frame, "CheckAutoPlay", QStringLiteral("Auto Play"), FramePlace(120, 4440), true);
 }
 
@@ -123,6 +132,8 @@ void BuildLists(QWidget* client, MainControls& c)
     c.listPcm = AddList(client, "ListPCM", QStringLiteral("PCM files"), TwipRect(120, 360, 1545, 4590));
     c.listInstruments =
         AddList(client, "ListInstruments", QStringLiteral("Instruments"), TwipRect(1715, 360, 1920, 4590));
+    // The keys and the drag have no button of their own, so the list names them.
+    c.listInstruments->setToolTip(QStringLiteral("Space: play again, Esc: stop; drag lines out as WAV files"));
 }
 
 void BuildSearch(QWidget* client, MainControls& c)

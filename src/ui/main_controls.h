@@ -10,6 +10,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QWidget;
+class WaveformView;
 
 // The main window's controls, each named (objectName) as in the window's
 // layout. The PCM folder's file list has no control of its own: the window
@@ -29,6 +30,7 @@ struct MainControls {
     QLabel* labelInstrumentInfo = nullptr;
     QLabel* labelPcmFile = nullptr;
     QLabel* labelSequence = nullptr;
+    WaveformView* pictureWaveform = nullptr;  // the previewed sample, below LabelSequence
     QCheckBox* checkAutoPlay = nullptr;
     QCheckBox* checkSelectAll = nullptr;
     QLineEdit* textSearch = nullptr;

@@ -5,7 +5,9 @@
 #include "ui/about_form.h"
 #include "ui/export_commands.h"
 #include "ui/folder_files.h"
+#include "ui/instrument_drag.h"
 #include "ui/instrument_preview.h"
+#include "ui/keyboard_audition.h"
 #include "ui/list_views.h"
 #include "ui/scan_report.h"
 #include "ui/twips.h"
@@ -54,6 +56,8 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
     listViews = std::make_unique<ListViews>(*this);
     exportCommands = std::make_unique<ExportCommands>(*this);
     preview = std::make_unique<InstrumentPreview>(*this);
+    audition = std::make_unique<KeyboardAudition>(*this);
+    drag = std::make_unique<InstrumentDrag>(*this);
     connect(this, &MainForm::AboutRequested, this,
         [this] { AboutForm::ShowOver(*this, this->shell.linkOpener); });
 
@@ -134,9 +138,12 @@ void MainForm::ScanPcmFolder()
     }
     controls.labelMsg->setText(scan.message);
     ClearInstrumentList();
+    // Every export ends with a rescan of the same banks; what the user was
+    // told already is not told again until something changes.
     const QString report = ScanReport(scan);
-    if (!report.isEmpty())
+    if (!report.isEmpty() && report != shownScanReport)
         shell.messageBoxes.Show(this, report, MessageIcon::Warning);
+    shownScanReport = report;
     emit PcmFolderScanned();
 }
 
@@ -156,8 +163,13 @@ void MainForm::SetPreviewFolder()
 
 void MainForm::EmptyPreviewFolder()
 {
-    if (DirExists(state.previewFolder))
-        DeleteFilesIn(state.previewFolder);
+    if (!DirExists(state.previewFolder))
+        return;
+    DeleteFilesIn(state.previewFolder);
+    // Dragged files are copies of cached ones and go with them.
+    const QString dragFolder = DragFolder(state.previewFolder);
+    if (DirExists(dragFolder))
+        DeleteFilesIn(dragFolder);
 }
 
 void MainForm::ChoosePcmFolder()
@@ -167,6 +179,8 @@ void MainForm::ChoosePcmFolder()
     if (folder.isEmpty())
         return;
     state.pcmFolder = folder;
+    // A folder the user picks is reported afresh, even the same one.
+    shownScanReport.clear();
     ScanPcmFolder();
     // Cached previews are named by positions in the old bank list.
     EmptyPreviewFolder();

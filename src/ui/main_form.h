@@ -9,7 +9,9 @@
 #include <memory>
 
 class ExportCommands;
+class InstrumentDrag;
 class InstrumentPreview;
+class KeyboardAudition;
 class ListViews;
 
 // The program's working window. It owns the shared state and the controls;
@@ -32,7 +34,8 @@ public:
     // Lists the PCM folder's banks, indexes their instruments and reports
     // damaged banks in one warning box.
     void ScanPcmFolder();
-    // Deletes the cached preview files, if the preview folder exists.
+    // Deletes the cached preview files, if the preview folder exists, and
+    // the files made for drags in its drag folder; other subfolders stay.
     void EmptyPreviewFolder();
     // "PCM Path": asks for a new PCM folder and lists its banks; a cancelled
     // picker keeps the current folder.
@@ -49,6 +52,7 @@ public:
     ListViews& Views() { return *listViews; }
     ExportCommands& Exports() { return *exportCommands; }
     InstrumentPreview& Preview() { return *preview; }
+    InstrumentDrag& Drag() { return *drag; }
 
 signals:
     // "About" was chosen.
@@ -74,8 +78,11 @@ private:
     QWidget* client = nullptr;
     MainControls controls;
     MainMenus menus;
+    QString shownScanReport;  // the damage the last scan reported
     // Last, so they let go of the controls before the controls go.
     std::unique_ptr<ListViews> listViews;
     std::unique_ptr<ExportCommands> exportCommands;
     std::unique_ptr<InstrumentPreview> preview;
+    std::unique_ptr<KeyboardAudition> audition;
+    std::unique_ptr<InstrumentDrag> drag;
 };

@@ -379,6 +379,28 @@ private slots:
         QCOMPARE(Names(form->State().catalogue), names);
     }
 
+    void rescanDoesNotRepeatTheSameReport()
+    {
+        Bank(programFolder->path(), "good.pcm", {"Piano 1"});
+        DamagedBank(programFolder->path(), "bad.pcm");
+        auto form = Open();
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+
+        // The rescan that ends every export finds the same damage: no new box.
+        form->RunStartUp();
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+
+        // New damage is reported, and the user's own choice of the folder
+        // reports everything again.
+        DamagedBank(programFolder->path(), "cut.pcm");
+        form->RunStartUp();
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
+        QVERIFY(fakes->messageBoxes.boxes[1].text.contains(QStringLiteral("cut.pcm")));
+        fakes->folderBrowse.answer = programFolder->path();
+        form->ChoosePcmFolder();
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 3);
+    }
+
     void instrumentsBeyondCapacityAreReported()
     {
         // Six banks of 1365 instruments hold 190 more than the catalogue.
