@@ -7,8 +7,6 @@
 #include "preview/preview_info.h"
 #include "wave/sample_records.h"
 
-#include <QDir>
-
 #include <expected>
 #include <vector>
 
@@ -21,26 +19,23 @@ struct RecordFacts {
 
 // The rate and data length of each record, read in a second pass that skips
 // the directory the catalogue has already read and every sample's data.
-std::expected<void, Error> ReadRecordFacts(const QString& path, std::vector<RecordFacts>& facts)
+std::expected<void, Error> ReadRecordFacts(const QString& folder, const QString& bankText,
+                                           std::vector<RecordFacts>& facts)
 {
-    auto bank = BankFile::Open(path);
+    auto bank = OpenBankAtRecords(folder, bankText);
     if (!bank)
         return std::unexpected(bank.error());
-    const auto header = ReadBankHeader(*bank);
-    if (!header)
-        return std::unexpected(header.error());
-    if (auto skipped = SkipDirectory(*bank, header->entryCount); !skipped)
-        return skipped;
-    facts.reserve(header->entryCount);
+    const int entryCount = bank->header.entryCount;
+    facts.reserve(entryCount);
     const auto note = [&](EntryIndex index, const SampleRecordHeader& record,
                           BankFile& file) -> std::expected<void, Error> {
         // Only a record read whole counts; one cut inside its data is as unknown as the ones after it.
-        auto skipped = SkipSampleData(file, record, index, header->entryCount);
+        auto skipped = SkipSampleData(file, record, index, entryCount);
         if (skipped)
             facts.push_back({record.rate, record.dataLength});
         return skipped;
     };
-    return ForEachSampleRecord(*bank, header->entryCount, note);
+    return ForEachSampleRecord(bank->file, entryCount, note);
 }
 
 QString Line(const QString& bankText, int position, const DirectoryEntry& entry, const RecordFacts* facts)
@@ -71,7 +66,7 @@ BankListing ListBank(const QString& argument)
     std::vector<RecordFacts> facts;
     if (!directory.damage) {
         // A record that is damaged stops the pass; the records before it keep their facts.
-        if (auto read = ReadRecordFacts(QDir(bank->folder).filePath(bank->bankText), facts); !read)
+        if (auto read = ReadRecordFacts(bank->folder, bank->bankText, facts); !read)
             listing.damage = read.error();
     }
     for (int k = 0; k < directory.entries.size(); ++k)

@@ -45,18 +45,13 @@ QString PreviewCacheFile(const QString& previewFolder, int pcmIndex, EntryIndex 
 std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QString& bankFile, int pcmIndex,
                                              const QString& previewFolder, PreviewInfo& info, Catalogue* catalogue)
 {
-    auto bank = BankFile::Open(QDir(pcmFolder).filePath(bankFile));
+    auto bank = OpenBankAtRecords(pcmFolder, bankFile);
     if (!bank)
         return std::unexpected(bank.error());
-    const auto header = ReadBankHeader(*bank);
-    if (!header)
-        return std::unexpected(header.error());
-    if (auto skipped = SkipDirectory(*bank, header->entryCount); !skipped)
-        return skipped;
 
     info.pcmIndex = pcmIndex;
     int firstIndex = 0;
-    return ForEachSampleRecord(*bank, header->entryCount,
+    return ForEachSampleRecord(bank->file, bank->header.entryCount,
         [&](EntryIndex entry, const SampleRecordHeader& record, BankFile& file) -> std::expected<void, Error> {
             if (auto written = WriteWaveFile(PreviewCacheFile(previewFolder, pcmIndex, entry), file,
                                              record.dataLength, record.rate);

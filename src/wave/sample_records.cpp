@@ -1,5 +1,9 @@
 #include "sample_records.h"
 
+#include <QDir>
+
+#include <utility>
+
 std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, const SampleRecordHandler& handle,
                                                const BeforeSampleRecord& before)
 {
@@ -13,4 +17,17 @@ std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, c
             return handled;
     }
     return {};
+}
+
+std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName)
+{
+    auto bank = BankFile::Open(QDir(folder).filePath(fileName));
+    if (!bank)
+        return std::unexpected(bank.error());
+    const auto header = ReadBankHeader(*bank);
+    if (!header)
+        return std::unexpected(header.error());
+    if (auto skipped = SkipDirectory(*bank, header->entryCount); !skipped)
+        return std::unexpected(skipped.error());
+    return OpenedBank{std::move(*bank), *header};
 }

@@ -4,6 +4,8 @@
 #include "bank/bank_reader.h"
 #include "bank/error.h"
 
+#include <QString>
+
 #include <expected>
 #include <functional>
 
@@ -20,3 +22,14 @@ using SampleRecordHandler =
 // records are handed out in order until the last or the first failure.
 std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, const SampleRecordHandler& handle,
                                                const BeforeSampleRecord& before = {});
+
+// A bank read up to its first sample record, with the header that says how
+// many records follow.
+struct OpenedBank {
+    BankFile file;
+    BankHeader header;
+};
+
+// Opens `fileName` in `folder`, reads its header and skips its directory: the
+// start of every pass that needs the records but not the names.
+std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName);

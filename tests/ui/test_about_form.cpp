@@ -1,7 +1,7 @@
 #include "build_settings.h"
-#include "fake_shell.h"
 #include "ui/about_form.h"
 #include "ui/main_form.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,13 +15,10 @@
 #include <functional>
 #include <memory>
 
-class TestAboutForm : public QObject {
+class TestAboutForm : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder;
-    std::unique_ptr<QTemporaryDir> tempFolder;
-    std::unique_ptr<FakeShell> fakes;
     std::unique_ptr<MainForm> form;
 
     static AboutForm* FindAbout()
@@ -56,10 +53,7 @@ private:
 private slots:
     void init()
     {
-        programFolder = std::make_unique<QTemporaryDir>();
-        tempFolder = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeShell>();
-        fakes->functions.tempFolder = tempFolder->path() + u'/';
+        StartFixture();
         form = std::make_unique<MainForm>(fakes->shell(), programFolder->path());
         form->move(200, 150);
         form->show();
@@ -70,9 +64,7 @@ private slots:
     {
         form.reset();
         QCOMPARE(FindAbout(), nullptr);
-        fakes.reset();
-        tempFolder.reset();
-        programFolder.reset();
+        EndFixture();
     }
 
     void texts()

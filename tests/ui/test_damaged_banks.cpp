@@ -1,8 +1,8 @@
 #include "bank_builder.h"
-#include "fake_shell.h"
 #include "ui/main_form.h"
 #include "wave_expectations.h"
 #include "wave/wave_names.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -129,38 +129,6 @@ QString Ends(qint64 byte, const QString& region)
     return QStringLiteral("x.pcm: the bank is damaged: the file ends at byte %1, inside %2").arg(byte).arg(region);
 }
 
-QString IconName(MessageIcon icon)
-{
-    switch (icon) {
-    case MessageIcon::None:
-        return QStringLiteral("plain");
-    case MessageIcon::Error:
-        return QStringLiteral("error");
-    case MessageIcon::Warning:
-        return QStringLiteral("warning");
-    case MessageIcon::Information:
-        return QStringLiteral("information");
-    }
-    return {};
-}
-
-// The boxes as "icon: text", so a failing comparison shows them whole.
-QStringList Boxes(const FakeMessageBoxes& boxes)
-{
-    QStringList texts;
-    for (const FakeMessageBoxes::Box& box : boxes.boxes)
-        texts.append(IconName(box.icon) + QStringLiteral(": ") + box.text);
-    return texts;
-}
-
-QStringList Lines(const QListWidget* list)
-{
-    QStringList lines;
-    for (int row = 0; row < list->count(); ++row)
-        lines.append(list->item(row)->text());
-    return lines;
-}
-
 std::uint32_t LittleEndian32(const QByteArray& bytes, int offset)
 {
     std::uint32_t value = 0;
@@ -180,14 +148,10 @@ void AddExpectedWaves(QMap<QString, QByteArray>& waves, const QString& bankText,
 
 } // namespace
 
-class TestDamagedBanks : public QObject {
+class TestDamagedBanks : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder;
-    std::unique_ptr<QTemporaryDir> tempFolder;
-    std::unique_ptr<QTemporaryDir> elsewhere;
-    std::unique_ptr<FakeShell> fakes;
     std::unique_ptr<MainForm> form;
 
     QString Program() const { return programFolder->path(); }
@@ -213,7 +177,7 @@ private:
             QVERIFY(QFile::setPermissions(X(), {}));
             break;
         case Damage::LinkToABank: {
-            const QString target = x.Write(elsewhere->path(), QStringLiteral("bank.bin"));
+            const QString target = x.Write(otherFolder->path(), QStringLiteral("bank.bin"));
             QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(X()).constData()), 0);
             break;
         }
@@ -236,28 +200,11 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
-    void Click(QListWidget* list, int row)
-    {
-        QVERIFY(row < list->count());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-    }
-
-    QStringList WaveLabels() const
-    {
-        const MainControls& c = form->Controls();
-        return {c.labelWaveSize->text(), c.labelWaveRate->text(), c.labelWaveDutartion->text()};
-    }
-
-    QStringList InstrumentLabels() const
-    {
-        return {form->Controls().labelPcmFile->text(), form->Controls().labelSequence->text()};
-    }
-
     // Previews line `line` of the instrument list and says what it showed.
     QString Preview(int line)
     {
-        Click(form->Controls().listInstruments, line);
-        return WaveLabels().join(QStringLiteral(" | "));
+        ClickRow(form->Controls().listInstruments, line);
+        return WaveLabels(*form).join(QStringLiteral(" | "));
     }
 
     // The last preview played a whole cache file of `samples` samples.
@@ -281,13 +228,13 @@ private:
         const QString& bankSize)
     {
         const MainControls& c = form->Controls();
-        Click(c.listPcm, 0);
+        ClickRow(c.listPcm, 0);
         QCOMPARE(Lines(c.listInstruments), (QStringList{"A01", "A02"}));
         QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("2 Instruments"));
         QCOMPARE(c.labelPcmSize->text(), SizeLabel(GoodA()));
         const int x = int(banks.indexOf(QStringLiteral("x.pcm")));
         if (x >= 0) {
-            Click(c.listPcm, x);
+            ClickRow(c.listPcm, x);
             QCOMPARE(Lines(c.listInstruments), bankLines);
             QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("%1 Instruments").arg(bankLines.size()));
             QCOMPARE(c.labelPcmSize->text(), bankSize);
@@ -296,11 +243,11 @@ private:
                                              "not listed:\n") + bankReason});
             fakes->messageBoxes.boxes.clear();
         }
-        Click(c.listPcm, int(banks.size()) - 1);
+        ClickRow(c.listPcm, int(banks.size()) - 1);
         QCOMPARE(Lines(c.listInstruments), (QStringList{"Z01", "Z02"}));
         QCOMPARE(c.labelPcmSize->text(), SizeLabel(GoodZ()));
         QCOMPARE(Preview(0), QStringLiteral("Size : 4410 samples | Rate : 44100 Hz | Dutartion : 0.1 sec"));
-        QCOMPARE(InstrumentLabels(), (QStringList{"z.pcm", "0"}));
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"z.pcm", "0"}));
         VerifyPlayed(1, 4410);
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
     }
@@ -315,14 +262,14 @@ private:
         QCOMPARE(Lines(c.listInstruments), catalogue);
         QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("%1 Instruments").arg(catalogue.size()));
         QCOMPARE(Preview(0), QStringLiteral("Size : 8000 samples | Rate : 16000 Hz | Dutartion : 0.500 sec"));
-        QCOMPARE(InstrumentLabels(), (QStringList{"a.pcm", "0"}));
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"a.pcm", "0"}));
         VerifyPlayed(2, 8000);
 
         QCOMPARE(previews.size(), catalogued.size());
         for (int k = 0; k < previews.size(); ++k) {
             const qsizetype plays = fakes->audio.played.size();
             QCOMPARE(Preview(2 + k), previews[k]);
-            QCOMPARE(InstrumentLabels(), (QStringList{"x.pcm", QString::number(k)}));
+            QCOMPARE(InstrumentLabels(*form), (QStringList{"x.pcm", QString::number(k)}));
             // Only an instrument with statistics has a file to play.
             QCOMPARE(fakes->audio.played.size(), plays + (previews[k] == Bare ? 0 : 1));
         }
@@ -336,7 +283,7 @@ private:
         const int plays = int(fakes->audio.played.size());
         QCOMPARE(Preview(int(catalogue.size()) - 1),
             QStringLiteral("Size : 800 samples | Rate : 8000 Hz | Dutartion : 0.100 sec"));
-        QCOMPARE(InstrumentLabels(), (QStringList{"z.pcm", "1"}));
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"z.pcm", "1"}));
         VerifyPlayed(plays + 1, 800);
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
     }
@@ -371,22 +318,12 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        programFolder = std::make_unique<QTemporaryDir>();
-        tempFolder = std::make_unique<QTemporaryDir>();
-        elsewhere = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeShell>();
-        fakes->functions.tempFolder = tempFolder->path() + u'/';
-    }
+    void init() { StartFixture(); }
 
     void cleanup()
     {
         form.reset();
-        fakes.reset();
-        elsewhere.reset();
-        tempFolder.reset();
-        programFolder.reset();
+        EndFixture();
     }
 
     void damagedBankAmongGoodOnes_data()

@@ -1,8 +1,7 @@
 #include "bank_builder.h"
-#include "build_settings.h"
-#include "fake_shell.h"
 #include "ui/export_commands.h"
 #include "ui/main_form.h"
+#include "window_fixture.h"
 #include "ui/progress_form.h"
 #include "wave/wave_names.h"
 
@@ -37,28 +36,16 @@ struct Moment {
 
 } // namespace
 
-class TestExportCommands : public QObject {
+class TestExportCommands : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder;
-    std::unique_ptr<QTemporaryDir> tempFolder;
-    std::unique_ptr<FakeShell> fakes;
     std::unique_ptr<MainForm> form;
     QList<Moment> moments;
     bool closeRefused = true;
 
     QString Program() const { return programFolder->path(); }
     QString Output() const { return OutputFolder(Program()); }
-
-    static QString Title()
-    {
-        return QStringLiteral("%1 %2.%3.%4")
-            .arg(QString::fromUtf8(BuildSettings::Title))
-            .arg(BuildSettings::Major)
-            .arg(BuildSettings::Minor)
-            .arg(BuildSettings::Revision);
-    }
 
     // A bank of `count` samples named prefix01, prefix02 ..., sequence numbers
     // from 0, each holding the two samples k and -k.
@@ -100,8 +87,7 @@ private:
 
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = {})
     {
-        QListWidget* list = form->Controls().listPcm;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
+        ::ClickRow(form->Controls().listPcm, row, modifiers);
     }
 
     void Convert(bool all)
@@ -147,19 +133,14 @@ private:
 private slots:
     void init()
     {
-        programFolder = std::make_unique<QTemporaryDir>();
-        tempFolder = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeShell>();
-        fakes->functions.tempFolder = tempFolder->path() + u'/';
+        StartFixture();
         closeRefused = true;
     }
 
     void cleanup()
     {
         form.reset();
-        fakes.reset();
-        tempFolder.reset();
-        programFolder.reset();
+        EndFixture();
     }
 
     void nothingSelected()

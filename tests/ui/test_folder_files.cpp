@@ -1,4 +1,5 @@
 #include "ui/folder_files.h"
+#include "window_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,20 +8,6 @@
 
 class TestFolderFiles : public QObject {
     Q_OBJECT
-
-private:
-    static void WriteFile(const QString& path, const QByteArray& bytes = "data")
-    {
-        QFile file(path);
-        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
-
-    static QStringList Entries(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-            QDir::Name);
-    }
 
 private slots:
     void dirExists_data()

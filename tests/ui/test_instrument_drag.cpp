@@ -1,9 +1,9 @@
 #include "bank_builder.h"
-#include "fake_shell.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_preview.h"
 #include "ui/main_form.h"
 #include "wave/wave_names.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -19,18 +19,15 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
-class TestInstrumentDrag : public QObject {
+class TestInstrumentDrag : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder;
-    std::unique_ptr<QTemporaryDir> tempFolder;
-    std::unique_ptr<FakeShell> fakes;
     // What the recording drag runner was handed, one list of URLs per drag.
     QList<QList<QUrl>> drags;
 
-    QString PreviewFolder() const { return tempFolder->path() + QStringLiteral("/pa1x/"); }
     QString DragFolder() const { return PreviewFolder() + QStringLiteral("drag/"); }
 
     // Bank A (line 0) has two instruments of one name; bank B (line 1)
@@ -55,25 +52,16 @@ private:
             QVERIFY(mimeData->hasFormat(QStringLiteral("text/uri-list")));
             drags.append(mimeData->urls());
         });
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qWarning("the main window was not exposed");
-        return form;
+        return Shown(std::move(form));
     }
 
     static QPoint Centre(const QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
-
-    static void Click(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
-    {
-        QVERIFY(row < list->count());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, Centre(list, row));
-    }
 
     // Bank A's lines, the whole catalogue, or the search result for `search`.
     static void ShowView(MainForm& form, const QString& view, const QString& search = QString())
     {
         const MainControls& c = form.Controls();
-        Click(c.listPcm, view == QStringLiteral("per bank") ? 0 : 1);
+        ClickRow(c.listPcm, view == QStringLiteral("per bank") ? 0 : 1);
         if (view != QStringLiteral("per bank"))
             QTest::mouseClick(c.checkSelectAll, Qt::LeftButton);
         if (!search.isEmpty())
@@ -86,16 +74,6 @@ private:
         list->clearSelection();
         for (int row : rows)
             list->item(row)->setSelected(true);
-    }
-
-    static QList<int> SelectedRows(const QListWidget* list)
-    {
-        QList<int> rows;
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->isSelected())
-                rows.append(row);
-        }
-        return rows;
     }
 
     // Everything a drag must leave as it was.
@@ -111,14 +89,11 @@ private:
     static Screen Look(const MainForm& form)
     {
         const MainControls& c = form.Controls();
-        QStringList lines;
-        for (int row = 0; row < c.listInstruments->count(); ++row)
-            lines.append(c.listInstruments->item(row)->text());
         return {SelectedRows(c.listInstruments), c.listInstruments->currentRow(),
             {c.labelWaveSize->text(), c.labelWaveRate->text(), c.labelWaveDutartion->text(),
                 c.labelPcmFile->text(), c.labelSequence->text(), c.labelPcmSize->text(),
                 c.labelNoInstruments->text()},
-            lines};
+            Lines(c.listInstruments)};
     }
 
     static QByteArray Read(const QString& path)
@@ -140,20 +115,12 @@ private:
 private slots:
     void init()
     {
-        programFolder = std::make_unique<QTemporaryDir>();
-        tempFolder = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeShell>();
-        fakes->functions.tempFolder = tempFolder->path() + u'/';
+        StartFixture();
         drags.clear();
         WriteBanks();
     }
 
-    void cleanup()
-    {
-        fakes.reset();
-        tempFolder.reset();
-        programFolder.reset();
-    }
+    void cleanup() { EndFixture(); }
 
     // The files are named as the export names them with the boxes as they
     // stand, and hold the bytes the export writes for the same instrument.
@@ -203,7 +170,7 @@ private slots:
         const MainControls& c = form->Controls();
         ShowView(*form, view, search);
         // One preview first, so there are labels and statistics to keep.
-        Click(c.listInstruments, 0);
+        ClickRow(c.listInstruments, 0);
         const int extractions = form->Preview().Extractions();
         const int statisticsBank = form->Preview().Info().pcmIndex;
         c.checkSeq->setChecked(sequence);
@@ -250,8 +217,8 @@ private slots:
         const MainControls& c = form->Controls();
         ShowView(*form, QStringLiteral("per bank"));
         QListWidget* list = c.listInstruments;
-        Click(list, 0);
-        Click(list, 2, Qt::ControlModifier);
+        ClickRow(list, 0);
+        ClickRow(list, 2, Qt::ControlModifier);
         QCOMPARE(SelectedRows(list), (QList<int>{0, 2}));
         QCOMPARE(list->currentRow(), 2);
         const Screen before = Look(*form);
@@ -284,12 +251,12 @@ private slots:
         const MainControls& c = form->Controls();
         ShowView(*form, QStringLiteral("per bank"));
         QListWidget* list = c.listInstruments;
-        Click(list, 0);
-        Click(list, 2, Qt::ShiftModifier);
+        ClickRow(list, 0);
+        ClickRow(list, 2, Qt::ShiftModifier);
         QCOMPARE(SelectedRows(list), (QList<int>{0, 1, 2}));
         const qsizetype played = fakes->audio.played.size();
 
-        Click(list, 1);
+        ClickRow(list, 1);
         QCOMPARE(SelectedRows(list), QList<int>{1});
         QCOMPARE(list->currentRow(), 1);
         QCOMPARE(c.labelSequence->text(), QStringLiteral("1"));
@@ -315,7 +282,7 @@ private slots:
         auto form = Open();
         const MainControls& controls = form->Controls();
         QListWidget* list = controls.listInstruments;
-        Click(controls.listPcm, 2);
+        ClickRow(controls.listPcm, 2);
         QCOMPARE(list->count(), 2);
         Select(list, {0, 1});
 
@@ -335,8 +302,8 @@ private slots:
         QCOMPARE(fakes->messageBoxes.boxes[0].icon, MessageIcon::Warning);
         QVERIFY(fakes->messageBoxes.boxes[0].text.contains(QStringLiteral("C.pcm")));
 
-        Click(controls.listPcm, 0);
-        Click(controls.listPcm, 1, Qt::ShiftModifier);
+        ClickRow(controls.listPcm, 0);
+        ClickRow(controls.listPcm, 1, Qt::ShiftModifier);
         QCOMPARE(list->count(), 5);
         Select(list, {0, 4});
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, Centre(list, 4));

@@ -1,7 +1,7 @@
 #include "bank_builder.h"
-#include "fake_shell.h"
 #include "ui/instrument_preview.h"
 #include "ui/main_form.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -29,16 +29,11 @@ public:
     QStringList events;
 };
 
-class TestInstrumentPreview : public QObject {
+class TestInstrumentPreview : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder;
-    std::unique_ptr<QTemporaryDir> tempFolder;
-    std::unique_ptr<FakeShell> fakes;
     std::unique_ptr<RecordingAudio> audio;
-
-    QString PreviewFolder() const { return tempFolder->path() + QStringLiteral("/pa1x/"); }
 
     // Bank A (list line 0): one second at 44100 Hz, an odd data length of
     // 2001 bytes, and a rate of 0. Bank B (line 1): half a second at 8000 Hz
@@ -59,30 +54,7 @@ private:
     std::unique_ptr<MainForm> Open()
     {
         const Shell shell{*audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, fakes->messageBoxes};
-        auto form = std::make_unique<MainForm>(shell, programFolder->path());
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qWarning("the main window was not exposed");
-        return form;
-    }
-
-    static void Click(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
-    {
-        QVERIFY(row < list->count());
-        const QRect place = list->visualItemRect(list->item(row));
-        QVERIFY(!place.isEmpty());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, place.center());
-    }
-
-    static QStringList WaveLabels(const MainForm& form)
-    {
-        const MainControls& c = form.Controls();
-        return {c.labelWaveSize->text(), c.labelWaveRate->text(), c.labelWaveDutartion->text()};
-    }
-
-    static QStringList InstrumentLabels(const MainForm& form)
-    {
-        return {form.Controls().labelPcmFile->text(), form.Controls().labelSequence->text()};
+        return Shown(std::make_unique<MainForm>(shell, programFolder->path()));
     }
 
     static QStringList BareWaveLabels() { return {"Size : ", "Rate : ", "Dutartion : "}; }
@@ -91,7 +63,7 @@ private:
     static void ShowView(MainForm& form, bool catalogue)
     {
         const MainControls& c = form.Controls();
-        Click(c.listPcm, 0);
+        ClickRow(c.listPcm, 0);
         if (catalogue)
             QTest::mouseClick(c.checkSelectAll, Qt::LeftButton);
         QCOMPARE(c.listInstruments->count(), catalogue ? 5 : 3);
@@ -102,20 +74,15 @@ private:
 private slots:
     void init()
     {
-        programFolder = std::make_unique<QTemporaryDir>();
-        tempFolder = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeShell>();
+        StartFixture();
         audio = std::make_unique<RecordingAudio>();
-        fakes->functions.tempFolder = tempFolder->path() + u'/';
         WriteBanks(programFolder->path());
     }
 
     void cleanup()
     {
         audio.reset();
-        fakes.reset();
-        tempFolder.reset();
-        programFolder.reset();
+        EndFixture();
     }
 
     void twoClicksInOneBankExtractOnce_data()
@@ -132,7 +99,7 @@ private slots:
         QListWidget* list = form->Controls().listInstruments;
         QVERIFY(!QDir(PreviewFolder()).exists());
 
-        Click(list, 0);
+        ClickRow(list, 0);
         QCOMPARE(form->Preview().Extractions(), 1);
         // The whole bank went into the cache, created for it.
         for (const char* name : {"0_0.wav", "0_1.wav", "0_2.wav"})
@@ -141,7 +108,7 @@ private slots:
 
         // A second conversion would bring this file back.
         QVERIFY(QFile::remove(PreviewFolder() + "0_2.wav"));
-        Click(list, 1);
+        ClickRow(list, 1);
         QCOMPARE(form->Preview().Extractions(), 1);
         QVERIFY(!QFileInfo::exists(PreviewFolder() + "0_2.wav"));
         QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "1"}));
@@ -188,7 +155,7 @@ private slots:
         QFETCH(QStringList, instrument);
         auto form = Open();
         ShowView(*form, catalogue);
-        Click(form->Controls().listInstruments, line);
+        ClickRow(form->Controls().listInstruments, line);
         QCOMPARE(WaveLabels(*form), wave);
         QCOMPARE(InstrumentLabels(*form), instrument);
         QCOMPARE(audio->Plays().size(), 1);
@@ -202,12 +169,12 @@ private slots:
         auto form = Open();
         const MainControls& c = form->Controls();
         ShowView(*form, false);
-        Click(c.listInstruments, 0);
+        ClickRow(c.listInstruments, 0);
         QCOMPARE(form->Preview().Extractions(), 1);
         QCOMPARE(form->State().catalogue.Record(1).rate, 0);
 
         QTest::mouseClick(c.checkSelectAll, Qt::LeftButton);
-        Click(c.listInstruments, 0);
+        ClickRow(c.listInstruments, 0);
         // The cache file was there, but the catalogue knew nothing of it.
         QCOMPARE(form->Preview().Extractions(), 2);
         QCOMPARE(WaveLabels(*form),
@@ -215,7 +182,7 @@ private slots:
         QCOMPARE(form->State().catalogue.Record(2).rate, 22050);
 
         // The conversion recorded the whole bank.
-        Click(c.listInstruments, 1);
+        ClickRow(c.listInstruments, 1);
         QCOMPARE(form->Preview().Extractions(), 2);
         QCOMPARE(WaveLabels(*form).first(), QStringLiteral("Size : 1000 samples"));
     }
@@ -224,23 +191,23 @@ private slots:
     {
         auto form = Open();
         const MainControls& c = form->Controls();
-        Click(c.listPcm, 0);
-        Click(c.listInstruments, 0);
-        Click(c.listPcm, 1);
-        Click(c.listInstruments, 0);
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, 0);
+        ClickRow(c.listPcm, 1);
+        ClickRow(c.listInstruments, 0);
         QCOMPARE(WaveLabels(*form), (QStringList{"Size : 4000 samples", "Rate : 8000 Hz", "Dutartion : 0.5 sec"}));
         QCOMPARE(InstrumentLabels(*form), (QStringList{"B.pcm", "0"}));
 
         // A's file is cached, but the statistics at hand are B's.
-        Click(c.listPcm, 0);
-        Click(c.listInstruments, 0);
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, 0);
         QCOMPARE(form->Preview().Extractions(), 3);
         QCOMPARE(WaveLabels(*form), (QStringList{"Size : 44100 samples", "Rate : 44100 Hz", "Dutartion : 1 sec"}));
         QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "0"}));
         QCOMPARE(audio->Plays(), (QStringList{"play 0_0.wav", "play 1_0.wav", "play 0_0.wav"}));
 
         // Back in the same bank nothing is converted again.
-        Click(c.listInstruments, 1);
+        ClickRow(c.listInstruments, 1);
         QCOMPARE(form->Preview().Extractions(), 3);
     }
 
@@ -258,8 +225,8 @@ private slots:
         QFETCH(QString, search);
         auto form = Open();
         const MainControls& c = form->Controls();
-        Click(c.listPcm, 0);
-        Click(c.listPcm, 1, Qt::ShiftModifier);
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listPcm, 1, Qt::ShiftModifier);
         QCOMPARE(c.listPcm->selectedItems().size(), 2);
         if (selectAll)
             QTest::mouseClick(c.checkSelectAll, Qt::LeftButton);
@@ -267,7 +234,7 @@ private slots:
             QTest::keyClicks(c.textSearch, search);
         QVERIFY(c.listInstruments->count() > 0);
 
-        Click(c.listInstruments, 0);
+        ClickRow(c.listInstruments, 0);
         c.buttonPlay->click();
         QCOMPARE(Boxes().size(), 2);
         for (const FakeMessageBoxes::Box& box : Boxes()) {
@@ -288,7 +255,7 @@ private slots:
         QTest::mouseClick(c.checkAutoPlay, Qt::LeftButton);
         QVERIFY(!c.checkAutoPlay->isChecked());
         ShowView(*form, false);
-        Click(c.listInstruments, 0);
+        ClickRow(c.listInstruments, 0);
         QCOMPARE(WaveLabels(*form), (QStringList{"Size : 44100 samples", "Rate : 44100 Hz", "Dutartion : 1 sec"}));
         QVERIFY(QFileInfo(PreviewFolder() + "0_0.wav").isFile());
         // What still sounded of an earlier preview stops all the same.
@@ -318,10 +285,10 @@ private slots:
         auto form = Open();
         const MainControls& controls = form->Controls();
         QCOMPARE(form->State().pcmFiles, (QStringList{"A.pcm", "B.pcm", "C.pcm"}));
-        Click(controls.listPcm, 2);
+        ClickRow(controls.listPcm, 2);
         QCOMPARE(controls.listInstruments->count(), 3);
 
-        Click(controls.listInstruments, 0);
+        ClickRow(controls.listInstruments, 0);
         QCOMPARE(Boxes().size(), 1);
         QCOMPARE(Boxes()[0].icon, MessageIcon::Warning);
         QVERIFY2(Boxes()[0].text.contains(QStringLiteral("C.pcm")), qPrintable(Boxes()[0].text));
@@ -333,7 +300,7 @@ private slots:
 
         // The instrument without a file: another try, no second box, no
         // statistics and no sound.
-        Click(controls.listInstruments, broken);
+        ClickRow(controls.listInstruments, broken);
         QCOMPARE(form->Preview().Extractions(), 2);
         QCOMPARE(Boxes().size(), 1);
         QCOMPARE(WaveLabels(*form), BareWaveLabels());
@@ -345,8 +312,8 @@ private slots:
         fakes->folderBrowse.answer = programFolder->path();
         form->ChoosePcmFolder();
         QCOMPARE(form->Preview().Info().pcmIndex, -1);
-        Click(controls.listPcm, 2);
-        Click(controls.listInstruments, broken);
+        ClickRow(controls.listPcm, 2);
+        ClickRow(controls.listInstruments, broken);
         QCOMPARE(Boxes().size(), 2);
     }
 
@@ -360,7 +327,7 @@ private slots:
         list->setCurrentRow(1);
         QVERIFY(audio->events.isEmpty());
 
-        Click(list, 0);
+        ClickRow(list, 0);
         QCOMPARE(audio->Plays(), QStringList{"play 0_0.wav"});
         // A musician arrows down the list and hears each sample.
         QTest::keyClick(list, Qt::Key_Down);
@@ -374,9 +341,9 @@ private slots:
         QCOMPARE(audio->Plays().size(), 4);
 
         // A click on the current line, and one that moves it: one preview each.
-        Click(list, 2);
+        ClickRow(list, 2);
         QCOMPARE(audio->Plays().size(), 5);
-        Click(list, 0);
+        ClickRow(list, 0);
         QCOMPARE(audio->Plays().size(), 6);
         QCOMPARE(audio->Plays().last(), QStringLiteral("play 0_0.wav"));
 
@@ -395,14 +362,14 @@ private slots:
     {
         auto form = Open();
         const MainControls& c = form->Controls();
-        Click(c.listPcm, 0);
-        Click(c.listPcm, 1, Qt::ControlModifier);
-        Click(c.listPcm, 1, Qt::ControlModifier);
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listPcm, 1, Qt::ControlModifier);
+        ClickRow(c.listPcm, 1, Qt::ControlModifier);
         QCOMPARE(c.listPcm->currentRow(), 1);
         QCOMPARE(c.listPcm->selectedItems().size(), 1);
         QCOMPARE(c.listInstruments->count(), 3);
 
-        Click(c.listInstruments, 1);
+        ClickRow(c.listInstruments, 1);
         QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "1"}));
         QCOMPARE(audio->Plays(), QStringList{"play 0_1.wav"});
     }
@@ -416,7 +383,7 @@ private slots:
         ShowView(*form, false);
         c.listPcm->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         QCOMPARE(c.listPcm->currentRow(), -1);
-        Click(c.listInstruments, 2);
+        ClickRow(c.listInstruments, 2);
         QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "2"}));
         QCOMPARE(audio->Plays(), QStringList{"play 0_2.wav"});
 
@@ -427,7 +394,7 @@ private slots:
             c.listPcm->clearSelection();
         }
         QCOMPARE(c.listInstruments->count(), 3);
-        Click(c.listInstruments, 0);
+        ClickRow(c.listInstruments, 0);
         c.buttonPlay->click();
         QCOMPARE(audio->events, (QStringList{"stop", "play 0_2.wav"}));
         QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "2"}));
@@ -454,7 +421,7 @@ private slots:
         QTimer::singleShot(0, form.get(), [&] {
             ran = true;
             if (!rescan) {
-                Click(c.listInstruments, 1);
+                ClickRow(c.listInstruments, 1);
                 return;
             }
             fakes->folderBrowse.answer = programFolder->path();

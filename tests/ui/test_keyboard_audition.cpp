@@ -1,7 +1,7 @@
 #include "bank_builder.h"
-#include "fake_shell.h"
 #include "ui/instrument_preview.h"
 #include "ui/main_form.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -13,46 +13,10 @@
 
 #include <memory>
 
-class TestKeyboardAudition : public QObject {
+class TestKeyboardAudition : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder;
-    std::unique_ptr<QTemporaryDir> tempFolder;
-    std::unique_ptr<FakeShell> fakes;
-
-    std::unique_ptr<MainForm> Open()
-    {
-        auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path());
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qWarning("the main window was not exposed");
-        return form;
-    }
-
-    static void Click(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
-    {
-        QVERIFY(row < list->count());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
-    }
-
-    static QList<int> SelectedRows(const QListWidget* list)
-    {
-        QList<int> rows;
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->isSelected())
-                rows.append(row);
-        }
-        return rows;
-    }
-
-    static QStringList Lines(const QListWidget* list)
-    {
-        QStringList lines;
-        for (int row = 0; row < list->count(); ++row)
-            lines.append(list->item(row)->text());
-        return lines;
-    }
 
     QStringList Played() const
     {
@@ -67,7 +31,7 @@ private:
     static void ShowView(MainForm& form, bool catalogue)
     {
         const MainControls& c = form.Controls();
-        Click(c.listPcm, 0);
+        ClickRow(c.listPcm, 0);
         if (catalogue)
             QTest::mouseClick(c.checkSelectAll, Qt::LeftButton);
         QCOMPARE(c.listInstruments->count(), catalogue ? 5 : 3);
@@ -78,10 +42,7 @@ private:
 private slots:
     void init()
     {
-        programFolder = std::make_unique<QTemporaryDir>();
-        tempFolder = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeShell>();
-        fakes->functions.tempFolder = tempFolder->path() + u'/';
+        StartFixture();
         BankBuilder a;
         a.Add("Grand Piano", 0, 44100, SineSamples(4410));
         a.Add("Strings", 1, 22050, SineSamples(2205));
@@ -93,16 +54,11 @@ private slots:
         b.Write(programFolder->path(), QStringLiteral("B.pcm"));
     }
 
-    void cleanup()
-    {
-        fakes.reset();
-        tempFolder.reset();
-        programFolder.reset();
-    }
+    void cleanup() { EndFixture(); }
 
     void toolTipTellsTheKeys()
     {
-        auto form = Open();
+        auto form = OpenMainForm();
         const QString tip = form->Controls().listInstruments->toolTip();
         QVERIFY2(tip.contains(QStringLiteral("Space")) && tip.contains(QStringLiteral("Esc"))
                 && tip.contains(QStringLiteral("drag")),
@@ -129,7 +85,7 @@ private slots:
         QFETCH(int, line);
         QFETCH(QString, file);
         QFETCH(QString, bank);
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         if (!autoPlay)
             QTest::mouseClick(c.checkAutoPlay, Qt::LeftButton);
@@ -138,9 +94,9 @@ private slots:
         QListWidget* list = c.listInstruments;
         // The current line is not selected, so the list's own Space would
         // select it.
-        Click(list, 0);
-        Click(list, line, Qt::ControlModifier);
-        Click(list, line, Qt::ControlModifier);
+        ClickRow(list, 0);
+        ClickRow(list, line, Qt::ControlModifier);
+        ClickRow(list, line, Qt::ControlModifier);
         QCOMPARE(list->currentRow(), line);
         const QList<int> selected = SelectedRows(list);
         QCOMPARE(selected, QList<int>{0});
@@ -170,10 +126,10 @@ private slots:
     // list meaning of toggling the current line's selection.
     void repeatsAndCtrlSpace()
     {
-        auto form = Open();
+        auto form = OpenMainForm();
         ShowView(*form, false);
         QListWidget* list = form->Controls().listInstruments;
-        Click(list, 1);
+        ClickRow(list, 1);
         QCOMPARE(fakes->audio.played.size(), 1);
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
         QVERIFY(QCoreApplication::sendEvent(list, &repeat));
@@ -188,11 +144,11 @@ private slots:
     // change, the window stays.
     void escapeStops()
     {
-        auto form = Open();
+        auto form = OpenMainForm();
         ShowView(*form, false);
         QListWidget* list = form->Controls().listInstruments;
-        Click(list, 0);
-        Click(list, 2, Qt::ShiftModifier);
+        ClickRow(list, 0);
+        ClickRow(list, 2, Qt::ShiftModifier);
         const QList<int> selected = SelectedRows(list);
         const QStringList played = fakes->audio.played;
         const int stops = fakes->audio.stops;
@@ -211,7 +167,7 @@ private slots:
     // two banks selected it refuses as a click does.
     void spaceIsThePreview()
     {
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         c.listInstruments->setFocus();
         QTRY_VERIFY(c.listInstruments->hasFocus());
@@ -220,8 +176,8 @@ private slots:
         QCOMPARE(fakes->audio.stops, 0);
         QCOMPARE(c.labelSequence->text(), QStringLiteral("Sequence : "));
 
-        Click(c.listPcm, 0);
-        Click(c.listPcm, 1, Qt::ShiftModifier);
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listPcm, 1, Qt::ShiftModifier);
         QCOMPARE(c.listInstruments->count(), 5);
         c.listInstruments->setCurrentRow(3);
         c.listInstruments->setFocus();

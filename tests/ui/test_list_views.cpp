@@ -1,6 +1,6 @@
 #include "bank_builder.h"
-#include "fake_shell.h"
 #include "ui/main_form.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -12,23 +12,10 @@
 
 #include <memory>
 
-class TestListViews : public QObject {
+class TestListViews : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder;
-    std::unique_ptr<QTemporaryDir> tempFolder;
-    std::unique_ptr<QTemporaryDir> otherFolder;
-    std::unique_ptr<FakeShell> fakes;
-
-    static QString Bank(const QString& folder, const QString& name, const QByteArrayList& instruments)
-    {
-        BankBuilder builder;
-        for (const QByteArray& instrument : instruments)
-            builder.Add(instrument);
-        return builder.Write(folder, name);
-    }
-
     // Catalogue: 1 Piano 1, 2 Strings, 3 Organ, 4 piano 3, 5 Bass 1.
     static void TwoBanks(const QString& folder)
     {
@@ -41,62 +28,16 @@ private:
         return QStringLiteral("Size : %1 bytes").arg(QFileInfo(path).size());
     }
 
-    std::unique_ptr<MainForm> Open()
-    {
-        auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path());
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qWarning("the main window was not exposed");
-        return form;
-    }
-
-    static QStringList Lines(const QListWidget* list)
-    {
-        QStringList lines;
-        for (int row = 0; row < list->count(); ++row)
-            lines.append(list->item(row)->text());
-        return lines;
-    }
-
-    static QStringList CatalogueNames(const MainForm& form)
-    {
-        QStringList names;
-        for (int index = 1; index <= form.State().catalogue.Count(); ++index)
-            names.append(form.State().catalogue.Name(index));
-        return names;
-    }
-
-    static void ClickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
-    {
-        const QRect place = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, place.center());
-    }
-
-    static void Click(QCheckBox* check) { QTest::mouseClick(check, Qt::LeftButton); }
-
 private slots:
-    void init()
-    {
-        programFolder = std::make_unique<QTemporaryDir>();
-        tempFolder = std::make_unique<QTemporaryDir>();
-        otherFolder = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeShell>();
-        fakes->functions.tempFolder = tempFolder->path() + u'/';
-    }
+    void init() { StartFixture(); }
 
-    void cleanup()
-    {
-        fakes.reset();
-        otherFolder.reset();
-        tempFolder.reset();
-        programFolder.reset();
-    }
+    void cleanup() { EndFixture(); }
 
     void selectedBanksAreListedInListOrder()
     {
         TwoBanks(programFolder->path());
         const QString b2 = programFolder->filePath("b2.pcm");
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
 
         ClickRow(c.listPcm, 1);
@@ -124,7 +65,7 @@ private slots:
     {
         TwoBanks(programFolder->path());
         Bank(programFolder->path(), "c3.pcm", {"Choir"});
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         ClickRow(c.listPcm, 0);
         c.listPcm->setFocus();
@@ -151,7 +92,7 @@ private slots:
     void selectAllShowsTheCatalogue()
     {
         TwoBanks(programFolder->path());
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         ClickRow(c.listPcm, 0);
 
@@ -179,7 +120,7 @@ private slots:
 
     void selectAllWithAnEmptyCatalogue()
     {
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         c.labelNoInstruments->setText(QStringLiteral("7 Instruments"));
         Click(c.checkSelectAll);
@@ -214,7 +155,7 @@ private slots:
         QFETCH(QList<int>, filterMap);
 
         TwoBanks(programFolder->path());
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         Click(c.checkSelectAll);
         QTest::keyClicks(c.textSearch, text);
@@ -244,7 +185,7 @@ private slots:
     void reCheckingSelectAllAppliesTheSearchText()
     {
         TwoBanks(programFolder->path());
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         const InstrumentView& view = form->State().view;
         ClickRow(c.listPcm, 0);
@@ -302,7 +243,7 @@ private slots:
         QFETCH(QList<int>, filterMap);
 
         TwoBanks(programFolder->path());
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         ClickRow(c.listPcm, 1);
         const QString sizeShown = c.labelPcmSize->text();
@@ -344,7 +285,7 @@ private slots:
         damaged.Add("Broken 1").Add("Broken 2");
         damaged.Write(programFolder->path(), "b2.pcm", damaged.DirectoryStart() + 24 + 10);
         Bank(programFolder->path(), "c3.pcm", {"Choir", "Bells"});
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         fakes->messageBoxes.boxes.clear();  // the start-up's own report of the damage
 

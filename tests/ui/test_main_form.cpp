@@ -1,7 +1,7 @@
 #include "bank_builder.h"
 #include "build_settings.h"
-#include "fake_shell.h"
 #include "ui/main_form.h"
+#include "window_fixture.h"
 #include "wave/wave_header.h"
 
 #include <QAbstractButton>
@@ -23,33 +23,11 @@
 
 #include <memory>
 
-class TestMainForm : public QObject {
+class TestMainForm : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder;
-    std::unique_ptr<QTemporaryDir> tempFolder;
-    std::unique_ptr<QTemporaryDir> otherFolder;
-    std::unique_ptr<FakeShell> fakes;
-
-    QString PreviewFolder() const { return tempFolder->path() + QStringLiteral("/pa1x/"); }
-
     std::unique_ptr<MainForm> Open() { return std::make_unique<MainForm>(fakes->shell(), programFolder->path()); }
-
-    static void WriteFile(const QString& path, const QByteArray& bytes = "data")
-    {
-        QFile file(path);
-        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
-
-    static QString Bank(const QString& folder, const QString& name, const QByteArrayList& instruments)
-    {
-        BankBuilder builder;
-        for (const QByteArray& instrument : instruments)
-            builder.Add(instrument);
-        return builder.Write(folder, name);
-    }
 
     // A bank of three instruments that ends inside its second directory entry.
     static void DamagedBank(const QString& folder, const QString& name)
@@ -57,28 +35,6 @@ private:
         BankBuilder builder;
         builder.Add("Broken 1").Add("Broken 2").Add("Broken 3");
         builder.Write(folder, name, builder.DirectoryStart() + 24 + 10);
-    }
-
-    static QStringList Lines(const QListWidget* list)
-    {
-        QStringList lines;
-        for (int row = 0; row < list->count(); ++row)
-            lines.append(list->item(row)->text());
-        return lines;
-    }
-
-    static QStringList Names(const Catalogue& catalogue)
-    {
-        QStringList names;
-        for (int index = 1; index <= catalogue.Count(); ++index)
-            names.append(catalogue.Name(index));
-        return names;
-    }
-
-    static QStringList Entries(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-            QDir::Name);
     }
 
     // Leaves what an earlier run could have left in the preview folder: files,
@@ -125,22 +81,9 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        programFolder = std::make_unique<QTemporaryDir>();
-        tempFolder = std::make_unique<QTemporaryDir>();
-        otherFolder = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeShell>();
-        fakes->functions.tempFolder = tempFolder->path() + u'/';
-    }
+    void init() { StartFixture(); }
 
-    void cleanup()
-    {
-        fakes.reset();
-        otherFolder.reset();
-        tempFolder.reset();
-        programFolder.reset();
-    }
+    void cleanup() { EndFixture(); }
 
     void controls_data()
     {
@@ -338,7 +281,7 @@ private slots:
         QCOMPARE(Lines(c.listPcm), (QStringList{"a1.pcm", "B2.pcm"}));
         QCOMPARE(form->State().pcmFiles, Lines(c.listPcm));
         QCOMPARE(c.labelMsg->text(), QStringLiteral("2 PCM files"));
-        QCOMPARE(Names(form->State().catalogue), (QStringList{"Piano 1", "Strings", "Organ"}));
+        QCOMPARE(CatalogueNames(*form), (QStringList{"Piano 1", "Strings", "Organ"}));
         QCOMPARE(form->State().catalogue.Record(3).pcmIndex, 1);
         QCOMPARE(form->State().catalogue.Record(3).entryIndex, 1);
         QCOMPARE(c.listInstruments->count(), 0);
@@ -376,7 +319,7 @@ private slots:
         for (qsizetype k = 0; k < damaged.size(); ++k)
             names.append(QStringLiteral("Broken 1"));
         names << "Piano 1" << "Piano 2";
-        QCOMPARE(Names(form->State().catalogue), names);
+        QCOMPARE(CatalogueNames(*form), names);
     }
 
     void rescanDoesNotRepeatTheSameReport()
@@ -508,7 +451,7 @@ private slots:
         QCOMPARE(form->State().pcmFolder, otherFolder->path());
         QCOMPARE(Lines(c.listPcm), (QStringList{"x.pcm", "y.pcm"}));
         QCOMPARE(c.labelMsg->text(), QStringLiteral("2 PCM files"));
-        QCOMPARE(Names(form->State().catalogue), (QStringList{"Bass", "Drum 1", "Drum 2"}));
+        QCOMPARE(CatalogueNames(*form), (QStringList{"Bass", "Drum 1", "Drum 2"}));
         QCOMPARE(c.listInstruments->count(), 0);
         QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("0 Instruments"));
         QCOMPARE(scanned.count(), 1);
@@ -523,7 +466,7 @@ private slots:
         form->RunStartUp();
         QCOMPARE(form->State().pcmFolder, programFolder->path());
         QCOMPARE(Lines(c.listPcm), QStringList{"home.pcm"});
-        QCOMPARE(Names(form->State().catalogue), QStringList{"Piano 1"});
+        QCOMPARE(CatalogueNames(*form), QStringList{"Piano 1"});
     }
 
     void pcmPathCancelled()

@@ -1,7 +1,7 @@
 #include "bank_builder.h"
-#include "fake_shell.h"
 #include "ui/main_form.h"
 #include "ui/waveform_view.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -52,15 +52,10 @@ QList<int> AllRows(int height)
 
 } // namespace
 
-class TestWaveformView : public QObject {
+class TestWaveformView : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder;
-    std::unique_ptr<QTemporaryDir> tempFolder;
-    std::unique_ptr<FakeShell> fakes;
-
-    QString PreviewFolder() const { return tempFolder->path() + QStringLiteral("/pa1x/"); }
 
     // One bank, A.pcm: lines 0 to 4 as below, each long enough to give
     // every pixel column many samples.
@@ -75,27 +70,12 @@ private:
         bank.Write(programFolder->path(), QStringLiteral("A.pcm"));
     }
 
-    std::unique_ptr<MainForm> Open()
-    {
-        auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path());
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qWarning("the main window was not exposed");
-        return form;
-    }
-
-    static void Click(QListWidget* list, int row)
-    {
-        QVERIFY(row < list->count());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-    }
-
     static void Preview(MainForm& form, int line)
     {
         const MainControls& c = form.Controls();
         if (c.listInstruments->count() == 0)
-            Click(c.listPcm, 0);
-        Click(c.listInstruments, line);
+            ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, line);
         QCOMPARE(c.labelSequence->text(), QString::number(line));
     }
 
@@ -113,25 +93,17 @@ private:
 private slots:
     void init()
     {
-        programFolder = std::make_unique<QTemporaryDir>();
-        tempFolder = std::make_unique<QTemporaryDir>();
-        fakes = std::make_unique<FakeShell>();
-        fakes->functions.tempFolder = tempFolder->path() + u'/';
+        StartFixture();
         WriteBank();
     }
 
-    void cleanup()
-    {
-        fakes.reset();
-        tempFolder.reset();
-        programFolder.reset();
-    }
+    void cleanup() { EndFixture(); }
 
     // Inside the info frame, between "Sequence : " and "Auto Play", with no
     // picture before the first preview.
     void place()
     {
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         WaveformView* picture = c.frameInfo->findChild<WaveformView*>(QStringLiteral("PictureWaveform"));
         QCOMPARE(picture, Picture(*form));
@@ -147,7 +119,7 @@ private slots:
 
     void fullScaleSquareFillsEveryColumn()
     {
-        auto form = Open();
+        auto form = OpenMainForm();
         Preview(*form, 0);
         WaveformView* picture = Picture(*form);
         QCOMPARE(int(picture->Columns().size()), picture->width());
@@ -180,7 +152,7 @@ private slots:
     {
         QFETCH(int, line);
         QFETCH(bool, hasColumns);
-        auto form = Open();
+        auto form = OpenMainForm();
         Preview(*form, 0);
         Preview(*form, line);
         WaveformView* picture = Picture(*form);
@@ -196,7 +168,7 @@ private slots:
     // top; a ramp from the lowest to the highest value climbs column by column.
     void centredOnTheZeroLine()
     {
-        auto form = Open();
+        auto form = OpenMainForm();
         Preview(*form, 3);
         WaveformView* picture = Picture(*form);
         const QImage half = picture->grab().toImage();
@@ -224,7 +196,7 @@ private slots:
     // empties the cache it was read from, a refused preview changes nothing.
     void keptUntilTheNextPreview()
     {
-        auto form = Open();
+        auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         Preview(*form, 0);
         const std::vector<WaveformColumn> square = Picture(*form)->Columns();
@@ -241,15 +213,15 @@ private slots:
         QCOMPARE(Picture(*form)->Columns().front().maximum, High);
 
         // Two banks selected: the preview refuses and shows nothing new.
-        Click(c.listPcm, 0);
+        ClickRow(c.listPcm, 0);
         QTest::mouseClick(c.listPcm->viewport(), Qt::LeftButton, Qt::ShiftModifier,
             c.listPcm->visualItemRect(c.listPcm->item(1)).center());
-        Click(c.listInstruments, 1);
+        ClickRow(c.listInstruments, 1);
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
         QCOMPARE(Picture(*form)->Columns().front().maximum, High);
         QCOMPARE(Picture(*form)->Columns().front().minimum, Low);
 
-        Click(c.listPcm, 0);
+        ClickRow(c.listPcm, 0);
         Preview(*form, 1);
         QCOMPARE(Picture(*form)->Columns().front().maximum, 0);
     }
@@ -259,7 +231,7 @@ private slots:
     void noCacheFileClearsThePicture()
     {
         QVERIFY(QDir().mkpath(PreviewFolder() + "0_1.wav"));
-        auto form = Open();
+        auto form = OpenMainForm();
         Preview(*form, 0);
         QVERIFY(!Picture(*form)->Columns().empty());
         Preview(*form, 1);

@@ -1,10 +1,9 @@
 #include "bank_builder.h"
-#include "build_settings.h"
 #include "child_process.h"
-#include "fake_shell.h"
 #include "ui/main_form.h"
 #include "wave_expectations.h"
 #include "wave/wave_names.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,30 +16,6 @@
 
 
 namespace {
-
-QString IconName(MessageIcon icon)
-{
-    switch (icon) {
-    case MessageIcon::None:
-        return QStringLiteral("plain");
-    case MessageIcon::Error:
-        return QStringLiteral("error");
-    case MessageIcon::Warning:
-        return QStringLiteral("warning");
-    case MessageIcon::Information:
-        return QStringLiteral("information");
-    }
-    return {};
-}
-
-QString Title()
-{
-    return QStringLiteral("%1 %2.%3.%4")
-        .arg(QString::fromUtf8(BuildSettings::Title))
-        .arg(BuildSettings::Major)
-        .arg(BuildSettings::Minor)
-        .arg(BuildSettings::Revision);
-}
 
 // Runs in the child: the real main window over `programFolder`, "Convert
 // All to WAV" clicked, and what the window told the user and how it was
@@ -61,9 +36,7 @@ QString ExportInWindow(const QString& programFolder, const QString& tempFolder)
         return QStringLiteral("the main window was not exposed");
     QTest::mouseClick(form.Controls().buttonConvertAllWave, Qt::LeftButton);
 
-    QJsonArray boxes;
-    for (const FakeMessageBoxes::Box& box : fakes.messageBoxes.boxes)
-        boxes.append(IconName(box.icon) + QStringLiteral(": ") + box.text);
+    const QJsonArray boxes = QJsonArray::fromStringList(Boxes(fakes.messageBoxes));
     const QJsonObject report{{"boxes", boxes}, {"enabled", form.isEnabled()}, {"title", form.windowTitle()}};
     return QString::fromUtf8(QJsonDocument(report).toJson());
 }

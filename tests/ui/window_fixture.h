@@ -1,0 +1,171 @@
+#pragma once
+
+#include "bank_builder.h"
+#include "build_settings.h"
+#include "fake_shell.h"
+#include "ui/main_form.h"
+
+#include <QByteArrayList>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QList>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// What the window tests share: fresh folders and fake services for every test
+// case, and the small steps that drive and read the main window.
+
+// A test class derives from this beside QObject, calls StartFixture() from
+// its init() and EndFixture() from its cleanup(), after dropping any window.
+class WindowFixture {
+protected:
+    std::unique_ptr<QTemporaryDir> programFolder;
+    std::unique_ptr<QTemporaryDir> tempFolder;
+    std::unique_ptr<QTemporaryDir> otherFolder;  // for what lies outside both
+    std::unique_ptr<FakeShell> fakes;
+
+    void StartFixture()
+    {
+        programFolder = std::make_unique<QTemporaryDir>();
+        tempFolder = std::make_unique<QTemporaryDir>();
+        otherFolder = std::make_unique<QTemporaryDir>();
+        fakes = std::make_unique<FakeShell>();
+        fakes->functions.tempFolder = tempFolder->path() + u'/';
+    }
+
+    void EndFixture()
+    {
+        fakes.reset();
+        otherFolder.reset();
+        tempFolder.reset();
+        programFolder.reset();
+    }
+
+    // Where the main window keeps the preview files.
+    QString PreviewFolder() const { return tempFolder->path() + QStringLiteral("/pa1x/"); }
+
+    // The main window over the program folder, shown on the fake services.
+    std::unique_ptr<MainForm> OpenMainForm() const
+    {
+        return Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path()));
+    }
+
+    static std::unique_ptr<MainForm> Shown(std::unique_ptr<MainForm> form)
+    {
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("the main window was not exposed");
+        return form;
+    }
+};
+
+// The main window's caption: title and version.
+inline QString Title()
+{
+    return QStringLiteral("%1 %2.%3.%4")
+        .arg(QString::fromUtf8(BuildSettings::Title))
+        .arg(BuildSettings::Major)
+        .arg(BuildSettings::Minor)
+        .arg(BuildSettings::Revision);
+}
+
+// A bank file of the given instrument names, each with the builder's sample.
+inline QString Bank(const QString& folder, const QString& name, const QByteArrayList& instruments)
+{
+    BankBuilder builder;
+    for (const QByteArray& instrument : instruments)
+        builder.Add(instrument);
+    return builder.Write(folder, name);
+}
+
+inline void WriteFile(const QString& path, const QByteArray& bytes = "data")
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Everything in `folder`, hidden files and links too, by name.
+inline QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+inline QStringList Lines(const QListWidget* list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines.append(list->item(row)->text());
+    return lines;
+}
+
+inline QList<int> SelectedRows(const QListWidget* list)
+{
+    QList<int> rows;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->isSelected())
+            rows.append(row);
+    }
+    return rows;
+}
+
+inline QStringList CatalogueNames(const MainForm& form)
+{
+    QStringList names;
+    for (int index = 1; index <= form.State().catalogue.Count(); ++index)
+        names.append(form.State().catalogue.Name(index));
+    return names;
+}
+
+// A mouse click on line `row` of `list`, as the user makes it.
+inline void ClickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    QVERIFY(row < list->count());
+    const QRect place = list->visualItemRect(list->item(row));
+    QVERIFY(!place.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, place.center());
+}
+
+inline void Click(QCheckBox* check) { QTest::mouseClick(check, Qt::LeftButton); }
+
+inline QStringList WaveLabels(const MainForm& form)
+{
+    const MainControls& c = form.Controls();
+    return {c.labelWaveSize->text(), c.labelWaveRate->text(), c.labelWaveDutartion->text()};
+}
+
+inline QStringList InstrumentLabels(const MainForm& form)
+{
+    return {form.Controls().labelPcmFile->text(), form.Controls().labelSequence->text()};
+}
+
+inline QString IconName(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None:
+        return QStringLiteral("plain");
+    case MessageIcon::Error:
+        return QStringLiteral("error");
+    case MessageIcon::Warning:
+        return QStringLiteral("warning");
+    case MessageIcon::Information:
+        return QStringLiteral("information");
+    }
+    return {};
+}
+
+// The boxes shown as "icon: text", so a failing comparison shows them whole.
+inline QStringList Boxes(const FakeMessageBoxes& boxes)
+{
+    QStringList texts;
+    for (const FakeMessageBoxes::Box& box : boxes.boxes)
+        texts.append(IconName(box.icon) + QStringLiteral(": ") + box.text);
+    return texts;
+}
