@@ -50,6 +50,7 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
         return std::unexpected(bank.error());
 
     info.pcmIndex = pcmIndex;
+    info.entriesKnown = 0;
     int firstIndex = 0;
     return ForEachSampleRecord(bank->file, bank->header.entryCount,
         [&](EntryIndex entry, const SampleRecordHeader& record, BankFile& file) -> std::expected<void, Error> {
@@ -57,8 +58,10 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
                                              record.dataLength, record.rate);
                 !written)
                 return written;
-            if (entry < PreviewInfoSlots)
+            if (entry < PreviewInfoSlots) {
                 info.entries[entry] = PreviewSlot{SampleCountText(record.dataLength), QString::number(record.rate)};
+                info.entriesKnown = entry + 1;
+            }
             if (catalogue)
                 RecordInCatalogue(*catalogue, firstIndex, pcmIndex, entry, record);
             return {};

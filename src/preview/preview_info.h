@@ -20,6 +20,11 @@ struct PreviewInfo {
     // The bank the slots were last written for, so a preview of another
     // bank knows the slots are not its own; -1 before the first extraction.
     int pcmIndex = -1;
+    // How many of its entries the last extraction reached: one that stopped
+    // early leaves the later slots to an earlier bank.
+    int entriesKnown = 0;
+
+    bool Describes(int bank, int entry) const { return bank == pcmIndex && entry >= 0 && entry < entriesKnown; }
 };
 
 // The sample-count text of a record: "1000" for 2000 data bytes, "1000.5"

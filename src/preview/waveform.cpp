@@ -38,9 +38,12 @@ std::expected<std::vector<WaveformColumn>, Error> ReadWaveform(const QString& pa
     qint64 index = 0;
     while (index < samples) {
         const qint64 wanted = std::min<qint64>(BufferBytes, (samples - index) * 2);
-        const qint64 got = file.read(buffer.data(), wanted);
+        qint64 got = file.read(buffer.data(), wanted);
         if (got <= 0)
             break;
+        // A read that ends inside a sample leaves its first byte for the next.
+        if (got % 2 != 0 && file.seek(file.pos() - 1))
+            --got;
         for (qint64 offset = 0; offset + 1 < got; offset += 2, ++index) {
             const auto value = std::int16_t(std::uint16_t(std::uint8_t(buffer[size_t(offset)]))
                                             | (std::uint16_t(std::uint8_t(buffer[size_t(offset + 1)])) << 8));
@@ -54,6 +57,12 @@ std::expected<std::vector<WaveformColumn>, Error> ReadWaveform(const QString& pa
                 extremes.maximum = std::max(extremes.maximum, value);
             }
         }
+    }
+    // A sample shorter than the picture leaves columns between its samples;
+    // each takes the sample before it, so the picture has no gaps.
+    for (size_t column = 1; column < result.size(); ++column) {
+        if (!touched[column])
+            result[column] = result[column - 1];
     }
     return result;
 }

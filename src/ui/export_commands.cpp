@@ -58,15 +58,20 @@ void ExportCommands::ConvertAll()
     // The folder exists afterwards even when there is no bank to extract;
     // a bank that cannot make it reports why.
     const QString outputFolder = OutputFolder(form.State().programFolder);
-    if (!MainForm::DirExists(outputFolder))
-        QDir().mkpath(outputFolder);
+    const bool folderMade = MainForm::DirExists(outputFolder) || QDir().mkpath(outputFolder);
     progressDone = 0;
     progressTotal = std::int32_t(form.State().catalogue.Count());
-    ExtractBanks(ListedBanks());
+    const QStringList banks = ListedBanks();
+    ExtractBanks(banks);
     HideProgressForm();
     form.setEnabled(true);
     ReportFinished();
     ReportFailures();
+    // With no bank to say so, the folder that could not be made is told here.
+    if (!folderMade && banks.isEmpty())
+        form.Services().messageBoxes.Show(&form,
+            QDir::toNativeSeparators(outputFolder) + QStringLiteral(": the folder cannot be created"),
+            MessageIcon::Error);
     form.RunStartUp();
 }
 

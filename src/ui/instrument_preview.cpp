@@ -213,7 +213,7 @@ bool InstrumentPreview::NeedsExtraction(const Target& target) const
     if (!CacheFileReady(target.cacheFile))
         return true;
     if (target.kind == InstrumentView::Kind::PerBank)
-        return info.pcmIndex != target.pcmIndex;
+        return !info.Describes(target.pcmIndex, target.entry);
     return form.State().catalogue.Record(target.catalogueIndex).rate == 0;
 }
 
@@ -266,7 +266,9 @@ void InstrumentPreview::ShowNoStatistics()
 
 void InstrumentPreview::ShowStatistics(const Target& target)
 {
-    if (target.kind == InstrumentView::Kind::PerBank && target.entry >= PreviewInfoSlots) {
+    // An extraction that stopped early knows nothing of the later entries,
+    // even where an earlier one left their files.
+    if (target.kind == InstrumentView::Kind::PerBank && !info.Describes(target.pcmIndex, target.entry)) {
         ShowNoStatistics();
         return;
     }

@@ -54,6 +54,7 @@ private slots:
         PreviewInfo info;
         QVERIFY(ExtractPcmPreview(banks.path(), "stats.pcm", 4, cache.path(), info, nullptr));
         QCOMPARE(info.pcmIndex, 4);
+        QCOMPARE(info.entriesKnown, 3);
         QCOMPARE(info.entries[0].sampleCount, QStringLiteral("1000"));
         QCOMPARE(info.entries[1].sampleCount, QStringLiteral("1000.5"));
         QCOMPARE(info.entries[1].rate, QStringLiteral("22050"));
@@ -113,6 +114,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 1)));
         QVERIFY(!QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 2)));
         QCOMPARE(QDir(cache.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        // Only the entries the extraction reached are this bank's statistics.
+        QCOMPARE(info.pcmIndex, 0);
+        QCOMPARE(info.entriesKnown, 1);
+        QVERIFY(info.Describes(0, 0));
+        QVERIFY(!info.Describes(0, 1));
+        QVERIFY(!info.Describes(1, 0));
     }
 
     void missingBankFails()

@@ -89,8 +89,11 @@ private slots:
         WriteWave(folder.filePath("short.wav"), {100, -100});
         const auto columns = ReadWaveform(folder.filePath("short.wav"), 10);
         QVERIFY(columns);
-        QCOMPARE((*columns)[0].maximum, std::int16_t(100));
-        QCOMPARE((*columns)[5].minimum, std::int16_t(-100));
+        // Each sample holds across the columns up to the next one: no gaps.
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE((*columns)[column].maximum, std::int16_t(100));
+        for (int column = 5; column < 10; ++column)
+            QCOMPARE((*columns)[column].minimum, std::int16_t(-100));
     }
 
     void unreadableFile()

@@ -256,6 +256,23 @@ private slots:
         VerifyReset(scanned);
     }
 
+    void exportAllWithNoBanksReportsABlockedFolder()
+    {
+        {
+            QFile blocker(Output());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.write("keep");
+        }
+        Open();
+        Convert(true);
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
+        VerifyBox(0, Finished(0), MessageIcon::Information);
+        VerifyBox(1, QDir::toNativeSeparators(Output()) + ": the folder cannot be created", MessageIcon::Error);
+        QFile blocker(Output());
+        QVERIFY(blocker.open(QIODevice::ReadOnly));
+        QCOMPARE(blocker.readAll(), QByteArray("keep"));
+    }
+
     void estimatePassedByOneBank()
     {
         Samples(Program(), "RAM1.PCM", 3);

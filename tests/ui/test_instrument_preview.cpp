@@ -211,6 +211,29 @@ private slots:
         QCOMPARE(form->Preview().Extractions(), 3);
     }
 
+    void statisticsOfAnExtractionThatStoppedEarly()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, 0);  // all of A cached
+        ClickRow(c.listPcm, 1);
+        ClickRow(c.listInstruments, 0);  // the statistics at hand are B's
+        // A is cut inside its second sample: converting it again stops there.
+        QFile bank(QDir(programFolder->path()).filePath("A.pcm"));
+        QVERIFY(bank.resize(36 + 3 * 24 + 42 + 88200 + 42 + 10));
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, 2);
+
+        // The third file is the earlier, whole one; its statistics are not
+        // known now, and B's are never shown for it.
+        QCOMPARE(form->Preview().Extractions(), 3);
+        QCOMPARE(WaveLabels(*form), BareWaveLabels());
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "2"}));
+        QCOMPARE(Boxes().size(), 1);
+        QVERIFY(Boxes()[0].text.contains(QStringLiteral("A.pcm")));
+    }
+
     void selectOnePcmAtATime_data()
     {
         QTest::addColumn<bool>("selectAll");
