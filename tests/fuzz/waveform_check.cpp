@@ -10,14 +10,14 @@
 namespace {
 
 // The extremes the waveform of a WAV file's bytes must show: the least and
-// greatest sample it holds, where any column left without a sample shows 0.
+// greatest sample it holds.
 struct WaveExtremes {
     qint64 samples = 0;
     int minimum = 0;
     int maximum = 0;
 };
 
-WaveExtremes ExtremesOf(const QByteArray& wave, int columns)
+WaveExtremes ExtremesOf(const QByteArray& wave)
 {
     // The header may claim more than the file holds; only what is there is drawn.
     const qint64 claimed = LittleEndianField(wave, 40);
@@ -28,10 +28,8 @@ WaveExtremes ExtremesOf(const QByteArray& wave, int columns)
         extremes.minimum = std::min(extremes.minimum, value);
         extremes.maximum = std::max(extremes.maximum, value);
     }
-    if (extremes.samples < columns) {
-        extremes.minimum = std::min(extremes.minimum, 0);
-        extremes.maximum = std::max(extremes.maximum, 0);
-    }
+    // Columns between the samples of a short sample hold the sample before
+    // them, so the picture shows nothing beyond the samples themselves.
     return extremes;
 }
 
@@ -45,7 +43,7 @@ QStringList CheckWaveform(const QString& path, const QByteArray& wave)
         return columns ? QStringList{QStringLiteral("%1 was drawn without a WAV header").arg(path)} : QStringList{};
     if (!columns)
         return {QStringLiteral("%1 cannot be drawn: %2").arg(path, columns.error().text())};
-    const WaveExtremes extremes = ExtremesOf(wave, Columns);
+    const WaveExtremes extremes = ExtremesOf(wave);
     if (qsizetype(columns->size()) != (extremes.samples > 0 ? Columns : 0))
         return {QStringLiteral("%1 of %2 samples gives %3 columns")
                     .arg(path).arg(extremes.samples).arg(columns->size())};
