@@ -3,6 +3,7 @@
 #include "ui/main_form.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,10 @@ ListViews::ListViews(MainForm& form)
     // The selection signal covers the mouse and the keyboard alike (arrows,
     // Shift and Ctrl), so arrowing through the banks lists each in turn.
     connect(c.listPcm, &QListWidget::itemSelectionChanged, this, &ListViews::BankSelectionChanged);
+    // A click that leaves the selection as it was (the one selected bank
+    // clicked again) lists the banks afresh all the same.
+    c.listPcm->viewport()->installEventFilter(this);
+    connect(c.listPcm, &QListWidget::itemPressed, this, &ListViews::BankPressed);
     connect(c.checkSelectAll, &QCheckBox::toggled, this, &ListViews::ToggleSelectAll);
     connect(c.textSearch, &QLineEdit::textChanged, this, &ListViews::SearchTextChanged);
     connect(&form, &MainForm::PcmFolderScanned, this, &ListViews::RebuildAfterScan);
@@ -23,8 +28,25 @@ ListViews::ListViews(MainForm& form)
 // comes only from a rescan clearing the list, which the rebuild follows.
 void ListViews::BankSelectionChanged()
 {
+    selectionChangedByPress = true;
     if (!form.Controls().checkSelectAll->isChecked())
         ShowSelectedBanks();
+}
+
+bool ListViews::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        selectionChangedByPress = false;
+    return QObject::eventFilter(watched, event);
+}
+
+// The list reports a press after the selection it made, so a press that
+// changed nothing is one the selection signal did not list.
+void ListViews::BankPressed()
+{
+    if (!selectionChangedByPress && !form.Controls().checkSelectAll->isChecked())
+        ShowSelectedBanks();
+    selectionChangedByPress = false;
 }
 
 // The search box is enabled only while "Select All" is checked; text put in

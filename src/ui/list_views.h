@@ -29,8 +29,12 @@ public:
     // After a scan no bank is selected any more and the catalogue is new.
     void RebuildAfterScan();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BankSelectionChanged();
+    void BankPressed();
     void SearchTextChanged();
     BankSelection Selection() const;
     void Show(const ViewUpdate& update);
@@ -40,4 +44,6 @@ private:
     // The unreadable banks of the listing on screen; each has been reported,
     // so growing or moving a selection over one does not report it again.
     QStringList unreadableShown;
+    // Whether the mouse press being handled changed the bank selection.
+    bool selectionChangedByPress = false;
 };

@@ -33,6 +33,23 @@ private slots:
 
     void cleanup() { EndFixture(); }
 
+    void clickingTheSelectedBankAgainListsItAfresh()
+    {
+        TwoBanks(programFolder->path());
+        auto form = OpenMainForm();
+        const MainControls& c = form->Controls();
+        ClickRow(c.listPcm, 0);
+        QCOMPARE(Lines(c.listInstruments), (QStringList{"Piano 1", "Strings"}));
+        // The bank changes on disk; the same click reads it again.
+        Bank(programFolder->path(), "a1.pcm", {"Piano 1", "Strings", "Choir"});
+        ClickRow(c.listPcm, 0);
+        QCOMPARE(Lines(c.listInstruments), (QStringList{"Piano 1", "Strings", "Choir"}));
+        QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("3 Instruments"));
+        // A click on another bank lists that one.
+        ClickRow(c.listPcm, 1);
+        QCOMPARE(Lines(c.listInstruments), (QStringList{"Organ", "piano 3", "Bass 1"}));
+    }
+
     void selectedBanksAreListedInListOrder()
     {
         TwoBanks(programFolder->path());
