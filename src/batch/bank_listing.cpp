@@ -3,9 +3,9 @@
 #include "bank_path.h"
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
-#include "catalogue/pcm_directory.h"
+#include "bank/pcm_directory.h"
+#include "bank/sample_records.h"
 #include "preview/preview_info.h"
-#include "wave/sample_records.h"
 
 #include <expected>
 #include <vector>

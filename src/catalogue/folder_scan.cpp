@@ -1,6 +1,6 @@
 #include "folder_scan.h"
 
-#include "catalogue/pcm_directory.h"
+#include "bank/pcm_directory.h"
 #include "catalogue/pcm_file_list.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "instrument_view.h"
 
-#include "catalogue/pcm_directory.h"
+#include "bank/pcm_directory.h"
 
 #include <algorithm>
 

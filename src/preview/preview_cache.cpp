@@ -1,6 +1,6 @@
 #include "preview/preview_cache.h"
 
-#include "wave/sample_records.h"
+#include "bank/sample_records.h"
 #include "wave/wave_writer.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "bank/bank_reader.h"
 #include "bank/error.h"
-#include "catalogue/pcm_directory.h"
+#include "bank/pcm_directory.h"
 
 #include <QHash>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
+#include "bank/sample_records.h"
 #include "file_failure.h"
-#include "sample_records.h"
 #include "wave_names.h"
 #include "wave_writer.h"
 

@@ -1,5 +1,5 @@
 #include "bank_builder.h"
-#include "catalogue/pcm_directory.h"
+#include "bank/pcm_directory.h"
 
 #include <QDir>
 #include <QFile>
