@@ -1,47 +1,42 @@
 #include "batch_export.h"
 
 #include "bank_path.h"
-#include "wave/extraction.h"
+#include "export/export_run.h"
 #include "wave/wave_header.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdint>
-
 namespace {
 
-// The line that tells how bank `number` of `count` went, followed by a line
-// for each entry it skipped.
-void ReportBank(QTextStream& progress, int number, int count, const QString& argument,
-                const ExtractionResult& result)
-{
-    // One arg() call, so a '%' in a file name is never taken for a place holder.
-    QString line = QStringLiteral("[%1/%2] %3: %4 wave files")
-                       .arg(QString::number(number), QString::number(count), argument,
-                            QString::number(result.filesWritten));
-    if (!result.skipped.isEmpty())
-        line += QStringLiteral(", %1 skipped").arg(result.skipped.size());
-    if (result.failure)
-        line += QStringLiteral(", then failed: ") + BankFailureText(argument, *result.failure);
-    progress << line << '\n';
-    for (const Error& skip : result.skipped)
-        progress << QStringLiteral("  skipped ") << skip.text() << '\n';
-    progress.flush();
-}
+// One line for each bank as it is done, telling how it went, followed by a
+// line for each entry it skipped. Banks are named as the command line gave them.
+class BankLines final : public ExportObserver {
+public:
+    BankLines(const QStringList& arguments, QTextStream& progress) : arguments(arguments), progress(progress) {}
 
-ExtractionResult ExtractBank(const QString& argument, const BatchOptions& options, const QString& outputFolder,
-                             std::int32_t& progressDone)
-{
-    const auto bank = SplitBankPath(argument);
-    if (!bank) {
-        ExtractionResult result;
-        result.failure = bank.error();
-        return result;
+    void BankFinished(const BankExport& bank, int number, int count) override
+    {
+        const QString& argument = arguments[number - 1];
+        const ExtractionResult& result = bank.result;
+        // One arg() call, so a '%' in a file name is never taken for a place holder.
+        QString line = QStringLiteral("[%1/%2] %3: %4 wave files")
+                           .arg(QString::number(number), QString::number(count), argument,
+                                QString::number(result.filesWritten));
+        if (!result.skipped.isEmpty())
+            line += QStringLiteral(", %1 skipped").arg(result.skipped.size());
+        if (result.failure)
+            line += QStringLiteral(", then failed: ") + BankFailureText(argument, *result.failure);
+        progress << line << '\n';
+        for (const Error& skip : result.skipped)
+            progress << QStringLiteral("  skipped ") << skip.text() << '\n';
+        progress.flush();
     }
-    return ExtractPcmToWave(bank->folder, bank->bankText, outputFolder, options.includeSequence,
-                            options.includeBankName, progressDone, {});
-}
+
+private:
+    const QStringList& arguments;
+    QTextStream& progress;
+};
 
 } // namespace
 
@@ -51,19 +46,17 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
     InitWaveHeader();
     // Messages and the summary name the folder whole, wherever the command was started.
     const QString outputFolder = QDir::cleanPath(QFileInfo(options.outputFolder).absoluteFilePath());
-    std::int32_t progressDone = 0;
-    int written = 0;
-    bool allDone = true;
-    const int count = int(options.banks.size());
-    for (int k = 0; k < count; ++k) {
-        const QString& argument = options.banks[k];
-        const ExtractionResult result = ExtractBank(argument, options, outputFolder, progressDone);
-        ReportBank(progress, k + 1, count, argument, result);
-        written += result.filesWritten;
-        allDone = allDone && !result.failure && result.skipped.isEmpty();
+    QList<ExportBank> banks;
+    for (const QString& argument : options.banks) {
+        const auto bank = SplitBankPath(argument);
+        banks.append(bank ? ExportBank{bank->folder, bank->bankText, std::nullopt}
+                          : ExportBank{argument, QString(), bank.error()});
     }
+    BankLines lines(options.banks, progress);
+    const ExportRunResult run =
+        RunExport(banks, outputFolder, NameChoices{options.includeSequence, options.includeBankName}, &lines);
     const QString shownFolder = QDir::toNativeSeparators(outputFolder);
-    summary << QStringLiteral("%1 wave files were extracted to %2").arg(written).arg(shownFolder) << '\n';
+    summary << QStringLiteral("%1 wave files were extracted to %2").arg(run.FilesWritten()).arg(shownFolder) << '\n';
     summary.flush();
-    return allDone ? ExitStatus::Done : ExitStatus::BankFailed;
+    return run.AllDone() ? ExitStatus::Done : ExitStatus::BankFailed;
 }

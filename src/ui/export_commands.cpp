@@ -1,8 +1,9 @@
 #include "export_commands.h"
 
-#include "ui/main_form.h"
+#include "catalogue/catalogue.h"
+#include "shell/message_boxes.h"
+#include "ui/export_report.h"
 #include "ui/progress_form.h"
-#include "wave/wave_names.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -22,77 +23,79 @@ constexpr std::int32_t EstimatedSamplesPerBank = 15;
 
 } // namespace
 
-ExportCommands::ExportCommands(MainForm& form)
-    : form(form)
+ExportCommands::ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
+                               const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder)
+    : window(window), controls(controls), messageBoxes(messageBoxes), pcmFolder(pcmFolder), catalogue(catalogue),
+      outputFolder(outputFolder)
 {
-    const MainControls& c = form.Controls();
-    connect(c.buttonConvertSelectedlWave, &QPushButton::clicked, this, &ExportCommands::ConvertSelected);
-    connect(c.buttonConvertAllWave, &QPushButton::clicked, this, &ExportCommands::ConvertAll);
+    connect(controls.convertSelected, &QPushButton::clicked, this, &ExportCommands::ConvertSelected);
+    connect(controls.convertAll, &QPushButton::clicked, this, &ExportCommands::ConvertAll);
 }
 
 ExportCommands::~ExportCommands() = default;
 
 void ExportCommands::ConvertSelected()
 {
-    form.setEnabled(false);
-    const QStringList banks = SelectedBanks();
+    emit ExportStarted();
+    const QList<ExportBank> banks = SelectedBanks();
     progressDone = 0;
     progressTotal = std::int32_t(banks.size()) * EstimatedSamplesPerBank;
     if (progressTotal <= 0) {
-        form.Services().messageBoxes.Show(&form, QStringLiteral("Nothing selected"), MessageIcon::Warning);
+        messageBoxes.Show(&window, QStringLiteral("Nothing selected"), MessageIcon::Warning);
     } else {
         ShowProgressForm();
-        ExtractBanks(banks);
+        const ExportRunResult run = Run(banks);
         HideProgressForm();
         ReportFinished();
-        ReportFailures();
+        ReportFailures(run);
     }
-    form.setEnabled(true);
-    form.RunStartUp();
+    emit ExportEnded();
+    emit Finished();
 }
 
 void ExportCommands::ConvertAll()
 {
-    form.setEnabled(false);
+    emit ExportStarted();
     ShowProgressForm();
-    // The folder exists afterwards even when there is no bank to extract;
-    // a bank that cannot make it reports why.
-    const QString outputFolder = OutputFolder(form.State().programFolder);
-    const bool folderMade = MainForm::DirExists(outputFolder) || QDir().mkpath(outputFolder);
     progressDone = 0;
-    progressTotal = std::int32_t(form.State().catalogue.Count());
-    const QStringList banks = ListedBanks();
-    ExtractBanks(banks);
+    progressTotal = std::int32_t(catalogue.Count());
+    const QList<ExportBank> banks = ListedBanks();
+    // The run makes the folder first, so it exists afterwards even when there
+    // is no bank to extract; a bank that cannot make it reports why.
+    const ExportRunResult run = Run(banks);
     HideProgressForm();
-    form.setEnabled(true);
+    emit ExportEnded();
     ReportFinished();
-    ReportFailures();
+    ReportFailures(run);
     // With no bank to say so, the folder that could not be made is told here.
-    if (!folderMade && banks.isEmpty())
-        form.Services().messageBoxes.Show(&form,
+    if (run.folderFailure && banks.isEmpty())
+        messageBoxes.Show(&window,
             QDir::toNativeSeparators(outputFolder) + QStringLiteral(": the folder cannot be created"),
             MessageIcon::Error);
-    form.RunStartUp();
+    emit Finished();
 }
 
-QStringList ExportCommands::SelectedBanks() const
+QList<ExportBank> ExportCommands::SelectedBanks() const
 {
-    QStringList banks;
-    const QListWidget* list = form.Controls().listPcm;
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->isSelected())
-            banks.append(list->item(row)->text());
+    QList<ExportBank> banks;
+    for (int row = 0; row < controls.banks->count(); ++row) {
+        if (controls.banks->item(row)->isSelected())
+            banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt});
     }
     return banks;
 }
 
-QStringList ExportCommands::ListedBanks() const
+QList<ExportBank> ExportCommands::ListedBanks() const
 {
-    QStringList banks;
-    const QListWidget* list = form.Controls().listPcm;
-    for (int row = 0; row < list->count(); ++row)
-        banks.append(list->item(row)->text());
+    QList<ExportBank> banks;
+    for (int row = 0; row < controls.banks->count(); ++row)
+        banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt});
     return banks;
+}
+
+NameChoices ExportCommands::Choices() const
+{
+    return NameChoices{controls.includeSequence->isChecked(), controls.includeBankName->isChecked()};
 }
 
 void ExportCommands::ShowProgressForm()
@@ -100,7 +103,7 @@ void ExportCommands::ShowProgressForm()
     // Loaded on first use, so it is placed over the main window where that
     // window stands by then.
     if (!progress)
-        progress = std::make_unique<ProgressForm>(form);
+        progress = std::make_unique<ProgressForm>(window);
     progress->setEnabled(true);
     progress->show();
 }
@@ -111,32 +114,22 @@ void ExportCommands::HideProgressForm()
     progress->hide();
 }
 
-// A bank that ends early keeps the files written before, and the banks after
-// it are still extracted.
-void ExportCommands::ExtractBanks(const QStringList& banks)
+ExportRunResult ExportCommands::Run(const QList<ExportBank>& banks)
 {
-    const MainState& state = form.State();
-    const QString outputFolder = OutputFolder(state.programFolder);
-    const auto notify = [this](const QString& bankText, int k, int n) { ShowExportProgress(bankText, k, n); };
-    unfinished.clear();
-    for (const QString& bankText : banks) {
-        const MainControls& c = form.Controls();
-        ExtractionResult result = ExtractPcmToWave(state.pcmFolder, bankText, outputFolder, c.checkSeq->isChecked(),
-            c.checkRam->isChecked(), progressDone, notify);
-        if (result.failure || !result.skipped.isEmpty())
-            unfinished.append(BankExport{bankText, std::move(result)});
-    }
+    ExportRunResult run = RunExport(banks, outputFolder, Choices(), this);
+    progressDone = run.samplesStarted;
+    return run;
 }
 
-void ExportCommands::ShowExportProgress(const QString& bankText, int k, int n)
+// Before each sample: the captions and the bar, then pending window events.
+void ExportCommands::SampleStarted(const QString& bankText, int k, int n, std::int32_t samplesStarted)
 {
-    // Outside an export there is no progress window to update.
+    progressDone = samplesStarted;
     if (progress && progress->isVisible()) {
         progress->setWindowTitle(QStringLiteral("Converting ") + bankText);
         progress->SetProgress(Percentage());
     }
-    form.setWindowTitle(bankText + QStringLiteral(" - ") + QString::number(k) + u'/' + QString::number(n));
-    form.repaint();
+    emit ProgressCaption(bankText + QStringLiteral(" - ") + QString::number(k) + u'/' + QString::number(n));
     QCoreApplication::processEvents();
 }
 
@@ -152,14 +145,14 @@ int ExportCommands::Percentage() const
 
 void ExportCommands::ReportFinished()
 {
-    form.Services().messageBoxes.Show(&form,
+    messageBoxes.Show(&window,
         QStringLiteral("Finished, ") + QString::number(progressDone) + QStringLiteral(" wave files were extracted"),
         MessageIcon::Information);
 }
 
-void ExportCommands::ReportFailures()
+void ExportCommands::ReportFailures(const ExportRunResult& run)
 {
-    const QString report = ExportReport(unfinished);
+    const QString report = ExportReport(run.Unfinished());
     if (!report.isEmpty())
-        form.Services().messageBoxes.Show(&form, report, MessageIcon::Error);
+        messageBoxes.Show(&window, report, MessageIcon::Error);
 }

@@ -1,27 +1,43 @@
 #pragma once
 
-#include "ui/export_report.h"
+#include "export/export_run.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <memory>
 
-class MainForm;
+class Catalogue;
+class MessageBoxes;
 class ProgressForm;
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class QWidget;
 
-// The two export buttons: every selected bank, or every listed bank,
-// extracted into the output folder with the progress window showing, the
-// number of files reported, and the window reset by the start-up sequence.
-class ExportCommands : public QObject {
+// The controls the export commands read.
+struct ExportControls {
+    QPushButton* convertAll = nullptr;       // "Convert All to WAV"
+    QPushButton* convertSelected = nullptr;  // "Conv. Selected to WAV"
+    QListWidget* banks = nullptr;            // ListPCM: its lines are the bank texts
+    QCheckBox* includeSequence = nullptr;    // "Include Sequence Extension"
+    QCheckBox* includeBankName = nullptr;    // "Include RAM Extension"
+};
+
+// The two export buttons: every selected bank, or every listed bank, run
+// through the core's one export run into the output folder with the
+// progress window showing, then the number of files reported. The window
+// follows through the signals: it is locked while the run goes, shows the
+// progress caption, and resets itself when the command is done.
+class ExportCommands : public QObject, private ExportObserver {
     Q_OBJECT
 
 public:
-    // Connects to `form`'s export buttons; `form` outlives this object.
-    explicit ExportCommands(MainForm& form);
+    // `window` is the window the boxes and the progress window stand over;
+    // `pcmFolder` and `catalogue` are the window's own, read at each command.
+    ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
+                   const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder);
     ~ExportCommands() override;
 
     // "Conv. Selected to WAV": the selected banks, first to last, against an
@@ -29,8 +45,6 @@ public:
     void ConvertSelected();
     // "Convert All to WAV": every listed bank, against the catalogue count.
     void ConvertAll();
-    // Before each sample: the captions and the bar, then pending window events.
-    void ShowExportProgress(const QString& bankText, int k, int n);
 
     // The samples whose extraction has begun, and the total expected; both
     // keep their values after a command until the next one resets them.
@@ -39,19 +53,34 @@ public:
     // The progress window; null until the first export loads it.
     ProgressForm* Progress() const { return progress.get(); }
 
+signals:
+    // A command began: the window takes no other command until ExportEnded.
+    void ExportStarted();
+    void ExportEnded();
+    // Before each sample: the caption for the window ("RAM2.PCM - 3/40").
+    void ProgressCaption(const QString& caption);
+    // The command is over and its messages shown; the window resets itself.
+    void Finished();
+
 private:
-    QStringList SelectedBanks() const;
-    QStringList ListedBanks() const;
+    void SampleStarted(const QString& bankText, int k, int n, std::int32_t samplesStarted) override;
+    QList<ExportBank> SelectedBanks() const;
+    QList<ExportBank> ListedBanks() const;
+    NameChoices Choices() const;
     void ShowProgressForm();
     void HideProgressForm();
-    void ExtractBanks(const QStringList& banks);
+    ExportRunResult Run(const QList<ExportBank>& banks);
     void ReportFinished();
-    void ReportFailures();
+    void ReportFailures(const ExportRunResult& run);
     int Percentage() const;
 
-    MainForm& form;
+    QWidget& window;
+    ExportControls controls;
+    MessageBoxes& messageBoxes;
+    const QString& pcmFolder;
+    const Catalogue& catalogue;
+    QString outputFolder;
     std::unique_ptr<ProgressForm> progress;
     std::int32_t progressDone = 0;
     std::int32_t progressTotal = 0;
-    QList<BankExport> unfinished;  // the banks of this command that ended early or skipped names
 };

@@ -1,73 +1,24 @@
 #include "instrument_drag.h"
 
-#include "preview/preview_cache.h"
-#include "preview/preview_info.h"
-#include "ui/instrument_preview.h"
-#include "ui/main_form.h"
-#include "wave/file_failure.h"
-#include "wave/wave_names.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/instrument_view.h"
+#include "preview/preview_session.h"
+#include "shell/message_boxes.h"
+#include "ui/bank_list_selection.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QDrag>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <utility>
 
 namespace {
-
-constexpr qint64 CopyBufferBytes = 64 * 1024;
-
-Error CannotMake(const QString& path, int errorNumber, const QFileDevice& file)
-{
-    return Error{QDir::toNativeSeparators(path),
-        QStringLiteral("cannot be written: ") + FileFailureReason(errorNumber, file.errorString())};
-}
-
-// The copy appears whole or not at all, as the writer's own files do.
-std::expected<void, Error> CopyWhole(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return std::unexpected(Error{QDir::toNativeSeparators(source),
-            QStringLiteral("cannot be read: ") + in.errorString()});
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly))
-        return std::unexpected(CannotMake(target, errno, out));
-    std::array<char, CopyBufferBytes> buffer;
-    for (qint64 got; (got = in.read(buffer.data(), CopyBufferBytes)) != 0;) {
-        errno = 0;
-        if (got < 0 || out.write(buffer.data(), got) != got) {
-            out.cancelWriting();
-            return std::unexpected(got < 0 ? Error{QDir::toNativeSeparators(source),
-                QStringLiteral("cannot be read: ") + in.errorString()} : CannotMake(target, errno, out));
-        }
-    }
-    errno = 0;
-    if (!out.commit())
-        return std::unexpected(CannotMake(target, errno, out));
-    return {};
-}
-
-std::expected<void, Error> MakeFolder(const QString& folder)
-{
-    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
-        return {};
-    return std::unexpected(Error{QDir::toNativeSeparators(folder), QStringLiteral("the folder cannot be created")});
-}
 
 bool IsLeftPress(const QMouseEvent& press)
 {
@@ -76,16 +27,13 @@ bool IsLeftPress(const QMouseEvent& press)
 
 } // namespace
 
-QString DragFolder(const QString& previewFolder)
-{
-    return previewFolder.isEmpty() ? QString() : previewFolder + QStringLiteral("drag/");
-}
-
-InstrumentDrag::InstrumentDrag(MainForm& form)
-    : form(form)
+InstrumentDrag::InstrumentDrag(QWidget& window, const DragControls& controls, MessageBoxes& messageBoxes,
+                               PreviewSession& session, const InstrumentView& view, Catalogue& catalogue)
+    : window(window), controls(controls), messageBoxes(messageBoxes), session(session), view(view),
+      catalogue(catalogue)
 {
     setObjectName(QStringLiteral("InstrumentDrag"));
-    QListWidget* list = form.Controls().listInstruments;
+    QListWidget* list = controls.instruments;
     runDrag = [list](std::unique_ptr<QMimeData> mimeData) {
         // The system deletes the drag when it ends.
         auto* drag = new QDrag(list);
@@ -104,7 +52,7 @@ void InstrumentDrag::SetDragRunner(DragRunner runner)
 
 bool InstrumentDrag::eventFilter(QObject* watched, QEvent* event)
 {
-    if (handingOn || watched != form.Controls().listInstruments->viewport())
+    if (handingOn || watched != controls.instruments->viewport())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -128,7 +76,7 @@ bool InstrumentDrag::eventFilter(QObject* watched, QEvent* event)
 bool InstrumentDrag::HoldPress(const QMouseEvent& press)
 {
     heldPress.reset();
-    const QListWidget* list = form.Controls().listInstruments;
+    const QListWidget* list = controls.instruments;
     const QListWidgetItem* item = list->itemAt(press.position().toPoint());
     if (!IsLeftPress(press) || !item || !item->isSelected())
         return false;
@@ -162,31 +110,24 @@ void InstrumentDrag::HandOnHeldPress()
 {
     const std::unique_ptr<QMouseEvent> press = std::move(heldPress);
     handingOn = true;
-    QCoreApplication::sendEvent(form.Controls().listInstruments->viewport(), press.get());
+    QCoreApplication::sendEvent(controls.instruments->viewport(), press.get());
     handingOn = false;
 }
 
 QList<int> InstrumentDrag::SelectedRows() const
 {
     QList<int> rows;
-    for (const QModelIndex& index : form.Controls().listInstruments->selectionModel()->selectedIndexes())
+    for (const QModelIndex& index : controls.instruments->selectionModel()->selectedIndexes())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
-// Several banks listed one after the other cannot be told apart by line, as
-// the preview finds too.
-bool InstrumentDrag::SeveralBanksListed() const
-{
-    const MainControls& c = form.Controls();
-    return !c.checkSelectAll->isChecked() && c.listPcm->selectedItems().size() >= 2;
-}
-
 void InstrumentDrag::StartDrag()
 {
-    if (SeveralBanksListed()) {
-        form.Services().messageBoxes.Show(&form, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
+    // The bank list's selection means the same to a drag as to a preview.
+    if (ChooseBank(SelectionOf(*controls.banks)).severalSelected) {
+        messageBoxes.Show(&window, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
         return;
     }
     QList<Error> failures;
@@ -204,112 +145,19 @@ void InstrumentDrag::ReportFailures(const QList<Error>& failures)
     QStringList lines{QStringLiteral("These instruments could not be handed over as WAV files:")};
     for (const Error& failure : failures)
         lines.append(failure.text());
-    form.Services().messageBoxes.Show(&form, lines.join(u'\n'), MessageIcon::Warning);
+    messageBoxes.Show(&window, lines.join(u'\n'), MessageIcon::Warning);
 }
 
 std::unique_ptr<QMimeData> InstrumentDrag::MimeDataFor(const QList<int>& rows, QList<Error>& failures)
 {
-    Batch batch;
+    const int bank = ChooseBank(SelectionOf(*controls.banks)).bank;
+    const DragFiles files = session.MakeDragFiles(rows, view, catalogue, bank, controls.selectAll->isChecked(),
+        NameChoices{controls.includeSequence->isChecked(), controls.includeBankName->isChecked()});
     QList<QUrl> urls;
-    for (int row : rows) {
-        const std::expected<QString, Error> file = MakeFile(row, batch);
-        if (file)
-            urls.append(QUrl::fromLocalFile(*file));
-        else
-            failures.append(file.error());
-    }
+    for (const QString& path : files.paths)
+        urls.append(QUrl::fromLocalFile(path));
+    failures.append(files.failures);
     auto mimeData = std::make_unique<QMimeData>();
     mimeData->setUrls(urls);
     return mimeData;
-}
-
-std::expected<QString, Error> InstrumentDrag::MakeFile(int row, Batch& batch)
-{
-    const MainState& state = form.State();
-    const QString folder = DragFolder(state.previewFolder);
-    if (folder.isEmpty())
-        return std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to make the files in")});
-    const std::optional<ResolvedLine> line =
-        state.view.ResolveLine(row, state.catalogue, form.Preview().SelectedBank());
-    if (!line || line->pcmIndex < 0 || line->pcmIndex >= state.pcmFiles.size())
-        return std::unexpected(Error{{}, QStringLiteral("line %1 is no instrument of a listed bank").arg(row + 1)});
-    const QString& bankFile = state.pcmFiles[line->pcmIndex];
-    const auto entry = Entry(line->pcmIndex, line->entryIndex, batch);
-    if (!entry)
-        return std::unexpected(entry.error());
-    const auto cacheFile = EnsureCacheFile(line->pcmIndex, line->entryIndex, batch);
-    if (!cacheFile)
-        return std::unexpected(cacheFile.error());
-
-    const MainControls& c = form.Controls();
-    const QString name = UniqueName(WaveFileName(entry->name, entry->sequence, bankFile, c.checkSeq->isChecked(),
-                                        c.checkRam->isChecked()), batch);
-    const QString path = QDir(folder).filePath(name);
-    if (const auto refusal = FileNameRefusal(folder, name))
-        return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});
-    if (auto made = MakeFolder(folder); !made)
-        return std::unexpected(made.error());
-    if (auto copied = CopyWhole(*cacheFile, path); !copied)
-        return std::unexpected(copied.error());
-    batch.names.insert(name);
-    return path;
-}
-
-// The name and sequence come from the bank's directory, as the export reads them.
-std::expected<DirectoryEntry, Error> InstrumentDrag::Entry(int pcmIndex, EntryIndex entry, Batch& batch) const
-{
-    const MainState& state = form.State();
-    auto known = batch.directories.find(pcmIndex);
-    if (known == batch.directories.end())
-        known = batch.directories.insert(pcmIndex, ReadPcmDirectory(state.pcmFolder, state.pcmFiles[pcmIndex]));
-    if (entry >= 0 && entry < known->entries.size())
-        return known->entries[entry];
-    if (known->damage)
-        return std::unexpected(*known->damage);
-    return std::unexpected(Error{state.pcmFiles[pcmIndex], QStringLiteral("has no entry %1").arg(entry)});
-}
-
-// A missing cache file is converted as the preview converts it; a bank
-// that fails is tried once per drag.
-std::expected<QString, Error> InstrumentDrag::EnsureCacheFile(int pcmIndex, EntryIndex entry, Batch& batch)
-{
-    const MainState& state = form.State();
-    const QString cacheFile = PreviewCacheFile(state.previewFolder, pcmIndex, entry);
-    if (QFileInfo(cacheFile).isFile())
-        return cacheFile;
-    if (!batch.conversions.contains(pcmIndex))
-        batch.conversions.insert(pcmIndex, Convert(pcmIndex));
-    if (QFileInfo(cacheFile).isFile())
-        return cacheFile;
-    if (const std::optional<Error>& failure = batch.conversions.value(pcmIndex))
-        return std::unexpected(*failure);
-    return std::unexpected(Error{QDir::toNativeSeparators(cacheFile), QStringLiteral("could not be converted")});
-}
-
-// Into statistics of its own: the preview's per-bank statistics keep
-// telling of the bank they were made for, and the labels stay as they are.
-std::optional<Error> InstrumentDrag::Convert(int pcmIndex)
-{
-    MainState& state = form.State();
-    if (auto folder = MakeFolder(state.previewFolder); !folder)
-        return folder.error();
-    PreviewInfo scratch;
-    Catalogue* catalogue = form.Controls().checkSelectAll->isChecked() ? &state.catalogue : nullptr;
-    const auto converted = ExtractPcmPreview(state.pcmFolder, state.pcmFiles[pcmIndex], pcmIndex,
-                                             state.previewFolder, scratch, catalogue);
-    if (!converted)
-        return converted.error();
-    return std::nullopt;
-}
-
-QString InstrumentDrag::UniqueName(const QString& name, Batch& batch) const
-{
-    if (!batch.names.contains(name))
-        return name;
-    const QString stem = name.chopped(QStringLiteral(".wav").size());
-    for (int number = 2;; ++number) {
-        const QString candidate = QStringLiteral("%1 (%2).wav").arg(stem, QString::number(number));
-        if (!batch.names.contains(candidate))
-            return candidate;
-    }
 }

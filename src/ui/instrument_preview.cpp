@@ -1,15 +1,15 @@
 #include "instrument_preview.h"
 
-#include "preview/preview_cache.h"
-#include "preview/preview_labels.h"
-#include "ui/main_form.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/instrument_view.h"
+#include "shell/audio.h"
+#include "shell/message_boxes.h"
+#include "ui/bank_list_selection.h"
 #include "ui/waveform_view.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,12 +23,6 @@ const QString BareSize = QStringLiteral("Size : ");
 const QString BareRate = QStringLiteral("Rate : ");
 const QString BareDuration = QStringLiteral("Dutartion : ");
 
-// Something else in the file's place (a folder of that name) is no cache file.
-bool CacheFileReady(const QString& path)
-{
-    return QFileInfo(path).isFile();
-}
-
 bool IsPress(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
@@ -36,28 +30,30 @@ bool IsPress(QEvent::Type type)
 
 } // namespace
 
-InstrumentPreview::InstrumentPreview(MainForm& form)
-    : form(form)
+InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& controls, Audio& audio,
+                                     MessageBoxes& messageBoxes, PreviewSession& session,
+                                     const InstrumentView& view, Catalogue& catalogue)
+    : window(window), controls(controls), audio(audio), messageBoxes(messageBoxes), session(session), view(view),
+      catalogue(catalogue)
 {
     setObjectName(QStringLiteral("InstrumentPreview"));
     ConnectTriggers();
-    connect(&form, &MainForm::PcmFolderScanned, this, &InstrumentPreview::ForgetBanks);
 }
 
 void InstrumentPreview::ConnectTriggers()
 {
-    QListWidget* list = form.Controls().listInstruments;
+    QListWidget* list = controls.instruments;
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     connect(list, &QListWidget::currentRowChanged, this, &InstrumentPreview::OnCurrentRowChanged);
     connect(list, &QListWidget::itemSelectionChanged, this, &InstrumentPreview::OnSelectionChanged);
     connect(list, &QListWidget::itemClicked, this, &InstrumentPreview::OnItemClicked);
-    connect(form.Controls().buttonPlay, &QPushButton::clicked, this, &InstrumentPreview::PreviewInstrument);
+    connect(controls.play, &QPushButton::clicked, this, &InstrumentPreview::PreviewInstrument);
 }
 
 bool InstrumentPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QListWidget* list = form.Controls().listInstruments;
+    QListWidget* list = controls.instruments;
     const bool key = watched == list && event->type() == QEvent::KeyPress;
     const bool press = watched == list->viewport() && IsPress(event->type());
     if (key || press) {
@@ -108,7 +104,6 @@ void InstrumentPreview::PreviewOncePerInput()
 // list, so none of them describes the new one.
 void InstrumentPreview::ForgetBanks()
 {
-    info.pcmIndex = -1;
     reportedBanks.clear();
     ++scanGeneration;
 }
@@ -125,25 +120,25 @@ void InstrumentPreview::PlayInstrument()
 
 void InstrumentPreview::Preview(bool playAlways)
 {
-    const int line = form.Controls().listInstruments->currentRow();
+    const int line = controls.instruments->currentRow();
     if (line < 0)
         return;
-    EnsurePreviewFolder();
-    if (TooManyBanksSelected()) {
-        form.Services().messageBoxes.Show(&form, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
+    const BankChoice bank = ChooseBank(SelectionOf(*controls.banks));
+    if (bank.severalSelected) {
+        messageBoxes.Show(&window, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
         return;
     }
-    const std::optional<Target> target = Resolve(line);
+    const std::optional<PreviewTarget> target = session.Target(line, view, catalogue, bank.bank);
     if (!target)
         return;
     const int generation = ++previewGeneration;
     // The sound of the instrument previewed before stops even when this one
     // does not play, so what sounds never disagrees with the info panel.
-    form.Services().audio.StopSound();
-    if (NeedsExtraction(*target)) {
+    audio.StopSound();
+    if (session.NeedsConversion(*target, catalogue)) {
         const int scans = scanGeneration;
-        Extract(*target);
-        form.repaint();
+        Convert(*target);
+        window.repaint();
         QCoreApplication::processEvents();
         // A click handled while the events ran previewed on its own; the
         // newer preview wins, and a rescan leaves nothing of this one valid.
@@ -151,83 +146,24 @@ void InstrumentPreview::Preview(bool playAlways)
             return;
     }
     ShowInstrument(*target);
-    if (!CacheFileReady(target->cacheFile)) {
-        ShowNoStatistics();
+    const std::optional<WaveLabels> statistics = session.Statistics(*target, catalogue);
+    ShowStatistics(statistics);
+    if (!PreviewSession::Ready(*target)) {
         ShowWaveform(QString());
         return;
     }
-    ShowStatistics(*target);
     ShowWaveform(target->cacheFile);
-    if (playAlways || form.Controls().checkAutoPlay->isChecked())
-        form.Services().audio.PlayWave(target->cacheFile);
+    if (playAlways || controls.autoPlay->isChecked())
+        audio.PlayWave(target->cacheFile);
 }
 
-// A folder that cannot be made shows up as a cache file that cannot be
-// written, which the extraction reports.
-void InstrumentPreview::EnsurePreviewFolder() const
+void InstrumentPreview::Convert(const PreviewTarget& target)
 {
-    const QString& folder = form.State().previewFolder;
-    if (!folder.isEmpty() && !MainForm::DirExists(folder))
-        QDir().mkpath(folder);
-}
-
-// Tested in every view, also in those where the bank list is disabled.
-bool InstrumentPreview::TooManyBanksSelected() const
-{
-    return form.Controls().listPcm->selectedItems().size() >= 2;
-}
-
-// The bank list's current line, unless it is not selected while exactly one
-// other line is: the instrument list then shows that line's bank.
-int InstrumentPreview::SelectedBank() const
-{
-    const QListWidget* banks = form.Controls().listPcm;
-    const int current = banks->currentRow();
-    if (current >= 0 && banks->item(current)->isSelected())
-        return current;
-    const QList<QListWidgetItem*> selected = banks->selectedItems();
-    if (selected.size() == 1)
-        return banks->row(selected.first());
-    return current;
-}
-
-std::optional<InstrumentPreview::Target> InstrumentPreview::Resolve(int line) const
-{
-    const MainState& state = form.State();
-    // Without a temporary folder there is nowhere to convert to.
-    if (state.previewFolder.isEmpty())
-        return std::nullopt;
-    const std::optional<ResolvedLine> resolved = state.view.ResolveLine(line, state.catalogue, SelectedBank());
-    if (!resolved || resolved->pcmIndex < 0 || resolved->pcmIndex >= state.pcmFiles.size())
-        return std::nullopt;
-    return Target{resolved->pcmIndex, resolved->entryIndex, resolved->catalogueIndex, state.view.CurrentKind(),
-        PreviewCacheFile(state.previewFolder, resolved->pcmIndex, resolved->entryIndex)};
-}
-
-// A missing file is converted; so is a bank whose statistics are not the
-// ones at hand: per bank, when the statistics describe another bank; in the
-// catalogue views, when the record has none yet because its bank was
-// converted while "Select All" was unchecked.
-bool InstrumentPreview::NeedsExtraction(const Target& target) const
-{
-    if (!CacheFileReady(target.cacheFile))
-        return true;
-    if (target.kind == InstrumentView::Kind::PerBank)
-        return !info.Describes(target.pcmIndex, target.entry);
-    return form.State().catalogue.Record(target.catalogueIndex).rate == 0;
-}
-
-void InstrumentPreview::Extract(const Target& target)
-{
-    MainState& state = form.State();
-    Catalogue* catalogue = form.Controls().checkSelectAll->isChecked() ? &state.catalogue : nullptr;
     ++extractions;
-    const QString& bankFile = state.pcmFiles[target.pcmIndex];
-    const auto extracted =
-        ExtractPcmPreview(state.pcmFolder, bankFile, target.pcmIndex, state.previewFolder, info, catalogue);
-    if (!extracted)
-        ReportDamage(target.pcmIndex,
-        QStringLiteral("Some instruments of %1 cannot be previewed:\n%2").arg(bankFile, extracted.error().text()));
+    const auto converted = session.Convert(target.pcmIndex, controls.selectAll->isChecked() ? &catalogue : nullptr);
+    if (!converted)
+        ReportDamage(target.pcmIndex, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
+                                          .arg(session.BankText(target.pcmIndex), converted.error().text()));
 }
 
 void InstrumentPreview::ReportDamage(int pcmIndex, const QString& text)
@@ -235,48 +171,28 @@ void InstrumentPreview::ReportDamage(int pcmIndex, const QString& text)
     if (reportedBanks.contains(pcmIndex))
         return;
     reportedBanks.insert(pcmIndex);
-    form.Services().messageBoxes.Show(&form, text, MessageIcon::Warning);
+    messageBoxes.Show(&window, text, MessageIcon::Warning);
 }
 
-void InstrumentPreview::ShowInstrument(const Target& target)
+void InstrumentPreview::ShowInstrument(const PreviewTarget& target)
 {
-    const MainControls& controls = form.Controls();
-    controls.labelPcmFile->setText(form.State().pcmFiles[target.pcmIndex]);
-    controls.labelSequence->setText(QString::number(target.entry));
+    controls.pcmFile->setText(session.BankText(target.pcmIndex));
+    controls.sequence->setText(QString::number(target.entry));
 }
 
 // The picture changes with the labels and, like them, stays until the next
 // preview; without a cache file it is the zero line alone.
 void InstrumentPreview::ShowWaveform(const QString& cacheFile)
 {
-    WaveformView* picture = form.Controls().pictureWaveform;
     if (cacheFile.isEmpty())
-        picture->Clear();
+        controls.waveform->Clear();
     else
-        picture->ShowWave(cacheFile);
+        controls.waveform->ShowWave(cacheFile);
 }
 
-void InstrumentPreview::ShowNoStatistics()
+void InstrumentPreview::ShowStatistics(const std::optional<WaveLabels>& labels)
 {
-    const MainControls& controls = form.Controls();
-    controls.labelWaveSize->setText(BareSize);
-    controls.labelWaveRate->setText(BareRate);
-    controls.labelWaveDutartion->setText(BareDuration);
-}
-
-void InstrumentPreview::ShowStatistics(const Target& target)
-{
-    // An extraction that stopped early knows nothing of the later entries,
-    // even where an earlier one left their files.
-    if (target.kind == InstrumentView::Kind::PerBank && !info.Describes(target.pcmIndex, target.entry)) {
-        ShowNoStatistics();
-        return;
-    }
-    const WaveLabels labels = target.kind == InstrumentView::Kind::PerBank
-        ? PerBankWaveLabels(info.entries[target.entry])
-        : CatalogueWaveLabels(form.State().catalogue.Record(target.catalogueIndex));
-    const MainControls& controls = form.Controls();
-    controls.labelWaveSize->setText(labels.size);
-    controls.labelWaveRate->setText(labels.rate);
-    controls.labelWaveDutartion->setText(labels.duration);
+    controls.waveSize->setText(labels ? labels->size : BareSize);
+    controls.waveRate->setText(labels ? labels->rate : BareRate);
+    controls.waveDutartion->setText(labels ? labels->duration : BareDuration);
 }

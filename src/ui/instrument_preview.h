@@ -1,40 +1,63 @@
 #pragma once
 
-#include "catalogue/instrument_view.h"
 #include "preview/preview_info.h"
+#include "preview/preview_session.h"
 
 #include <QObject>
 #include <QSet>
-#include <QString>
 
 #include <optional>
 
-class MainForm;
+class Audio;
+class Catalogue;
+class InstrumentView;
+class MessageBoxes;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QWidget;
+class WaveformView;
+
+// The controls a preview reads and fills.
+struct PreviewControls {
+    QListWidget* instruments = nullptr;  // ListInstruments: clicks and keys preview its current line
+    QListWidget* banks = nullptr;        // ListPCM: which bank the per-bank lines are
+    QPushButton* play = nullptr;         // "Play"
+    QCheckBox* selectAll = nullptr;      // "Select All": statistics go into the catalogue too
+    QCheckBox* autoPlay = nullptr;       // "Auto Play"
+    QLabel* pcmFile = nullptr;
+    QLabel* sequence = nullptr;
+    QLabel* waveSize = nullptr;
+    QLabel* waveRate = nullptr;
+    QLabel* waveDutartion = nullptr;
+    WaveformView* waveform = nullptr;
+};
 
 // Auditions an instrument: a click on the instrument list, a keyboard move
-// of its current line, or "Play" converts the instrument's bank into the
-// preview cache when its file is missing, fills the info panel and, with
-// "Auto Play" checked, plays the file. The main window owns it; it keeps the
-// per-bank statistics for the whole run.
+// of its current line, or "Play" has the preview session make the
+// instrument's cache file, fills the info panel with what it returns and,
+// with "Auto Play" checked, plays the file.
 class InstrumentPreview : public QObject {
     Q_OBJECT
 
 public:
-    explicit InstrumentPreview(MainForm& form);
+    // `window` is the window its boxes stand over and that is repainted
+    // after a conversion; `view` and `catalogue` are the window's own.
+    InstrumentPreview(QWidget& window, const PreviewControls& controls, Audio& audio, MessageBoxes& messageBoxes,
+                      PreviewSession& session, const InstrumentView& view, Catalogue& catalogue);
 
     // Previews the instrument of the instrument list's current line.
     void PreviewInstrument();
     // The same preview, and it plays whether "Auto Play" is checked or not:
     // the keyboard's way to hear the current instrument again.
     void PlayInstrument();
-
-    // The bank the per-bank view's lines belong to: the bank list's current
-    // line, or its one selected line when the current one is not selected;
-    // -1 when there is none.
-    int SelectedBank() const;
+    // A scan rebuilt the bank list: a preview still waiting on a conversion
+    // is void, and damaged banks are reported afresh.
+    void ForgetBanks();
 
     // The statistics of the bank converted last; pcmIndex -1 after a rescan.
-    const PreviewInfo& Info() const { return info; }
+    const PreviewInfo& Info() const { return session.Info(); }
     // How many bank conversions the previews have run so far.
     int Extractions() const { return extractions; }
 
@@ -44,36 +67,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The instrument a preview works on, fixed before any conversion runs.
-    struct Target {
-        int pcmIndex = 0;
-        EntryIndex entry = 0;
-        int catalogueIndex = 0;  // 0 in the per-bank view
-        InstrumentView::Kind kind = InstrumentView::Kind::PerBank;
-        QString cacheFile;
-    };
-
     void ConnectTriggers();
     void OnCurrentRowChanged(int row);
     void OnSelectionChanged();
     void OnItemClicked();
     void PreviewOncePerInput();
-    void ForgetBanks();
 
     void Preview(bool playAlways);
-    void EnsurePreviewFolder() const;
-    bool TooManyBanksSelected() const;
-    std::optional<Target> Resolve(int line) const;
-    bool NeedsExtraction(const Target& target) const;
-    void Extract(const Target& target);
+    void Convert(const PreviewTarget& target);
     void ReportDamage(int pcmIndex, const QString& text);
-    void ShowNoStatistics();
-    void ShowStatistics(const Target& target);
-    void ShowInstrument(const Target& target);
+    void ShowInstrument(const PreviewTarget& target);
+    void ShowStatistics(const std::optional<WaveLabels>& labels);
     void ShowWaveform(const QString& cacheFile);
 
-    MainForm& form;
-    PreviewInfo info;
+    QWidget& window;
+    PreviewControls controls;
+    Audio& audio;
+    MessageBoxes& messageBoxes;
+    PreviewSession& session;
+    const InstrumentView& view;
+    Catalogue& catalogue;
     // Banks whose damage was reported since the last scan, so a bank that
     // cannot be converted is reported once, not on every click.
     QSet<int> reportedBanks;
@@ -87,7 +100,4 @@ private:
     bool inUserInput = false;
     bool inputIsKey = false;
     bool previewedInInput = false;
-    // The press of the current click already previewed by moving the
-    // current line; the click that ends it must not preview again.
-    bool pressPreviewed = false;
 };

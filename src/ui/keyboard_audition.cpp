@@ -1,7 +1,6 @@
 #include "keyboard_audition.h"
 
-#include "ui/instrument_preview.h"
-#include "ui/main_form.h"
+#include "shell/audio.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -17,16 +16,16 @@ bool Plain(const QKeyEvent& key)
 
 } // namespace
 
-KeyboardAudition::KeyboardAudition(MainForm& form)
-    : form(form)
+KeyboardAudition::KeyboardAudition(QListWidget& instruments, Audio& audio)
+    : instruments(instruments), audio(audio)
 {
     setObjectName(QStringLiteral("KeyboardAudition"));
-    form.Controls().listInstruments->installEventFilter(this);
+    instruments.installEventFilter(this);
 }
 
 bool KeyboardAudition::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != form.Controls().listInstruments || event->type() != QEvent::KeyPress)
+    if (watched != &instruments || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (!Plain(key))
@@ -35,10 +34,10 @@ bool KeyboardAudition::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Space:
         // Holding the key down plays once, not once per repeat.
         if (!key.isAutoRepeat())
-            form.Preview().PlayInstrument();
+            emit PlayRequested();
         return true;
     case Qt::Key_Escape:
-        form.Services().audio.StopSound();
+        audio.StopSound();
         return true;
     default:
         return false;

@@ -2,21 +2,27 @@
 
 #include <QObject>
 
-class MainForm;
+class Audio;
+class QListWidget;
 
-// Keys of the focused instrument list: Space plays the current instrument
-// again, "Auto Play" or not, and Escape stops the sound. Both keys are taken
-// from the list, so Space selects nothing and Escape reaches no other
-// control. The main window owns it.
+// Keys of the focused instrument list: Space asks for the current
+// instrument to play again, "Auto Play" or not, and Escape stops the sound.
+// Both keys are taken from the list, so Space selects nothing and Escape
+// reaches no other control.
 class KeyboardAudition : public QObject {
     Q_OBJECT
 
 public:
-    explicit KeyboardAudition(MainForm& form);
+    KeyboardAudition(QListWidget& instruments, Audio& audio);
+
+signals:
+    // Space was pressed: the current instrument is to play again.
+    void PlayRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    MainForm& form;
+    QListWidget& instruments;
+    Audio& audio;
 };

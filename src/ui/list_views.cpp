@@ -1,6 +1,7 @@
 #include "list_views.h"
 
-#include "ui/main_form.h"
+#include "shell/message_boxes.h"
+#include "ui/bank_list_selection.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -8,20 +9,20 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-ListViews::ListViews(MainForm& form)
-    : form(form)
+ListViews::ListViews(QWidget& window, const ListViewControls& controls, MessageBoxes& messageBoxes,
+                     const ListViewState& state)
+    : window(window), controls(controls), messageBoxes(messageBoxes), state(state)
 {
-    const MainControls& c = form.Controls();
+    const ListViewControls& c = controls;
     // The selection signal covers the mouse and the keyboard alike (arrows,
     // Shift and Ctrl), so arrowing through the banks lists each in turn.
-    connect(c.listPcm, &QListWidget::itemSelectionChanged, this, &ListViews::BankSelectionChanged);
+    connect(c.banks, &QListWidget::itemSelectionChanged, this, &ListViews::BankSelectionChanged);
     // A click that leaves the selection as it was (the one selected bank
     // clicked again) lists the banks afresh all the same.
-    c.listPcm->viewport()->installEventFilter(this);
-    connect(c.listPcm, &QListWidget::itemPressed, this, &ListViews::BankPressed);
-    connect(c.checkSelectAll, &QCheckBox::toggled, this, &ListViews::ToggleSelectAll);
-    connect(c.textSearch, &QLineEdit::textChanged, this, &ListViews::SearchTextChanged);
-    connect(&form, &MainForm::PcmFolderScanned, this, &ListViews::RebuildAfterScan);
+    c.banks->viewport()->installEventFilter(this);
+    connect(c.banks, &QListWidget::itemPressed, this, &ListViews::BankPressed);
+    connect(c.selectAll, &QCheckBox::toggled, this, &ListViews::ToggleSelectAll);
+    connect(c.search, &QLineEdit::textChanged, this, &ListViews::SearchTextChanged);
 }
 
 // ListPCM is disabled while "Select All" is checked; a selection change then
@@ -29,7 +30,7 @@ ListViews::ListViews(MainForm& form)
 void ListViews::BankSelectionChanged()
 {
     selectionChangedByPress = true;
-    if (!form.Controls().checkSelectAll->isChecked())
+    if (!controls.selectAll->isChecked())
         ShowSelectedBanks();
 }
 
@@ -44,7 +45,7 @@ bool ListViews::eventFilter(QObject* watched, QEvent* event)
 // changed nothing is one the selection signal did not list.
 void ListViews::BankPressed()
 {
-    if (!selectionChangedByPress && !form.Controls().checkSelectAll->isChecked())
+    if (!selectionChangedByPress && !controls.selectAll->isChecked())
         ShowSelectedBanks();
     selectionChangedByPress = false;
 }
@@ -53,25 +54,17 @@ void ListViews::BankPressed()
 // it otherwise waits until the box is checked again.
 void ListViews::SearchTextChanged()
 {
-    if (form.Controls().checkSelectAll->isChecked())
+    if (controls.selectAll->isChecked())
         ApplySearch();
 }
 
 BankSelection ListViews::Selection() const
 {
-    const MainState& state = form.State();
-    BankSelection selection{state.pcmFolder, state.pcmFiles, {}};
-    const QListWidget* list = form.Controls().listPcm;
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->isSelected())
-            selection.selectedRows.append(row);
-    }
-    return selection;
+    return BankSelection{state.pcmFolder, state.pcmFiles, SelectionOf(*controls.banks).selectedRows};
 }
 
 void ListViews::ShowSelectedBanks()
 {
-    MainState& state = form.State();
     const ViewUpdate update = state.view.ShowSelectedBanks(Selection(), state.lastBankSize);
     Show(update);
     ReportUnreadable(update.unreadable);
@@ -79,40 +72,37 @@ void ListViews::ShowSelectedBanks()
 
 void ListViews::ToggleSelectAll()
 {
-    const MainControls& c = form.Controls();
-    MainState& state = form.State();
-    const bool checked = c.checkSelectAll->isChecked();
-    c.listPcm->setEnabled(!checked);
-    const ViewUpdate update = state.view.ToggleSelectAll(checked, c.textSearch->text(), state.catalogue,
+    const ListViewControls& c = controls;
+    const bool checked = c.selectAll->isChecked();
+    c.banks->setEnabled(!checked);
+    const ViewUpdate update = state.view.ToggleSelectAll(checked, c.search->text(), state.catalogue,
         Selection(), state.lastBankSize);
     Show(update);
-    c.textSearch->setEnabled(checked);
+    c.search->setEnabled(checked);
     ReportUnreadable(update.unreadable);
 }
 
 void ListViews::ApplySearch()
 {
-    MainState& state = form.State();
-    Show(state.view.ApplySearch(form.Controls().textSearch->text(), state.catalogue));
+    Show(state.view.ApplySearch(controls.search->text(), state.catalogue));
 }
 
 void ListViews::RebuildAfterScan()
 {
-    const MainControls& c = form.Controls();
-    MainState& state = form.State();
+    const ListViewControls& c = controls;
     unreadableShown.clear();
-    Show(state.view.RebuildAfterScan(c.checkSelectAll->isChecked(), c.textSearch->text(), state.catalogue));
+    Show(state.view.RebuildAfterScan(c.selectAll->isChecked(), c.search->text(), state.catalogue));
 }
 
 void ListViews::Show(const ViewUpdate& update)
 {
-    const MainControls& c = form.Controls();
-    c.listInstruments->clear();
-    c.listInstruments->addItems(update.lines);
+    const ListViewControls& c = controls;
+    c.instruments->clear();
+    c.instruments->addItems(update.lines);
     if (update.countLabel)
-        c.labelNoInstruments->setText(*update.countLabel);
+        c.instrumentCount->setText(*update.countLabel);
     if (update.sizeLabel)
-        c.labelPcmSize->setText(*update.sizeLabel);
+        c.bankSize->setText(*update.sizeLabel);
 }
 
 void ListViews::ReportUnreadable(const QList<Error>& unreadable)
@@ -126,5 +116,5 @@ void ListViews::ReportUnreadable(const QList<Error>& unreadable)
     }
     unreadableShown = banks;
     if (lines.size() > 1)
-        form.Services().messageBoxes.Show(&form, lines.join(u'\n'), MessageIcon::Warning);
+        messageBoxes.Show(&window, lines.join(u'\n'), MessageIcon::Warning);
 }

@@ -5,19 +5,48 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QStringList>
 
-class MainForm;
+class Catalogue;
+class MessageBoxes;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QWidget;
 
-// Shows the main window's instrument view: connects the bank list, "Select
-// All" and the search box to the form's InstrumentView and puts the lines and
-// labels it returns on screen. Which lines the list holds is decided there.
+// The controls the list views read and fill.
+struct ListViewControls {
+    QListWidget* banks = nullptr;        // ListPCM
+    QListWidget* instruments = nullptr;  // ListInstruments
+    QCheckBox* selectAll = nullptr;      // "Select All"
+    QLineEdit* search = nullptr;         // TextSearch
+    QLabel* instrumentCount = nullptr;   // LabelNoInstruments
+    QLabel* bankSize = nullptr;          // LabelPCMSize
+};
+
+// What the list views work on, all of it the window's own: the listed banks,
+// the catalogue, the view that decides the lines, and the size of the bank
+// whose header was read last.
+struct ListViewState {
+    const QString& pcmFolder;
+    const QStringList& pcmFiles;
+    const Catalogue& catalogue;
+    InstrumentView& view;
+    QString& lastBankSize;
+};
+
+// Shows the instrument view: connects the bank list, "Select All" and the
+// search box to the window's InstrumentView and puts the lines and labels
+// it returns on screen. Which lines the list holds is decided there.
 class ListViews : public QObject {
     Q_OBJECT
 
 public:
-    // Connects to `form`'s controls; `form` outlives this object.
-    explicit ListViews(MainForm& form);
+    // `window` is the window its boxes stand over.
+    ListViews(QWidget& window, const ListViewControls& controls, MessageBoxes& messageBoxes,
+              const ListViewState& state);
 
     // The per-bank view of the banks selected in ListPCM, first to last.
     // Banks that cannot be read are left out and reported in one box.
@@ -40,7 +69,10 @@ private:
     void Show(const ViewUpdate& update);
     void ReportUnreadable(const QList<Error>& unreadable);
 
-    MainForm& form;
+    QWidget& window;
+    ListViewControls controls;
+    MessageBoxes& messageBoxes;
+    ListViewState state;
     // The unreadable banks of the listing on screen; each has been reported,
     // so growing or moving a selection over one does not report it again.
     QStringList unreadableShown;

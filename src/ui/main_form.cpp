@@ -3,8 +3,8 @@
 #include "build_settings.h"
 #include "catalogue/folder_scan.h"
 #include "ui/about_form.h"
+#include "preview/folder_files.h"
 #include "ui/export_commands.h"
-#include "ui/folder_files.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_preview.h"
 #include "ui/keyboard_audition.h"
@@ -12,6 +12,7 @@
 #include "ui/scan_report.h"
 #include "ui/twips.h"
 #include "wave/wave_header.h"
+#include "wave/wave_names.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,7 +33,7 @@ constexpr double RightMarginPerListLeft = 1.8;
 } // namespace
 
 MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), shell(shell)
+    : QMainWindow(parent), shell(shell), session(shell.functions.GetTempFolder())
 {
     setObjectName(QStringLiteral("MainForm"));
     // A fixed border with minimise and close, but no maximise button.
@@ -53,15 +54,44 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
     connect(menus.pcmPath, &QAction::triggered, this, &MainForm::ChoosePcmFolder);
     connect(menus.exit, &QAction::triggered, this, &MainForm::Exit);
     connect(menus.about, &QAction::triggered, this, &MainForm::AboutRequested);
-    listViews = std::make_unique<ListViews>(*this);
-    exportCommands = std::make_unique<ExportCommands>(*this);
-    preview = std::make_unique<InstrumentPreview>(*this);
-    audition = std::make_unique<KeyboardAudition>(*this);
-    drag = std::make_unique<InstrumentDrag>(*this);
     connect(this, &MainForm::AboutRequested, this,
         [this] { AboutForm::ShowOver(*this, this->shell.linkOpener); });
+    MakeFeatures();
 
     RunStartUp();
+}
+
+// The order counts: the instrument list hands its events to the filters
+// installed last first, so the drag sees a press before the preview does.
+void MainForm::MakeFeatures()
+{
+    const MainControls& c = controls;
+    listViews = std::make_unique<ListViews>(*this,
+        ListViewControls{c.listPcm, c.listInstruments, c.checkSelectAll, c.textSearch, c.labelNoInstruments,
+                         c.labelPcmSize},
+        shell.messageBoxes, ListViewState{state.pcmFolder, state.pcmFiles, state.catalogue, state.view,
+                                          state.lastBankSize});
+
+    exportCommands = std::make_unique<ExportCommands>(*this,
+        ExportControls{c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.listPcm, c.checkSeq, c.checkRam},
+        shell.messageBoxes, state.pcmFolder, state.catalogue, OutputFolder(state.programFolder));
+    connect(exportCommands.get(), &ExportCommands::ExportStarted, this, [this] { setEnabled(false); });
+    connect(exportCommands.get(), &ExportCommands::ExportEnded, this, [this] { setEnabled(true); });
+    connect(exportCommands.get(), &ExportCommands::ProgressCaption, this, &MainForm::ShowProgressCaption);
+    connect(exportCommands.get(), &ExportCommands::Finished, this, &MainForm::RunStartUp);
+
+    preview = std::make_unique<InstrumentPreview>(*this,
+        PreviewControls{c.listInstruments, c.listPcm, c.buttonPlay, c.checkSelectAll, c.checkAutoPlay,
+                        c.labelPcmFile, c.labelSequence, c.labelWaveSize, c.labelWaveRate, c.labelWaveDutartion,
+                        c.pictureWaveform},
+        shell.audio, shell.messageBoxes, session, state.view, state.catalogue);
+
+    audition = std::make_unique<KeyboardAudition>(*c.listInstruments, shell.audio);
+    connect(audition.get(), &KeyboardAudition::PlayRequested, preview.get(), &InstrumentPreview::PlayInstrument);
+
+    drag = std::make_unique<InstrumentDrag>(*this,
+        DragControls{c.listInstruments, c.listPcm, c.checkSelectAll, c.checkSeq, c.checkRam},
+        shell.messageBoxes, session, state.view, state.catalogue);
 }
 
 MainForm::~MainForm() = default;
@@ -81,12 +111,12 @@ void MainForm::RunStartUp()
     AlignSearchWithInstruments();
     state.pcmFolder = state.programFolder;
     ShowTitle();
+    // The scan hands the new bank list to the preview session, which empties
+    // the preview folder: its files are named for the old list.
     ScanPcmFolder();
-    SetPreviewFolder();
-    EmptyPreviewFolder();
     InitWaveHeader();
-    // The filter state needs no step of its own: the scan's PcmFolderScanned
-    // rebuilds the instrument view, which leaves the filter agreeing with the
+    // The filter state needs no step of its own: the scan rebuilds the
+    // instrument view, which leaves the filter agreeing with the
     // list.
 }
 
@@ -129,9 +159,10 @@ void MainForm::ScanPcmFolder()
     state.catalogue = std::move(scan.catalogue);
     if (!scan.lastBankSize.isEmpty())
         state.lastBankSize = scan.lastBankSize;
+    session.UseBanks(state.pcmFolder, state.pcmFiles);
     {
         // Clearing the list is no selection by the user; the views follow
-        // the new list through PcmFolderScanned below.
+        // the new list through RebuildAfterScan below.
         const QSignalBlocker quiet(controls.listPcm);
         controls.listPcm->clear();
         controls.listPcm->addItems(state.pcmFiles);
@@ -144,6 +175,8 @@ void MainForm::ScanPcmFolder()
     if (!report.isEmpty() && report != shownScanReport)
         shell.messageBoxes.Show(this, report, MessageIcon::Warning);
     shownScanReport = report;
+    listViews->RebuildAfterScan();
+    preview->ForgetBanks();
     emit PcmFolderScanned();
 }
 
@@ -155,21 +188,15 @@ void MainForm::ClearInstrumentList()
     controls.labelNoInstruments->setText(QStringLiteral("0 Instruments"));
 }
 
-void MainForm::SetPreviewFolder()
+void MainForm::EmptyPreviewFolder() const
 {
-    const QString temp = shell.functions.GetTempFolder();
-    state.previewFolder = temp.isEmpty() ? QString() : temp + QStringLiteral("pa1x/");
+    session.Empty();
 }
 
-void MainForm::EmptyPreviewFolder()
+void MainForm::ShowProgressCaption(const QString& caption)
 {
-    if (!DirExists(state.previewFolder))
-        return;
-    DeleteFilesIn(state.previewFolder);
-    // Dragged files are copies of cached ones and go with them.
-    const QString dragFolder = DragFolder(state.previewFolder);
-    if (DirExists(dragFolder))
-        DeleteFilesIn(dragFolder);
+    setWindowTitle(caption);
+    repaint();
 }
 
 void MainForm::ChoosePcmFolder()
@@ -181,9 +208,9 @@ void MainForm::ChoosePcmFolder()
     state.pcmFolder = folder;
     // A folder the user picks is reported afresh, even the same one.
     shownScanReport.clear();
+    // The scan empties the preview cache: its files are named by positions
+    // in the old bank list.
     ScanPcmFolder();
-    // Cached previews are named by positions in the old bank list.
-    EmptyPreviewFolder();
 }
 
 void MainForm::Exit()

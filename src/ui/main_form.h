@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preview/preview_session.h"
 #include "shell/shell.h"
 #include "ui/main_controls.h"
 #include "ui/main_state.h"
@@ -14,8 +15,10 @@ class InstrumentPreview;
 class KeyboardAudition;
 class ListViews;
 
-// The program's working window. It owns the shared state and the controls;
-// the commands that act on them connect to the controls and signals here.
+// The program's working window. It owns the controls, the state and the
+// preview session, and makes the feature objects, handing each only the
+// controls, services and parts of the state it uses; they tell the window
+// what happened through their signals.
 class MainForm : public QMainWindow {
     Q_OBJECT
 
@@ -36,19 +39,18 @@ public:
     void ScanPcmFolder();
     // Deletes the cached preview files, if the preview folder exists, and
     // the files made for drags in its drag folder; other subfolders stay.
-    void EmptyPreviewFolder();
+    void EmptyPreviewFolder() const;
     // "PCM Path": asks for a new PCM folder and lists its banks; a cancelled
     // picker keeps the current folder.
     void ChoosePcmFolder();
     // "Exit": stops the sound and closes the window, which ends the program.
     void Exit();
 
-    MainState& State() { return state; }
+    // What tests and the window's own code look at.
     const MainState& State() const { return state; }
+    const PreviewSession& Session() const { return session; }
     const MainControls& Controls() const { return controls; }
     const MainMenus& Menus() const { return menus; }
-    const Shell& Services() const { return shell; }
-    QWidget* ClientArea() const { return client; }
     ListViews& Views() { return *listViews; }
     ExportCommands& Exports() { return *exportCommands; }
     InstrumentPreview& Preview() { return *preview; }
@@ -69,12 +71,14 @@ private:
     void SetStartUpWidth();
     void AlignSearchWithInstruments();
     void ShowTitle();
-    void SetPreviewFolder();
     void ClearInstrumentList();
+    void MakeFeatures();
+    void ShowProgressCaption(const QString& caption);
     void ShutDown();
 
     Shell shell;
     MainState state;
+    PreviewSession session;
     QWidget* client = nullptr;
     MainControls controls;
     MainMenus menus;

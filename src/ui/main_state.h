@@ -6,15 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-// What the main window keeps for the whole run and shares with the
-// commands that work on it.
+// What the main window keeps for the whole run; its parts are handed, each
+// to the feature that uses it, by reference.
 struct MainState {
     QString programFolder;  // the folder that holds the program
     QString pcmFolder;      // the folder whose banks are listed
-    // Where previews are converted to: the user's temporary folder + "pa1x/";
-    // empty when the system offers no temporary folder, so nothing is
-    // emptied or written then.
-    QString previewFolder;
     QStringList pcmFiles;   // the PCM file list: line k of ListPCM is bank k
     Catalogue catalogue;
     QString lastBankSize;   // decimal size of the bank whose header was read last

@@ -14,8 +14,6 @@
 #include <cerrno>
 #include <expected>
 
-namespace {
-
 std::expected<void, Error> MakeOutputFolder(const QString& folder)
 {
     const QFileInfo info(folder);
@@ -32,6 +30,8 @@ std::expected<void, Error> MakeOutputFolder(const QString& folder)
         return failed(FileFailureReason(errno, QString()));
     return {};
 }
+
+namespace {
 
 // The output file names of all entries, read from the directory.
 std::expected<QStringList, Error> ReadFileNames(BankFile& bank, int entryCount, const QString& bankText,

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -24,6 +25,10 @@ struct ExtractionResult {
     // The files written before stay.
     std::optional<Error> failure;
 };
+
+// Makes the output folder when it is missing; a file or link in its place
+// is reported, never replaced.
+std::expected<void, Error> MakeOutputFolder(const QString& folder);
 
 // Writes every sample of the bank `bankText` in `pcmFolder` as a WAV file in
 // `outputFolder` (made when missing), named after its entry and, when the

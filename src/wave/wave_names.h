@@ -10,6 +10,13 @@ QString OutputFolder(const QString& programFolder);
 // A sequence number as names carry it: two digits at least, 00 to 09, then 10 to 255.
 QString SequenceText(int sequence);
 
+// Which prefixes lead an exported name: the entry's sequence text, then the
+// bank text, as the two check boxes of the main window choose.
+struct NameChoices {
+    bool includeSequence = true;
+    bool includeBankName = true;
+};
+
 // The exported file name of a directory entry: its cleaned name, led by the
 // sequence text and then by the bank text when those options are on, plus
 // ".wav" (RAM1.PCM_07_Strings.wav; an empty name alone gives ".wav").

@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(c.listInstruments->count(), 0);
         QCOMPARE(form->State().catalogue.Count(), 0);
         QCOMPARE(form->State().pcmFolder, programFolder->path());
-        QCOMPARE(form->State().previewFolder, PreviewFolder());
+        QCOMPARE(form->Session().Folder(), PreviewFolder());
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
         // Start-up empties the preview folder but never makes it.
         QVERIFY(!MainForm::DirExists(PreviewFolder()));
@@ -421,7 +421,7 @@ private slots:
         QVERIFY(QDir::setCurrent(working.path()));
         {
             auto form = Open();
-            QCOMPARE(form->State().previewFolder, QString());
+            QCOMPARE(form->Session().Folder(), QString());
             form->close();
         }
         QVERIFY(QDir::setCurrent(before));

@@ -3,6 +3,7 @@
 #include "bank_builder.h"
 #include "build_settings.h"
 #include "fake_shell.h"
+#include "folder_helpers.h"
 #include "ui/main_form.h"
 
 #include <QByteArrayList>
@@ -83,19 +84,6 @@ inline QString Bank(const QString& folder, const QString& name, const QByteArray
     for (const QByteArray& instrument : instruments)
         builder.Add(instrument);
     return builder.Write(folder, name);
-}
-
-inline void WriteFile(const QString& path, const QByteArray& bytes = "data")
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// Everything in `folder`, hidden files and links too, by name.
-inline QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 inline QStringList Lines(const QListWidget* list)

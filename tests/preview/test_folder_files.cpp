@@ -1,5 +1,5 @@
-#include "ui/folder_files.h"
-#include "window_fixture.h"
+#include "preview/folder_files.h"
+#include "folder_helpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,73 @@
+#include "export_run.h"
+
+#include <algorithm>
+
+namespace {
+
+// An observer that is told nothing, for runs nobody watches.
+ExportObserver Unwatched;
+
+BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const NameChoices& choices,
+                     std::int32_t& samplesStarted, ExportObserver& observer)
+{
+    BankExport done{bank.bankText, {}};
+    if (bank.unusable) {
+        done.result.failure = bank.unusable;
+        return done;
+    }
+    const auto notify = [&](const QString& bankText, int k, int n) {
+        observer.SampleStarted(bankText, k, n, samplesStarted);
+    };
+    done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices.includeSequence,
+                                   choices.includeBankName, samplesStarted, notify);
+    return done;
+}
+
+} // namespace
+
+void ExportObserver::BankStarted(const QString&, int, int) {}
+void ExportObserver::SampleStarted(const QString&, int, int, std::int32_t) {}
+void ExportObserver::BankFinished(const BankExport&, int, int) {}
+
+int ExportRunResult::FilesWritten() const
+{
+    int written = 0;
+    for (const BankExport& bank : banks)
+        written += bank.result.filesWritten;
+    return written;
+}
+
+bool ExportRunResult::AllDone() const
+{
+    return std::all_of(banks.begin(), banks.end(), [](const BankExport& bank) {
+        return !bank.result.failure && bank.result.skipped.isEmpty();
+    });
+}
+
+QList<BankExport> ExportRunResult::Unfinished() const
+{
+    QList<BankExport> unfinished;
+    for (const BankExport& bank : banks) {
+        if (bank.result.failure || !bank.result.skipped.isEmpty())
+            unfinished.append(bank);
+    }
+    return unfinished;
+}
+
+ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputFolder, const NameChoices& choices,
+                          ExportObserver* observer)
+{
+    ExportObserver& watcher = observer ? *observer : Unwatched;
+    ExportRunResult run;
+    // Made before the first bank, so the folder is there even for a run of no banks.
+    if (auto folder = MakeOutputFolder(outputFolder); !folder)
+        run.folderFailure = folder.error();
+    const int count = int(banks.size());
+    for (int k = 0; k < count; ++k) {
+        watcher.BankStarted(banks[k].bankText, k + 1, count);
+        run.banks.append(ExportOne(banks[k], outputFolder, choices, run.samplesStarted, watcher));
+        watcher.BankFinished(run.banks.last(), k + 1, count);
+    }
+    // Every file of the run is written by here: the one place where a run ends.
+    return run;
+}

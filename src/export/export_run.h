@@ -1,0 +1,66 @@
+#pragma once
+
+#include "bank/error.h"
+#include "wave/extraction.h"
+#include "wave/wave_names.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// One bank of an export: the folder its file is in and its file name, which
+// leads the exported names and names the bank in every report.
+struct ExportBank {
+    QString folder;
+    QString bankText;
+    // Why the bank cannot even be looked for (a path that names no file),
+    // known before the run; the run reports it in the bank's turn.
+    std::optional<Error> unusable;
+};
+
+// How the extraction of one bank of a run went.
+struct BankExport {
+    QString bankText;
+    ExtractionResult result;
+};
+
+// What a whole run did, bank by bank in the order the banks were given.
+struct ExportRunResult {
+    QList<BankExport> banks;
+    // The samples whose extraction began, over all banks; a file that
+    // replaced an earlier one of the same name counts too.
+    std::int32_t samplesStarted = 0;
+    // The output folder could not be made before the first bank; each bank
+    // then reports it again as its own failure.
+    std::optional<Error> folderFailure;
+
+    int FilesWritten() const;
+    // Every bank extracted whole, no name skipped.
+    bool AllDone() const;
+    // The banks that ended early or skipped names, in order.
+    QList<BankExport> Unfinished() const;
+};
+
+// Told how a run goes, on the thread that runs it. It is handed plain
+// values only, so it needs no window; what it shows is up to it.
+class ExportObserver {
+public:
+    virtual ~ExportObserver() = default;
+    // Bank `number` (from 1) of `count` is about to be opened.
+    virtual void BankStarted(const QString& bankText, int number, int count);
+    // Sample `k` (from 1) of the bank's `n` is about to be written;
+    // `samplesStarted` counts it and every sample before it in the run.
+    virtual void SampleStarted(const QString& bankText, int k, int n, std::int32_t samplesStarted);
+    // Bank `number` of `count` is done, whole or not.
+    virtual void BankFinished(const BankExport& bank, int number, int count);
+};
+
+// Exports `banks` one after another into `outputFolder`, which is made
+// first when missing, each sample as a WAV file named with the prefixes `choices` ask for. A
+// bank that ends early keeps the files written before, and the banks after
+// it are still exported. The window's export commands and the batch
+// command both export through here.
+ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputFolder, const NameChoices& choices,
+                          ExportObserver* observer = nullptr);
