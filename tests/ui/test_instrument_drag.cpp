@@ -271,8 +271,8 @@ private slots:
     }
 
     // What cannot be made is named in one box after the drag, and the rest
-    // is handed over; lines of two banks listed together are refused as
-    // the preview refuses them.
+    // is handed over; with two banks selected a drag is refused in every
+    // view, as the preview refuses it.
     void failures()
     {
         BankBuilder c;
@@ -314,6 +314,17 @@ private slots:
         QCOMPARE(fakes->messageBoxes.boxes[1].text, QStringLiteral("Select one PCM at a time"));
         QCOMPARE(fakes->messageBoxes.boxes[1].icon, MessageIcon::Error);
         QCOMPARE(SelectedRows(list), (QList<int>{0, 4}));
+
+        // The selection means the same in the catalogue view, as for the preview.
+        QTest::mouseClick(controls.checkSelectAll, Qt::LeftButton);
+        QCOMPARE(list->count(), 7);
+        Select(list, {0});
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, Centre(list, 0));
+        QTest::mouseMove(list->viewport(), Centre(list, 0) + QPoint(0, 50));
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, Centre(list, 0) + QPoint(0, 50));
+        QCOMPARE(drags.size(), 1);
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 3);
+        QCOMPARE(fakes->messageBoxes.boxes[2].text, QStringLiteral("Select one PCM at a time"));
     }
 
     // The dragged files go wherever the cache is emptied: at start-up,
