@@ -8,7 +8,7 @@
 #include "catalogue/instrument_view.h"
 #include "preview/preview_cache.h"
 #include "preview/preview_info.h"
-#include "wave/extraction.h"
+#include "export/export_run.h"
 
 #include <QDir>
 
@@ -43,11 +43,12 @@ void Export(benchmark::State& state, const std::expected<BankOnDisk, Error>& ban
     if (!Ready(state, bank))
         return;
     const QString output = OutputFolderFor(name);
-    std::int32_t done = 0;
     for (auto _ : state) {
         EmptyOutput(state, output);
-        const ExtractionResult result = ExtractPcmToWave(bank->folder, bank->file, output, true, true, done, {});
-        if (result.failure || !result.skipped.isEmpty()) {
+        const ExportRunResult run =
+            RunExport({ExportBank{bank->folder, bank->file, std::nullopt}}, output, NameChoices{true, true});
+        if (!run.AllDone()) {
+            const ExtractionResult& result = run.banks.first().result;
             state.SkipWithError(qPrintable(result.failure ? result.failure->text() : result.skipped.first().text()));
             break;
         }

@@ -3,10 +3,10 @@
 //
 //   veltrane-bench-tool raw PATH BYTES                 the signal, headerless
 //   veltrane-bench-tool bank PATH BYTES SAMPLE_BYTES   the same bytes as a bank
-//   veltrane-bench-tool export PCM_FOLDER BANK OUTPUT  ExtractPcmToWave
+//   veltrane-bench-tool export PCM_FOLDER BANK OUTPUT  RunExport, as the window and veltrane-extract
 
 #include "generated_bank.h"
-#include "wave/extraction.h"
+#include "export/export_run.h"
 
 #include <QStringList>
 
@@ -71,11 +71,11 @@ int WriteBank(const QStringList& arguments)
 
 int Export(const QStringList& arguments)
 {
-    std::int32_t done = 0;
-    const ExtractionResult result = ExtractPcmToWave(arguments[0], arguments[1], arguments[2], true, true, done, {});
-    if (result.failure)
-        return Fail(result.failure->text());
-    std::printf("%d files written\n", result.filesWritten);
+    const ExportRunResult run =
+        RunExport({ExportBank{arguments[0], arguments[1], std::nullopt}}, arguments[2], NameChoices{true, true});
+    if (const std::optional<Error>& failure = run.banks.first().result.failure)
+        return Fail(failure->text());
+    std::printf("%d files written\n", run.FilesWritten());
     return 0;
 }
 
