@@ -2,8 +2,8 @@
 
 #include "build_settings.h"
 #include "catalogue/folder_scan.h"
-#include "ui/about_form.h"
 #include "preview/folder_files.h"
+#include "ui/about_form.h"
 #include "ui/export_commands.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_preview.h"

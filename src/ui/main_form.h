@@ -34,8 +34,9 @@ public:
     // Resets the window to the program folder's banks; runs at load and again
     // after every export.
     void RunStartUp();
-    // Lists the PCM folder's banks, indexes their instruments and reports
-    // damaged banks in one warning box.
+    // Lists the PCM folder's banks, indexes their instruments, hands the new
+    // list to the preview session (which empties the cache, named for the
+    // old list) and reports damaged banks in one warning box.
     void ScanPcmFolder();
     // Deletes the cached preview files, if the preview folder exists, and
     // the files made for drags in its drag folder; other subfolders stay.
