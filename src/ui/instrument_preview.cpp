@@ -225,7 +225,9 @@ void InstrumentPreview::Extract(const Target& target)
     const QString& bankFile = state.pcmFiles[target.pcmIndex];
     const auto extracted =
         ExtractPcmPreview(state.pcmFolder, bankFile, target.pcmIndex, state.previewFolder, info, catalogue);
-    if (!extracted)
+    // An instrument before the damage previews as in a good bank; the damage
+    // is told when an instrument it keeps from being previewed is clicked.
+    if (!extracted && !info.Describes(target.pcmIndex, target.entry))
         ReportDamage(target.pcmIndex,
         QStringLiteral("Some instruments of %1 cannot be previewed:\n%2").arg(bankFile, extracted.error().text()));
 }
