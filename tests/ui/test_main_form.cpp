@@ -363,18 +363,42 @@ private slots:
     void instrumentsBeyondCapacityAreReported()
     {
         // Six banks of 1365 instruments hold 190 more than the catalogue.
-        for (int bank = 1; bank <= 6; ++bank) {
+        const auto writeBank = [this](int bank) {
             BankBuilder builder;
             for (int k = 0; k < 1365; ++k)
-                builder.Add("I" + QByteArray::number(k));
+                builder.Add("B" + QByteArray::number(bank) + "I" + QByteArray::number(k));
             builder.Write(programFolder->path(), QStringLiteral("big%1.pcm").arg(bank));
-        }
-        auto form = Open();
+        };
+        for (int bank = 1; bank <= 6; ++bank)
+            writeBank(bank);
+        auto form = OpenMainForm();
+        const MainControls& c = form->Controls();
         QCOMPARE(form->State().catalogue.Count(), CatalogueCapacity);
-        QCOMPARE(form->Controls().listPcm->count(), 6);
+        QCOMPARE(c.listPcm->count(), 6);
+        QCOMPARE(Boxes(fakes->messageBoxes), QStringList{QStringLiteral(
+            "warning: 190 instruments were left out: the catalogue holds at most 8000 instruments.")});
+        QCOMPARE(fakes->messageBoxes.boxes[0].owner.data(), form.get());
+
+        // "Select All" lists the catalogue, up to the sixth bank's 1175th
+        // instrument; the bank on its own still lists all of its own.
+        Click(c.checkSelectAll);
+        QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("8000 Instruments"));
+        QCOMPARE(c.listInstruments->count(), CatalogueCapacity);
+        QCOMPARE(c.listInstruments->item(CatalogueCapacity - 1)->text(), QStringLiteral("B6I1174"));
+        Click(c.checkSelectAll);
+        ClickRow(c.listPcm, 5);
+        QCOMPARE(c.listInstruments->count(), 1365);
+        QCOMPARE(c.listInstruments->item(1364)->text(), QStringLiteral("B6I1364"));
+
+        // The rescan that ends every export leaves out the same: no new box;
+        // a seventh bank leaves out more, which is told.
+        form->RunStartUp();
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
-        QCOMPARE(fakes->messageBoxes.boxes[0].icon, MessageIcon::Warning);
-        QVERIFY(fakes->messageBoxes.boxes[0].text.contains(QStringLiteral("190 instruments")));
+        writeBank(7);
+        form->RunStartUp();
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
+        QCOMPARE(fakes->messageBoxes.boxes[1].text,
+            QStringLiteral("1555 instruments were left out: the catalogue holds at most 8000 instruments."));
     }
 
     void previewFolderEmptiedAtStartUp()
