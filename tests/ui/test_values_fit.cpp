@@ -162,8 +162,9 @@ private slots:
         QFETCH(QString, value);
         const ApplicationFont font(family, points);
         QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
-        auto form = OpenMainForm();
-        auto* control = form->findChild<QLabel*>(label);
+        // The places are made with the window; it need not show for them.
+        const MainForm form(fakes->shell(), programFolder->path());
+        auto* control = form.findChild<QLabel*>(label);
         QVERIFY(control);
         QCOMPARE(QFontInfo(control->font()).family(), family);
         QCOMPARE(QFontInfo(control->font()).pointSize(), points);
