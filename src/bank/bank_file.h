@@ -27,6 +27,8 @@ public:
     bool Skip(qint64 count);
 
     qint64 Position() const { return position; }
+    // The file's length on disk now; no byte is read for it.
+    qint64 Size() const { return file->size(); }
     // The file's name without its folder, as banks are shown to the user.
     const QString& Name() const { return name; }
     // Why the last Read or Skip stopped short.

@@ -2,6 +2,22 @@
 
 #include <QDir>
 
+namespace {
+
+// A file longer than its header says is not damaged: only a shorter one
+// loses samples.
+std::optional<Error> CutShort(const BankFile& file, const BankHeader& header)
+{
+    const qint64 size = file.Size();
+    if (size < 0 || std::uint64_t(size) >= header.fileSize)
+        return std::nullopt;
+    return Error{file.Name(),
+        QStringLiteral("the file is %1 bytes long but its header says %2; the samples past byte %1 cannot be read")
+            .arg(size).arg(header.fileSize)};
+}
+
+} // namespace
+
 PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName)
 {
     PcmDirectory directory;
@@ -25,5 +41,7 @@ PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName)
         }
         directory.entries.append(std::move(*entry));
     }
+    if (!directory.damage)
+        directory.cutShort = CutShort(*file, *header);
     return directory;
 }

@@ -16,6 +16,11 @@ void IndexBank(FolderScan& scan, int pcmIndex, const QList<DirectoryEntry>& entr
 
 } // namespace
 
+QString PcmFileCountText(int count)
+{
+    return QString::number(count) + QStringLiteral(" PCM files");
+}
+
 FolderScan ScanPcmFolder(const QString& folder)
 {
     FolderScan scan;
@@ -28,7 +33,9 @@ FolderScan ScanPcmFolder(const QString& folder)
         // A damaged bank keeps its line, so every later bank keeps its index.
         if (directory.damage)
             scan.damaged.append(*directory.damage);
+        if (directory.cutShort)
+            scan.cutShort.append(*directory.cutShort);
     }
-    scan.message = QString::number(scan.pcmFiles.size()) + QStringLiteral(" PCM files");
+    scan.message = PcmFileCountText(int(scan.pcmFiles.size()));
     return scan;
 }

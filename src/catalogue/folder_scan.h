@@ -14,8 +14,12 @@ struct FolderScan {
     QString message;          // the bank-count text, "N PCM files"
     QString lastBankSize;     // decimal file size of the bank read last; empty when none was
     QList<Error> damaged;     // banks that could not be read whole, with the reason
+    QList<Error> cutShort;    // banks read whole to their directory but shorter than their header says
     int leftOut = 0;          // instruments beyond the catalogue's capacity
 };
+
+// "N PCM files", as the bank-count label reads.
+QString PcmFileCountText(int count);
 
 // Lists the banks of `folder` and indexes every instrument of every bank.
 // A damaged bank keeps its line and the entries read before the damage.

@@ -44,10 +44,9 @@ ViewUpdate InstrumentView::ShowSelectedBanks(const BankSelection& selection, QSt
         const PcmDirectory directory = ReadPcmDirectory(selection.folder, selection.pcmFiles[row]);
         if (!directory.fileSize.isEmpty())
             lastBankSize = directory.fileSize;
-        if (directory.damage) {
+        // The entries before the damage are listed, as the catalogue lists them.
+        if (directory.damage)
             update.unreadable.append(*directory.damage);
-            continue;
-        }
         for (const DirectoryEntry& entry : directory.entries)
             update.lines.append(entry.name);
     }

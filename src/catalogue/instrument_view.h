@@ -24,7 +24,7 @@ struct ViewUpdate {
     QStringList lines;                  // the whole instrument list
     std::optional<QString> countLabel;  // "N Instruments"
     std::optional<QString> sizeLabel;   // "Size : S bytes"
-    QList<Error> unreadable;            // selected banks left out, one error each
+    QList<Error> unreadable;            // selected banks not read whole, one error each
 };
 
 // The instrument a line of the list stands for.
@@ -43,7 +43,7 @@ public:
     enum class Kind { PerBank, Catalogue, Filtered };
 
     // Lists the names of the selected banks, first line to last. A bank that
-    // cannot be read is left out and reported. `lastBankSize` is the size of
+    // cannot be read whole is reported and listed up to the damage. `lastBankSize` is the size of
     // the bank read last, held by the window; every header read updates it.
     ViewUpdate ShowSelectedBanks(const BankSelection& selection, QString& lastBankSize);
     // Checked: the catalogue, or the search result when `searchText` is not

@@ -161,7 +161,9 @@ void InstrumentPreview::Convert(const PreviewTarget& target)
 {
     ++extractions;
     const auto converted = session.Convert(target.pcmIndex, controls.selectAll->isChecked() ? &catalogue : nullptr);
-    if (!converted)
+    // An instrument before the damage previews as in a good bank; the damage
+    // is told when an instrument it keeps from being previewed is clicked.
+    if (!converted && !session.Info().Describes(target.pcmIndex, target.entry))
         ReportDamage(target.pcmIndex, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
                                           .arg(session.BankText(target.pcmIndex), converted.error().text()));
 }

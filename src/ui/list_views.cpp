@@ -108,7 +108,7 @@ void ListViews::Show(const ViewUpdate& update)
 void ListViews::ReportUnreadable(const QList<Error>& unreadable)
 {
     QStringList banks;
-    QStringList lines{QStringLiteral("These PCM files could not be read, so their instruments are not listed:")};
+    QStringList lines{QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:")};
     for (const Error& error : unreadable) {
         banks.append(error.where);
         if (!unreadableShown.contains(error.where))

@@ -49,7 +49,8 @@ public:
               const ListViewState& state);
 
     // The per-bank view of the banks selected in ListPCM, first to last.
-    // Banks that cannot be read are left out and reported in one box.
+    // Banks that cannot be read whole are listed up to the damage and reported
+    // in one box.
     void ShowSelectedBanks();
     // Follows the "Select All" box as it now stands.
     void ToggleSelectAll();

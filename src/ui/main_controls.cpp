@@ -1,5 +1,9 @@
 #include "main_controls.h"
 
+#include "ui/elided_name_label.h"
+#include "ui/growing_layout.h"
+#include "ui/largest_values.h"
+#include "ui/line_tool_tips.h"
 #include "ui/twips.h"
 #include "ui/waveform_view.h"
 
@@ -7,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,29 +19,48 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
-// The system's UI font at the point size the layout was drawn for.
-QFont UiFont(double points, bool bold)
+// Captions take the desktop's font as it is, family and size, so a musician
+// who reads the desktop in DejaVu Sans at 10 points reads these captions in
+// it too. The lists and the search box were drawn larger than the captions,
+// 9.75 points against 8.25, and keep that ratio.
+constexpr double ListScale = 9.75 / 8.25;
+
+QFont CaptionFont(bool bold)
 {
     QFont font = QApplication::font();
-    font.setPointSizeF(points);
     font.setBold(bold);
     return font;
 }
 
-constexpr double CaptionPoints = 8.25;
-constexpr double ListPoints = 9.75;
+QFont ListFont(bool bold)
+{
+    QFont font = CaptionFont(bold);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * ListScale);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * ListScale));
+    return font;
+}
 
+// Labels are one line tall and their lines 240 twips apart; the layout made
+// them 255 tall, a pixel into the line or list below.
+constexpr int LabelHeightTwips = 240;
 // Labels inside the frame have only a place; they reach to the frame's
-// right margin and are as tall as the labels outside it.
+// right margin.
 constexpr int FrameWidthTwips = 2175;
 constexpr int FrameMarginTwips = 120;
-constexpr int FrameLineHeightTwips = 255;
+constexpr int CheckHeightTwips = 255;
 // The waveform fills the free space between "Sequence : " and "Auto Play",
 // a line's gap from each, with the frame's margin on both sides.
 constexpr int WaveformTopTwips = 3480;
 constexpr int WaveformHeightTwips = 840;
+// A label or check box whose content is wider than its place first takes
+// the free space on its row, up to this gap before the next control.
+constexpr int RowGapTwips = 120;
 
 template <typename Control>
 Control* Place(Control* control, const char* name, const QRect& place, const QFont& font)
@@ -47,44 +71,48 @@ Control* Place(Control* control, const char* name, const QRect& place, const QFo
     return control;
 }
 
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& caption, const QRect& place, bool bold = true)
+QLabel* PlaceLabel(QLabel* label, const char* name, const QRect& place, bool bold)
 {
-    auto* label = Place(new QLabel(caption, parent), name, place, UiFont(CaptionPoints, bold));
+    Place(label, name, place, CaptionFont(bold));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
-QRect FramePlace(int left, int top)
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
 {
-    return TwipRect(left, top, FrameWidthTwips - left - FrameMarginTwips, FrameLineHeightTwips);
+    return PlaceLabel(new QLabel(caption, parent), name, TwipRect(left, top, width, LabelHeightTwips), true);
+}
+
+QRect FramePlace(int left, int top, int height = LabelHeightTwips)
+{
+    return TwipRect(left, top, FrameWidthTwips - left - FrameMarginTwips, height);
 }
 
 QLabel* AddFrameLabel(QWidget* frame, const char* name, const QString& caption, int left, int top, bool bold)
 {
-    return AddLabel(frame, name, caption, FramePlace(left, top), bold);
+    return PlaceLabel(new QLabel(caption, frame), name, FramePlace(left, top), bold);
 }
 
-// A check box is never narrower than its caption: the system's font may be
-// wider than the one the layout was drawn for, and each box has room to its
-// right.
 QCheckBox* AddCheck(QWidget* parent, const char* name, const QString& caption, const QRect& place, bool checked)
 {
-    auto* check = Place(new QCheckBox(caption, parent), name, place, UiFont(CaptionPoints, true));
+    auto* check = Place(new QCheckBox(caption, parent), name, place, CaptionFont(true));
     check->setChecked(checked);
-    check->resize(qMax(place.width(), check->sizeHint().width()), place.height());
     return check;
 }
 
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place)
 {
-    return Place(new QPushButton(caption, parent), name, place, UiFont(CaptionPoints, true));
+    return Place(new QPushButton(caption, parent), name, place, CaptionFont(true));
 }
 
 QListWidget* AddList(QWidget* parent, const char* name, const QString& accessibleName, const QRect& place)
 {
-    auto* list = Place(new QListWidget(parent), name, place, UiFont(ListPoints, false));
+    auto* list = Place(new QListWidget(parent), name, place, ListFont(false));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setAccessibleName(accessibleName);
+    // Lines keep their whole text and scroll sideways; one that is not
+    // wholly in view tells its text when the pointer rests on it.
+    list->setItemDelegate(new LineToolTips(list));
     return list;
 }
 
@@ -115,20 +143,21 @@ void BuildFrameContents(MainControls& c)
         AddFrameLabel(frame, "LabelWaveDutartion", QStringLiteral("Dutartion : "), 240, 2040, false);
     c.labelInstrumentInfo =
         AddFrameLabel(frame, "LabelInstrumentInfo", QStringLiteral("Instrument Info"), 120, 2520, true);
-    c.labelPcmFile = AddFrameLabel(frame, "LabelPCMFile", QStringLiteral("PCM file : "), 240, 2880, false);
+    c.labelPcmFile = PlaceLabel(new ElidedNameLabel(QStringLiteral("PCM file : "), BankNameShownWhole, frame),
+        "LabelPCMFile", FramePlace(240, 2880), false);
     c.labelSequence = AddFrameLabel(frame, "LabelSequence", QStringLiteral("Sequence : "), 240, 3120, false);
     c.pictureWaveform = new WaveformView(frame);
     c.pictureWaveform->setObjectName(QStringLiteral("PictureWaveform"));
     c.pictureWaveform->setGeometry(TwipRect(FrameMarginTwips, WaveformTopTwips,
         FrameWidthTwips - 2 * FrameMarginTwips, WaveformHeightTwips));
-    c.checkAutoPlay = AddCheck(frame, "CheckAutoPlay", QStringLiteral("Auto Play"), FramePlace(120, 4440), true);
+    c.checkAutoPlay = AddCheck(frame, "CheckAutoPlay", QStringLiteral("Auto Play"),
+        FramePlace(120, 4440, CheckHeightTwips), true);
 }
 
 void BuildLists(QWidget* client, MainControls& c)
 {
-    c.labelMsg = AddLabel(client, "LabelMsg", QStringLiteral("Label1"), TwipRect(120, 120, 1335, 255));
-    c.labelNoInstruments =
-        AddLabel(client, "LabelNoInstruments", QStringLiteral("0 Instruments"), TwipRect(1755, 120, 1455, 255));
+    c.labelMsg = AddLabel(client, "LabelMsg", QStringLiteral("Label1"), 120, 120, 1335);
+    c.labelNoInstruments = AddLabel(client, "LabelNoInstruments", QStringLiteral("0 Instruments"), 1755, 120, 1455);
     c.listPcm = AddList(client, "ListPCM", QStringLiteral("PCM files"), TwipRect(120, 360, 1545, 4590));
     c.listInstruments =
         AddList(client, "ListInstruments", QStringLiteral("Instruments"), TwipRect(1715, 360, 1920, 4590));
@@ -140,7 +169,7 @@ void BuildSearch(QWidget* client, MainControls& c)
 {
     c.checkSelectAll =
         AddCheck(client, "CheckSelectAll", QStringLiteral("Select All"), TwipRect(120, 5040, 1215, 375), false);
-    c.textSearch = Place(new QLineEdit(client), "TextSearch", TwipRect(1800, 5040, 1815, 300), UiFont(ListPoints, true));
+    c.textSearch = Place(new QLineEdit(client), "TextSearch", TwipRect(1800, 5040, 1815, 300), ListFont(true));
     c.textSearch->setAccessibleName(QStringLiteral("Search"));
     c.textSearch->setEnabled(false);
 }
@@ -155,10 +184,115 @@ void BuildExport(QWidget* client, MainControls& c)
         QStringLiteral("Conv. Selected to KSF"), TwipRect(3720, 5915, 2175, 375));
     // There is no KSF export; the button only shows that it is not offered.
     c.buttonConvertSelectedlKsf->setEnabled(false);
+    // As tall as the line to the next box; the layout made it 375 twips, a
+    // pixel into "Include Sequence Extension".
     c.checkRam = AddCheck(
-        client, "CheckRam", QStringLiteral("Include RAM Extension"), TwipRect(105, 5640, 2775, 375), true);
+        client, "CheckRam", QStringLiteral("Include RAM Extension"), TwipRect(105, 5640, 2775, 360), true);
     c.checkSeq = AddCheck(
         client, "CheckSeq", QStringLiteral("Include Sequence Extension"), TwipRect(105, 6000, 2775, 375), true);
+}
+
+// The widest text each value label can be given; any other label only ever
+// shows its caption.
+QHash<const QLabel*, QString> WidestTexts(const MainControls& c)
+{
+    const LargestValues largest = LargestValueTexts();
+    return {
+        {c.labelMsg, largest.bankCount},
+        {c.labelNoInstruments, largest.instrumentCount},
+        {c.labelPcmSize, largest.bankSize},
+        {c.labelWaveSize, largest.waveSize},
+        {c.labelWaveRate, largest.waveRate},
+        {c.labelWaveDutartion, largest.waveDuration},
+        {c.labelPcmFile, WidestBankName(c.labelPcmFile->fontMetrics())},
+        {c.labelSequence, largest.sequence},
+    };
+}
+
+// What a control's content needs, as the size of the whole control.
+QSize Need(const QWidget* control, const QHash<const QLabel*, QString>& widest)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const int text = std::max(metrics.horizontalAdvance(label->text()),
+            metrics.horizontalAdvance(widest.value(label)));
+        const QSize border = label->size() - label->contentsRect().size();
+        return QSize(text, metrics.height()) + border;
+    }
+    if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QPushButton*>(control))
+        return control->sizeHint();
+    // The search box's width follows the instrument list; only its height
+    // follows the font, as far as the typed text needs.
+    if (qobject_cast<const QLineEdit*>(control))
+        return QSize(control->width(), control->minimumSizeHint().height());
+    return control->size();
+}
+
+// A label or a check box only holds its text: it may grow into the free
+// space beside it, and does not stretch with the controls around it.
+bool HoldsOnlyText(const QWidget* control)
+{
+    return qobject_cast<const QLabel*>(control) || qobject_cast<const QCheckBox*>(control);
+}
+
+// Grows `controls`, all children of one parent of size `area`, together with
+// `others` (rooms that are no control); returns the grown area. `needs`
+// gives a control's need where Need() does not.
+QSize GrowChildren(const QList<QWidget*>& controls, const QSize& area, const QList<Growth>& others,
+    const QHash<const QLabel*, QString>& widest, const QHash<const QWidget*, QSize>& needs = {})
+{
+    QList<QRect> places;
+    for (const QWidget* control : controls)
+        places.append(control->geometry());
+    QList<Growth> growths;
+    const int gap = TwipsToPixels(RowGapTwips);
+    for (const QWidget* control : controls) {
+        const QRect place = control->geometry();
+        const bool text = HoldsOnlyText(control);
+        const QRect room = text ? RoomOnRow(place, places, gap) : place;
+        growths.append(Growth{place, room, needs.value(control, Need(control, widest)), !text});
+    }
+    growths += others;
+    const QRect bounds(QPoint(0, 0), area);
+    growths.append(Growth{bounds, bounds, area});
+    const QList<QRect> grown = GrowPlaces(growths);
+    for (qsizetype k = 0; k < controls.size(); ++k)
+        controls[k]->setGeometry(grown[k]);
+    return grown.last().size();
+}
+
+QList<QWidget*> ChildControls(const QWidget* parent)
+{
+    return parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The frame's contents first, under its caption, then the frame among the
+// other controls of the client area.
+QSize GrowFrame(QGroupBox* frame, const QHash<const QLabel*, QString>& widest)
+{
+    const QList<QWidget*> contents = ChildControls(frame);
+    int firstTop = frame->height();
+    for (const QWidget* control : contents)
+        firstTop = std::min(firstTop, control->y());
+    const QRect caption(0, 0, frame->width(), firstTop);
+    const QSize captionNeed(frame->minimumSizeHint().width(), frame->contentsRect().top());
+    return GrowChildren(contents, frame->size(), {Growth{caption, caption, captionNeed}}, widest);
+}
+
+// Sizes every control for the largest content it can show in the font it
+// got, and the client area with them; "Play" stays below the visible part.
+void GrowToFit(QWidget* client, const MainControls& c)
+{
+    const QHash<const QLabel*, QString> widest = WidestTexts(c);
+    const QSize frame = GrowFrame(c.frameInfo, widest);
+    QList<QWidget*> controls = ChildControls(client);
+    controls.removeOne(c.buttonPlay);
+    const QRect play = c.buttonPlay->geometry();
+    const int playBelow = play.y() - client->height();
+    const QSize area = GrowChildren(controls, client->size(), {}, widest, {{c.frameInfo, frame}});
+    client->setFixedSize(area);
+    c.buttonPlay->setGeometry(QRect(QPoint(play.x(), area.height() + playBelow),
+        play.size().expandedTo(c.buttonPlay->sizeHint())));
 }
 
 } // namespace
@@ -168,7 +302,7 @@ MainControls BuildMainControls(QWidget* client)
     MainControls c;
     BuildLists(client, c);
     c.frameInfo = Place(new QGroupBox(QStringLiteral(" Info "), client), "FrameInfo",
-        TwipRect(3720, 120, 2175, 4815), UiFont(CaptionPoints, true));
+        TwipRect(3720, 120, 2175, 4815), CaptionFont(true));
     BuildFrameContents(c);
     BuildSearch(client, c);
     BuildExport(client, c);
@@ -176,6 +310,7 @@ MainControls BuildMainControls(QWidget* client)
     c.buttonPlay = AddButton(client, "ButtonPlay", QStringLiteral("Play"), TwipRect(2520, 6720, 645, 375));
     // The keyboard would otherwise move the focus onto a button nobody sees.
     c.buttonPlay->setFocusPolicy(Qt::NoFocus);
+    GrowToFit(client, c);
     return c;
 }
 

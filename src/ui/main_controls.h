@@ -50,12 +50,15 @@ struct MainMenus {
     QAction* about = nullptr;
 };
 
-// The client area as laid out, in twips; start-up narrows it afterwards.
+// The client area as laid out, in twips; the controls may grow it, and
+// start-up narrows it afterwards.
 inline constexpr int ClientWidthTwips = 6645;
 inline constexpr int ClientHeightTwips = 6465;
 
 // Makes every control in `client` at its place, with its caption, initial
-// state and font.
+// state and font (the application's, which follows the desktop's). Where the
+// font needs more room than laid out, for a caption or the largest value a
+// label can show, the controls and `client` grow, keeping the arrangement.
 MainControls BuildMainControls(QWidget* client);
 // Adds the "File" and "Help" menus to `menuBar`.
 MainMenus BuildMainMenus(QMenuBar* menuBar);

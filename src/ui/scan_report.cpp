@@ -4,10 +4,11 @@
 
 namespace {
 
-QString DamagedBanksText(const QList<Error>& damaged)
+// A heading, then each bank with what is wrong with it on a line of its own.
+QString BanksText(const QString& heading, const QList<Error>& banks)
 {
-    QStringList lines{QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:")};
-    for (const Error& error : damaged)
+    QStringList lines{heading};
+    for (const Error& error : banks)
         lines.append(error.text());
     return lines.join(u'\n');
 }
@@ -24,7 +25,14 @@ QString ScanReport(const FolderScan& scan)
 {
     QStringList parts;
     if (!scan.damaged.isEmpty())
-        parts.append(DamagedBanksText(scan.damaged));
+        parts.append(BanksText(
+            QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:"),
+            scan.damaged));
+    if (!scan.cutShort.isEmpty())
+        parts.append(BanksText(QStringLiteral("These PCM files are shorter than their headers say; all their "
+                                              "instruments are listed, but those past the end of the file cannot "
+                                              "be previewed or exported:"),
+            scan.cutShort));
     if (scan.leftOut > 0)
         parts.append(LeftOutText(scan.leftOut));
     return parts.join(QStringLiteral("\n\n"));

@@ -123,6 +123,56 @@ private slots:
         QCOMPARE(scan.leftOut, 0);
     }
 
+    // The scan compares the file's length with the length its header gives;
+    // a bank cut short keeps all its instruments, as its directory is whole.
+    void cutShortBanks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("catalogue");
+        QTest::addColumn<QStringList>("damaged");
+        QTest::addColumn<QString>("cutShort");  // the whole text of its error; empty: not cut short
+
+        BankBuilder bank;
+        bank.Add("Lead", 0, 22050, BigEndianSamples({1, 2, 3})).Add("Pad", 1, 22050, BigEndianSamples({4, 5}));
+        const QByteArray whole = bank.Bytes();
+        const QStringList both{"0:0:Lead", "0:1:Pad"};
+        QTest::newRow("whole") << whole << both << QStringList{} << QString();
+        QTest::newRow("cut inside the second sample's data")
+            << whole.left(bank.DataStart(1) + 1) << both << QStringList{}
+            << QStringLiteral("RAM2.PCM: the file is %1 bytes long but its header says %2; the samples past byte %1 "
+                              "cannot be read").arg(bank.DataStart(1) + 1).arg(whole.size());
+        QTest::newRow("cut right after the directory")
+            << whole.left(bank.RecordStart(0)) << both << QStringList{}
+            << QStringLiteral("RAM2.PCM: the file is %1 bytes long but its header says %2; the samples past byte %1 "
+                              "cannot be read").arg(bank.RecordStart(0)).arg(whole.size());
+        QTest::newRow("longer than its header says") << whole + QByteArray(100, '\0') << both << QStringList{} << QString();
+        QTest::newRow("header smaller than the file")
+            << BankBuilder(bank).SizeField(quint32(whole.size() - 8 - 10)).Bytes() << both << QStringList{} << QString();
+        // Named once, for what it says more plainly: where the directory ends.
+        QTest::newRow("cut inside the directory")
+            << whole.left(bank.DirectoryStart() + 30) << QStringList{"0:0:Lead"} << QStringList{"RAM2.PCM"} << QString();
+    }
+    void cutShortBanks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, catalogue);
+        QFETCH(QStringList, damaged);
+        QFETCH(QString, cutShort);
+        QTemporaryDir folder;
+        WriteFile(QDir(folder.path()).filePath("RAM2.PCM"), bytes);
+
+        const FolderScan scan = ScanPcmFolder(folder.path());
+        QCOMPARE(Slots(scan.catalogue), catalogue);
+        QStringList damagedBanks;
+        for (const Error& error : scan.damaged)
+            damagedBanks.append(error.where);
+        QCOMPARE(damagedBanks, damaged);
+        QStringList cutShortTexts;
+        for (const Error& error : scan.cutShort)
+            cutShortTexts.append(error.text());
+        QCOMPARE(cutShortTexts, cutShort.isEmpty() ? QStringList{} : QStringList{cutShort});
+    }
+
     void missingFolder()
     {
         QTemporaryDir folder;

@@ -87,14 +87,15 @@ private slots:
             << "5 Instruments" << "e.pcm" << QStringList{};
         QTest::newRow("nothing selected keeps the size") << QList<int>{} << QStringList{}
             << "0 Instruments" << "" << QStringList{};
-        QTest::newRow("unreadable bank left out, reported once") << QList<int>{0, 2, 1, 2}
-            << QStringList{"Piano 1", "Piano 2", "Organ", "Strings", "Bass1"}
-            << "5 Instruments" << "b.pcm" << QStringList{"c.pcm"};
+        // The per-bank view lists what the catalogue holds of a damaged bank.
+        QTest::newRow("damaged bank listed to the damage, reported once") << QList<int>{0, 2, 1, 2}
+            << QStringList{"Piano 1", "Piano 2", "Organ", "Strings", "Bass1", "Lead"}
+            << "6 Instruments" << "c.pcm" << QStringList{"c.pcm"};
         QTest::newRow("zero-length bank keeps the size") << QList<int>{3} << QStringList{}
             << "0 Instruments" << "" << QStringList{"d.pcm"};
         QTest::newRow("damaged last bank still gives its size") << QList<int>{0, 2}
-            << QStringList{"Piano 1", "Piano 2", "Organ"}
-            << "3 Instruments" << "c.pcm" << QStringList{"c.pcm"};
+            << QStringList{"Piano 1", "Piano 2", "Organ", "Lead"}
+            << "4 Instruments" << "c.pcm" << QStringList{"c.pcm"};
         QTest::newRow("rows beyond the list ignored") << QList<int>{-1, 1, 5}
             << QStringList{"Strings", "Bass1"} << "2 Instruments" << "b.pcm" << QStringList{};
     }

@@ -146,6 +146,12 @@ QStringList CheckScan(const Workspace& space, const BankModel& model, FolderScan
         breaches.append(breach);
     if (scan.damaged.size() > 1 || scan.leftOut != 0)
         breaches.append(QStringLiteral("%1 damage reports and %2 left out").arg(scan.damaged.size()).arg(scan.leftOut));
+    const QString cut = model.CutShort()
+        ? QStringLiteral("the file is %1 bytes long but its header says %2").arg(model.length).arg(*model.fileSize)
+        : QString();
+    const bool cutReported = scan.cutShort.size() == 1 && scan.cutShort.first().what.startsWith(cut);
+    if (model.CutShort() ? !cutReported : !scan.cutShort.isEmpty())
+        breaches.append(QStringLiteral("%1 cut-short reports, expected \"%2\"").arg(scan.cutShort.size()).arg(cut));
     return breaches + CheckCatalogueEntries(scan.catalogue, model);
 }
 

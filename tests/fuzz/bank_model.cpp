@@ -57,6 +57,7 @@ void ModelRecords(QByteArrayView bytes, BankModel& model)
 BankModel ModelBank(QByteArrayView bytes)
 {
     BankModel model;
+    model.length = bytes.size();
     if (bytes.size() < HeaderBytes || std::uint8_t(bytes[34]) >= 0x80)
         return model;
     model.fileSize = std::uint64_t(BigEndian(bytes, 4, 4)) + 8;

@@ -28,6 +28,7 @@ struct BankModel {
     // Nothing when the 36 header bytes are missing or the directory length
     // has its high bit set; the bank is then unreadable from the start.
     std::optional<std::uint64_t> fileSize;
+    qsizetype length = 0;        // the bytes the file holds
     int entryCount = 0;
     QList<ModelEntry> entries;   // the entries wholly inside the bytes
     QList<ModelRecord> records;  // the leading records wholly inside the bytes
@@ -35,6 +36,8 @@ struct BankModel {
     bool HeaderRead() const { return fileSize.has_value(); }
     bool DirectoryWhole() const { return HeaderRead() && entries.size() == entryCount; }
     bool RecordsWhole() const { return DirectoryWhole() && records.size() == entryCount; }
+    // A whole directory in fewer bytes than the header gives.
+    bool CutShort() const { return DirectoryWhole() && std::uint64_t(length) < *fileSize; }
 };
 
 BankModel ModelBank(QByteArrayView bytes);

@@ -32,6 +32,7 @@ enum class Damage {
     RecordLengthBeyondWave,
     RecordLengthAllOnes,
     RecordLengthBelowHeader,
+    LongerThanItsHeader,
     EmptyFile,
     FolderNamedLikeABank,
     PipeNamedLikeABank,
@@ -111,6 +112,9 @@ std::pair<BankBuilder, qint64> XBank(Damage damage)
     case Damage::RecordLengthBelowHeader:
         x.RecordLength(1, 20);
         break;
+    case Damage::LongerThanItsHeader:
+        x.SizeField(634 - 8 - 100);
+        break;
     case Damage::EmptyFile:
         return {x, 0};
     default:
@@ -127,6 +131,24 @@ QString SizeLabel(const BankBuilder& bank)
 QString Ends(qint64 byte, const QString& region)
 {
     return QStringLiteral("x.pcm: the bank is damaged: the file ends at byte %1, inside %2").arg(byte).arg(region);
+}
+
+// The start-up warning of a bank whose header or directory is damaged.
+QString DamagedScan(const QString& reason)
+{
+    return QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:\n")
+        + reason;
+}
+
+// The start-up warning of a bank whose directory is whole in a file that ends
+// at `size`, before the end its header gives.
+QString CutShortScan(qint64 size)
+{
+    return QStringLiteral("These PCM files are shorter than their headers say; all their instruments are listed, but "
+                          "those past the end of the file cannot be previewed or exported:\n"
+                          "x.pcm: the file is %1 bytes long but its header says 634; the samples past byte %1 cannot "
+                          "be read")
+        .arg(size);
 }
 
 std::uint32_t LittleEndian32(const QByteArray& bytes, int offset)
@@ -239,8 +261,7 @@ private:
             QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("%1 Instruments").arg(bankLines.size()));
             QCOMPARE(c.labelPcmSize->text(), bankSize);
             QCOMPARE(Boxes(fakes->messageBoxes), bankReason.isEmpty() ? QStringList{}
-                : QStringList{QStringLiteral("warning: These PCM files could not be read, so their instruments are "
-                                             "not listed:\n") + bankReason});
+                : QStringList{QStringLiteral("warning: ") + DamagedScan(bankReason)});
             fakes->messageBoxes.boxes.clear();
         }
         ClickRow(c.listPcm, int(banks.size()) - 1);
@@ -330,11 +351,11 @@ private slots:
     {
         QTest::addColumn<Damage>("damage");
         // What the lists show: whether x.pcm is a line of the bank list, the
-        // line of the scan's warning about it, its instruments in the
+        // scan's warning about it, its instruments in the
         // catalogue, and clicked on its own, its instrument lines, the
         // warning that it cannot be listed and the size label.
         QTest::addColumn<bool>("listed");
-        QTest::addColumn<QString>("scanReason");
+        QTest::addColumn<QString>("scanWarning");
         QTest::addColumn<QStringList>("catalogued");
         QTest::addColumn<QStringList>("bankLines");
         QTest::addColumn<QString>("bankReason");
@@ -359,25 +380,28 @@ private slots:
 
         const QString header = Ends(20, QStringLiteral("the 36-byte header"));
         QTest::newRow("cut in the header")
-            << Damage::CutInHeader << true << header << QStringList{} << QStringList{} << header << aSize
+            << Damage::CutInHeader << true << DamagedScan(header) << QStringList{} << QStringList{} << header << aSize
             << QStringList{} << none << QStringList{} << 0 << header;
         const QString entry = Ends(70, QStringLiteral("directory entry 2 of 3"));
+        // Named once: the file ends inside the directory, which says more than
+        // that it is shorter than its header says.
         QTest::newRow("cut in the directory")
-            << Damage::CutInDirectory << true << entry << QStringList{"X01"} << QStringList{} << entry << xSize
+            << Damage::CutInDirectory << true << DamagedScan(entry) << QStringList{"X01"} << QStringList{"X01"} << entry
+            << xSize
             << QStringList{Bare} << Ends(70, QStringLiteral("the directory")) << QStringList{} << 0 << entry;
         const QString record = Ends(360, QStringLiteral("the header of sample 2 of 3"));
         QTest::newRow("cut in a record header")
-            << Damage::CutInRecordHeader << true << none << all << all << none << xSize
+            << Damage::CutInRecordHeader << true << CutShortScan(360) << all << all << none << xSize
             << QStringList{x01, Bare, Bare} << record << QStringList{"x.pcm_00_X01.wav"} << 2 << record;
         QTest::newRow("cut in the sample data")
-            << Damage::CutInSampleData << true << none << all << all << none << xSize
+            << Damage::CutInSampleData << true << CutShortScan(442) << all << all << none << xSize
             << QStringList{x01, Bare, Bare} << Ends(442, QStringLiteral("the sample data meant for 1_1.wav"))
             << QStringList{"x.pcm_00_X01.wav"} << 2
             << Ends(442, QStringLiteral("the sample data meant for x.pcm_01_X02.wav"));
         const QString highBit = QStringLiteral(
             "x.pcm: the bank is damaged: the directory length at byte 34 is 32840, beyond the largest possible 32767");
         QTest::newRow("directory length with the high bit set")
-            << Damage::DirectoryLengthHighBit << true << highBit << QStringList{} << QStringList{} << highBit << aSize
+            << Damage::DirectoryLengthHighBit << true << DamagedScan(highBit) << QStringList{} << QStringList{} << highBit << aSize
             << QStringList{} << none << QStringList{} << 0 << highBit;
         const QString beyond = QStringLiteral("x.pcm: the bank is damaged: sample 2 of 3 at byte 354 claims 2147483646 "
                                               "bytes, more than a WAV file can hold");
@@ -394,9 +418,13 @@ private slots:
             << SizeLabel(XBank(Damage::RecordLengthBelowHeader).first)
             << QStringList{x01, "Size : 0 samples | Rate : 32000 Hz | Dutartion : 0.000 sec", x03} << none
             << allFiles << 3 << none;
+        // The size shown is the header's, as for every bank.
+        QTest::newRow("file longer than its header says is whole")
+            << Damage::LongerThanItsHeader << true << none << all << all << none << QStringLiteral("Size : 534 bytes")
+            << QStringList{x01, x02, x03} << none << allFiles << 3 << none;
         const QString empty = Ends(0, QStringLiteral("the 36-byte header"));
         QTest::newRow("zero-length file")
-            << Damage::EmptyFile << true << empty << QStringList{} << QStringList{} << empty << aSize
+            << Damage::EmptyFile << true << DamagedScan(empty) << QStringList{} << QStringList{} << empty << aSize
             << QStringList{} << none << QStringList{} << 0 << empty;
         QTest::newRow("folder named x.pcm")
             << Damage::FolderNamedLikeABank << false << none << QStringList{} << QStringList{} << none << none
@@ -406,7 +434,7 @@ private slots:
             << QStringList{} << none << QStringList{} << 0 << none;
         const QString denied = QStringLiteral("x.pcm: cannot be opened: Permission denied");
         QTest::newRow("bank the user may not read")
-            << Damage::UnreadableBank << true << denied << QStringList{} << QStringList{} << denied << aSize
+            << Damage::UnreadableBank << true << DamagedScan(denied) << QStringList{} << QStringList{} << denied << aSize
             << QStringList{} << none << QStringList{} << 0 << denied;
         QTest::newRow("link to a bank")
             << Damage::LinkToABank << true << none << all << all << none << xSize
@@ -419,7 +447,7 @@ private slots:
     {
         QFETCH(Damage, damage);
         QFETCH(bool, listed);
-        QFETCH(QString, scanReason);
+        QFETCH(QString, scanWarning);
         QFETCH(QStringList, catalogued);
         QFETCH(QStringList, bankLines);
         QFETCH(QString, bankReason);
@@ -435,11 +463,11 @@ private slots:
         Arrange(damage);
         Open();
         const QStringList banks = listed ? QStringList{"a.pcm", "x.pcm", "z.pcm"} : QStringList{"a.pcm", "z.pcm"};
-        // A bank with an unbroken header and directory looks whole to the
-        // scan, which reads no sample record.
-        const QStringList scanBoxes = scanReason.isEmpty() ? QStringList{}
-            : QStringList{QStringLiteral("warning: These PCM files could not be read whole; the instruments before "
-                                         "the damage are listed:\n") + scanReason};
+        // The scan reads no sample record: it finds a file shorter than its
+        // header says from its length, but damage inside a record only the
+        // preview and the export meet.
+        const QStringList scanBoxes =
+            scanWarning.isEmpty() ? QStringList{} : QStringList{QStringLiteral("warning: ") + scanWarning};
         VerifyScan(banks, scanBoxes);
         if (QTest::currentTestFailed())
             return;

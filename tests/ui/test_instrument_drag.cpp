@@ -280,6 +280,9 @@ private slots:
         c.Add("Cut", 1, 44100, SineSamples(700));
         c.Write(programFolder->path(), QStringLiteral("C.pcm"), c.DataStart(1) + 100);
         auto form = Open();
+        // The start-up warning names the bank cut short; the drag tells its own.
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        fakes->messageBoxes.boxes.clear();
         const MainControls& controls = form->Controls();
         QListWidget* list = controls.listInstruments;
         ClickRow(controls.listPcm, 2);

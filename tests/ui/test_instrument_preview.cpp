@@ -306,38 +306,48 @@ private slots:
         const int broken = damagedBank ? 2 : 1;
 
         auto form = Open();
+        // The start-up warning names the bank cut short; the preview's own
+        // report comes on top of it.
+        const int scanBoxes = damagedBank ? 1 : 0;
+        QCOMPARE(Boxes().size(), scanBoxes);
         const MainControls& controls = form->Controls();
         QCOMPARE(form->State().pcmFiles, (QStringList{"A.pcm", "B.pcm", "C.pcm"}));
         ClickRow(controls.listPcm, 2);
         QCOMPARE(controls.listInstruments->count(), 3);
 
+        // An instrument before the failure previews as in a good bank, and
+        // what was written before the failure stays and plays.
         ClickRow(controls.listInstruments, 0);
-        QCOMPARE(Boxes().size(), 1);
-        QCOMPARE(Boxes()[0].icon, MessageIcon::Warning);
-        QVERIFY2(Boxes()[0].text.contains(QStringLiteral("C.pcm")), qPrintable(Boxes()[0].text));
-        // What was written before the failure stays and plays.
+        QCOMPARE(Boxes().size(), scanBoxes);
         QCOMPARE(WaveLabels(*form), (QStringList{"Size : 500 samples", "Rate : 44100 Hz", "Dutartion : 0.011 sec"}));
         QCOMPARE(audio->Plays(), QStringList{"play 2_0.wav"});
         QVERIFY(QFileInfo(PreviewFolder() + "2_0.wav").isFile());
         QVERIFY(!QFileInfo::exists(PreviewFolder() + "2_2.wav"));
 
-        // The instrument without a file: another try, no second box, no
-        // statistics and no sound.
+        // The instrument without a file: another try, one box naming the
+        // bank, no statistics and no sound.
         ClickRow(controls.listInstruments, broken);
         QCOMPARE(form->Preview().Extractions(), 2);
-        QCOMPARE(Boxes().size(), 1);
+        QCOMPARE(Boxes().size(), scanBoxes + 1);
+        QCOMPARE(Boxes().last().icon, MessageIcon::Warning);
+        QVERIFY2(Boxes().last().text.contains(QStringLiteral("C.pcm")), qPrintable(Boxes().last().text));
         QCOMPARE(WaveLabels(*form), BareWaveLabels());
         QCOMPARE(InstrumentLabels(*form), (QStringList{"C.pcm", QString::number(broken)}));
         QCOMPARE(audio->Plays(), QStringList{"play 2_0.wav"});
         QCOMPARE(audio->events.last(), QStringLiteral("stop"));
+        // Once told, not again.
+        ClickRow(controls.listInstruments, broken);
+        QCOMPARE(form->Preview().Extractions(), 3);
+        QCOMPARE(Boxes().size(), scanBoxes + 1);
 
-        // A rescan forgets what was reported and which bank was converted.
+        // A rescan forgets what was reported and which bank was converted;
+        // a folder the user picks has its start-up warning shown afresh.
         fakes->folderBrowse.answer = programFolder->path();
         form->ChoosePcmFolder();
         QCOMPARE(form->Preview().Info().pcmIndex, -1);
         ClickRow(controls.listPcm, 2);
         ClickRow(controls.listInstruments, broken);
-        QCOMPARE(Boxes().size(), 2);
+        QCOMPARE(Boxes().size(), 2 * scanBoxes + 2);
     }
 
     void oneInputPreviewsOnce()

@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(c.labelPcmSize->text(), sizeShown);
     }
 
-    void unreadableBankIsLeftOutAndReportedOnce()
+    void damagedBankIsListedToTheDamageAndReportedOnce()
     {
         Bank(programFolder->path(), "a1.pcm", {"Piano 1"});
         BankBuilder damaged;
@@ -308,8 +308,9 @@ private slots:
 
         ClickRow(c.listPcm, 0);
         ClickRow(c.listPcm, 1, Qt::ShiftModifier);
-        QCOMPARE(Lines(c.listInstruments), QStringList{"Piano 1"});
-        QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("1 Instruments"));
+        // The entry read before the damage is listed, as in the catalogue.
+        QCOMPARE(Lines(c.listInstruments), (QStringList{"Piano 1", "Broken 1"}));
+        QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("2 Instruments"));
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
         const FakeMessageBoxes::Box box = fakes->messageBoxes.boxes[0];
         QCOMPARE(box.owner.data(), form.get());
@@ -320,16 +321,16 @@ private slots:
         // Growing the selection over the same bank does not report it again.
         c.listPcm->setFocus();
         QTest::keyClick(c.listPcm, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(Lines(c.listInstruments), (QStringList{"Piano 1", "Choir", "Bells"}));
-        QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("3 Instruments"));
+        QCOMPARE(Lines(c.listInstruments), (QStringList{"Piano 1", "Broken 1", "Choir", "Bells"}));
+        QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("4 Instruments"));
         QCOMPARE(c.labelPcmSize->text(), SizeText(programFolder->filePath("c3.pcm")));
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
 
         // Coming back to it after a listing without it does.
         ClickRow(c.listPcm, 2);
         ClickRow(c.listPcm, 1);
-        QCOMPARE(c.listInstruments->count(), 0);
-        QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("0 Instruments"));
+        QCOMPARE(Lines(c.listInstruments), QStringList{"Broken 1"});
+        QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("1 Instruments"));
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
         QVERIFY(fakes->messageBoxes.boxes[1].text.contains(QStringLiteral("b2.pcm")));
     }

@@ -91,20 +91,26 @@ private slots:
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("place");  // an empty size checks the place only
+        QTest::addColumn<bool>("widened");  // at least as wide as laid out
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<int>("checked");  // -1: not a check box
 
         auto row = [](const char* name, const char* kind, const QString& caption, QRect place, bool bold,
-                       bool enabled = true, int checked = -1) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(kind) << caption << place << bold
-                                << enabled << checked;
+                       bool enabled = true, int checked = -1, bool widened = false) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(kind) << caption << place << widened
+                                << bold << enabled << checked;
         };
-        row("LabelMsg", "QLabel", "0 PCM files", {8, 8, 89, 17}, true);
-        row("LabelNoInstruments", "QLabel", "0 Instruments", {117, 8, 97, 17}, true);
+        // The frame has room for the longest bank name shown whole in any
+        // font, and the export buttons keep its width.
+        auto wide = [&row](const char* name, const char* kind, const QString& caption, QRect place,
+                        bool enabled = true) { row(name, kind, caption, place, true, enabled, -1, true); };
+        // Labels are one line tall, so none reaches into the line or list below.
+        row("LabelMsg", "QLabel", "0 PCM files", {8, 8, 89, 16}, true);
+        row("LabelNoInstruments", "QLabel", "0 Instruments", {117, 8, 97, 16}, true);
         row("ListPCM", "QListWidget", "", {8, 24, 103, 306}, false);
         row("ListInstruments", "QListWidget", "", {114, 24, 128, 306}, false);
-        row("FrameInfo", "QGroupBox", " Info ", {248, 8, 145, 321}, true);
+        wide("FrameInfo", "QGroupBox", " Info ", {248, 8, 145, 321});
         row("LabelPCMInfo", "QLabel", "PCM Info", {8, 24, 0, 0}, true);
         row("LabelPCMSize", "QLabel", "Size : ", {16, 48, 0, 0}, false);
         row("LabelWaveInfo", "QLabel", "Wave Info", {8, 80, 0, 0}, true);
@@ -112,18 +118,19 @@ private slots:
         row("LabelWaveRate", "QLabel", "Rate : ", {16, 120, 0, 0}, false);
         row("LabelWaveDutartion", "QLabel", "Dutartion : ", {16, 136, 0, 0}, false);
         row("LabelInstrumentInfo", "QLabel", "Instrument Info", {8, 168, 0, 0}, true);
-        row("LabelPCMFile", "QLabel", "PCM file : ", {16, 192, 0, 0}, false);
+        row("LabelPCMFile", "ElidedNameLabel", "PCM file : ", {16, 192, 0, 0}, false);
         row("LabelSequence", "QLabel", "Sequence : ", {16, 208, 0, 0}, false);
         row("CheckAutoPlay", "QCheckBox", "Auto Play", {8, 296, 0, 0}, true, true, 1);
         row("CheckSelectAll", "QCheckBox", "Select All", {8, 336, 81, 25}, true, true, 0);
         // Start-up gives the search box the instrument list's left and width.
         row("TextSearch", "QLineEdit", "", {114, 336, 128, 20}, true, false);
-        row("ButtonConvertAllWave", "QPushButton", "Convert All to WAV", {248, 336, 145, 25}, true);
-        row("ButtonConvertSelectedlWave", "QPushButton", "Conv. Selected to WAV", {248, 365, 145, 25}, true);
-        row("ButtonConvertSelectedlKSF", "QPushButton", "Conv. Selected to KSF", {248, 394, 145, 25}, true, false);
-        row("CheckRam", "QCheckBox", "Include RAM Extension", {7, 376, 185, 25}, true, true, 1);
+        wide("ButtonConvertAllWave", "QPushButton", "Convert All to WAV", {248, 336, 145, 25});
+        wide("ButtonConvertSelectedlWave", "QPushButton", "Conv. Selected to WAV", {248, 365, 145, 25});
+        wide("ButtonConvertSelectedlKSF", "QPushButton", "Conv. Selected to KSF", {248, 394, 145, 25}, false);
+        row("CheckRam", "QCheckBox", "Include RAM Extension", {7, 376, 185, 24}, true, true, 1);
         row("CheckSeq", "QCheckBox", "Include Sequence Extension", {7, 400, 185, 25}, true, true, 1);
-        row("ButtonPlay", "QPushButton", "Play", {168, 448, 43, 25}, true);
+        // As wide as its style makes a button with a caption.
+        row("ButtonPlay", "QPushButton", "Play", {168, 448, 0, 0}, true);
     }
     void controls()
     {
@@ -131,10 +138,15 @@ private slots:
         QFETCH(QByteArray, kind);
         QFETCH(QString, caption);
         QFETCH(QRect, place);
+        QFETCH(bool, widened);
         QFETCH(bool, bold);
         QFETCH(bool, enabled);
         QFETCH(int, checked);
 
+        // In a font that needs no more room than the layout gave, every
+        // control stands at its place as laid out.
+        const ApplicationFont font(QStringLiteral("DejaVu Sans"), LaidOutPoints);
+        QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
         auto form = Open();
         QWidget* control = form->findChild<QWidget*>(name);
         QVERIFY(control);
@@ -146,8 +158,7 @@ private slots:
             QVERIFY(!AccessibleName(control).isEmpty());
         if (place.size().isEmpty()) {
             QCOMPARE(control->pos(), place.topLeft());
-        } else if (checked >= 0) {
-            // A check box grows to its caption when the font needs it.
+        } else if (widened) {
             QCOMPARE(control->pos(), place.topLeft());
             QCOMPARE(control->height(), place.height());
             QVERIFY(control->width() >= place.width());
@@ -170,6 +181,8 @@ private slots:
 
     void captionAndClientArea()
     {
+        const ApplicationFont font(QStringLiteral("DejaVu Sans"), LaidOutPoints);
+        QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
         auto form = Open();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -179,10 +192,13 @@ private slots:
                                           .arg(BuildSettings::Minor)
                                           .arg(BuildSettings::Revision));
 
-        // Start-up narrows the client area to 6111 twips; its height stays.
+        // Start-up narrows the client area to the frame's right edge plus 1.8
+        // times the bank list's left edge (6111 twips as laid out, with the
+        // frame at its laid-out width); its height stays.
         QWidget* client = form->centralWidget();
-        QCOMPARE(client->size(), QSize(407, 431));
-        QCOMPARE(form->width(), 407);
+        const QRect frame = form->Controls().frameInfo->geometry();
+        QCOMPARE(client->size(), QSize(frame.x() + frame.width() + 14, 431));
+        QCOMPARE(form->width(), client->width());
         QVERIFY(form->menuBar()->isVisible());
         QCOMPARE(client->y(), form->menuBar()->geometry().bottom() + 1);
         QCOMPARE(form->height(), form->menuBar()->height() + 431);
@@ -347,18 +363,42 @@ private slots:
     void instrumentsBeyondCapacityAreReported()
     {
         // Six banks of 1365 instruments hold 190 more than the catalogue.
-        for (int bank = 1; bank <= 6; ++bank) {
+        const auto writeBank = [this](int bank) {
             BankBuilder builder;
             for (int k = 0; k < 1365; ++k)
-                builder.Add("I" + QByteArray::number(k));
+                builder.Add("B" + QByteArray::number(bank) + "I" + QByteArray::number(k));
             builder.Write(programFolder->path(), QStringLiteral("big%1.pcm").arg(bank));
-        }
-        auto form = Open();
+        };
+        for (int bank = 1; bank <= 6; ++bank)
+            writeBank(bank);
+        auto form = OpenMainForm();
+        const MainControls& c = form->Controls();
         QCOMPARE(form->State().catalogue.Count(), CatalogueCapacity);
-        QCOMPARE(form->Controls().listPcm->count(), 6);
+        QCOMPARE(c.listPcm->count(), 6);
+        QCOMPARE(Boxes(fakes->messageBoxes), QStringList{QStringLiteral(
+            "warning: 190 instruments were left out: the catalogue holds at most 8000 instruments.")});
+        QCOMPARE(fakes->messageBoxes.boxes[0].owner.data(), form.get());
+
+        // "Select All" lists the catalogue, up to the sixth bank's 1175th
+        // instrument; the bank on its own still lists all of its own.
+        Click(c.checkSelectAll);
+        QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("8000 Instruments"));
+        QCOMPARE(c.listInstruments->count(), CatalogueCapacity);
+        QCOMPARE(c.listInstruments->item(CatalogueCapacity - 1)->text(), QStringLiteral("B6I1174"));
+        Click(c.checkSelectAll);
+        ClickRow(c.listPcm, 5);
+        QCOMPARE(c.listInstruments->count(), 1365);
+        QCOMPARE(c.listInstruments->item(1364)->text(), QStringLiteral("B6I1364"));
+
+        // The rescan that ends every export leaves out the same: no new box;
+        // a seventh bank leaves out more, which is told.
+        form->RunStartUp();
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
-        QCOMPARE(fakes->messageBoxes.boxes[0].icon, MessageIcon::Warning);
-        QVERIFY(fakes->messageBoxes.boxes[0].text.contains(QStringLiteral("190 instruments")));
+        writeBank(7);
+        form->RunStartUp();
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
+        QCOMPARE(fakes->messageBoxes.boxes[1].text,
+            QStringLiteral("1555 instruments were left out: the catalogue holds at most 8000 instruments."));
     }
 
     void previewFolderEmptiedAtStartUp()
@@ -506,6 +546,8 @@ private slots:
 
     void designCaptionsBeforeStartUp()
     {
+        const ApplicationFont font(QStringLiteral("DejaVu Sans"), LaidOutPoints);
+        QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
         QWidget client;
         const MainControls c = BuildMainControls(&client);
         QCOMPARE(c.labelMsg->text(), QStringLiteral("Label1"));
@@ -528,6 +570,8 @@ private slots:
     void startUpKeepsTheUsersChoices()
     {
         Bank(programFolder->path(), "a1.pcm", {"Organ", "Piano 1"});
+        const ApplicationFont font(QStringLiteral("DejaVu Sans"), LaidOutPoints);
+        QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
         auto form = Open();
         const MainControls& c = form->Controls();
         QTest::mouseClick(c.checkAutoPlay, Qt::LeftButton);
@@ -551,7 +595,7 @@ private slots:
         QCOMPARE(c.listInstruments->count(), 1);
         QCOMPARE(c.listInstruments->item(0)->text(), QStringLiteral("Piano 1"));
         QVERIFY(form->windowTitle().startsWith(QStringLiteral("Veltrane ")));
-        QCOMPARE(form->centralWidget()->width(), 407);
+        QCOMPARE(form->centralWidget()->width(), c.frameInfo->geometry().right() + 1 + 14);
         QCOMPARE(c.textSearch->geometry(), QRect(114, 336, 128, 20));
     }
 };

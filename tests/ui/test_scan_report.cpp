@@ -45,6 +45,26 @@ private slots:
         QCOMPARE(text.contains(QStringLiteral("left out")), leftOut > 0);
         QCOMPARE(text.contains(QStringLiteral("could not be read")), !damaged.isEmpty());
     }
+
+    // Banks cut short have a paragraph of their own: their instruments are
+    // listed whole, unlike those of a damaged bank.
+    void cutShortBanks()
+    {
+        FolderScan scan;
+        const Error locked{"locked.pcm", "cannot be opened: Permission denied"};
+        const Error cut{"RAM2.PCM", "the file is 120000 bytes long but its header says 524296; the samples past "
+                                    "byte 120000 cannot be read"};
+        scan.damaged = {locked};
+        scan.cutShort = {cut};
+        const QStringList paragraphs = ScanReport(scan).split(QStringLiteral("\n\n"));
+        QCOMPARE(paragraphs.size(), 2);
+        QVERIFY2(paragraphs[0].split(u'\n').contains(locked.text()), qPrintable(paragraphs[0]));
+        const QStringList lines = paragraphs[1].split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(QStringLiteral("shorter than their headers say")), qPrintable(lines[0]));
+        QCOMPARE(lines[1], QStringLiteral("RAM2.PCM: the file is 120000 bytes long but its header says 524296; the "
+                                          "samples past byte 120000 cannot be read"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScanReport)

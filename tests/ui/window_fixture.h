@@ -6,10 +6,13 @@
 #include "folder_helpers.h"
 #include "ui/main_form.h"
 
+#include <QApplication>
 #include <QByteArrayList>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QLabel>
 #include <QList>
 #include <QListWidget>
@@ -157,3 +160,35 @@ inline QStringList Boxes(const FakeMessageBoxes& boxes)
         texts.append(IconName(box.icon) + QStringLiteral(": ") + box.text);
     return texts;
 }
+
+// Makes `family` at `points` the application's font, which the windows made
+// from then on take as the desktop's, until it goes. fontconfig puts another
+// font in the place of one that is missing, so a test checks Missing().
+class ApplicationFont {
+public:
+    ApplicationFont(const QString& family, double points)
+    {
+        QFont font(family);
+        font.setPointSizeF(points);
+        const QString given = QFontInfo(font).family();
+        if (given != family)
+            missing = QStringLiteral("The font \"%1\" is not installed (fontconfig gives \"%2\" for it); "
+                                     "scripts/prepare installs fonts-dejavu-core and fonts-liberation2.")
+                          .arg(family, given);
+        QApplication::setFont(font);
+    }
+    ~ApplicationFont() { QApplication::setFont(saved); }
+    ApplicationFont(const ApplicationFont&) = delete;
+    ApplicationFont& operator=(const ApplicationFont&) = delete;
+
+    // Why the font asked for is not the one given; empty when it is.
+    const QString& Missing() const { return missing; }
+
+private:
+    QFont saved = QApplication::font();
+    QString missing;
+};
+
+// Small enough that no caption needs more room than the window was laid out
+// with, so every control stands at its place as laid out.
+inline constexpr double LaidOutPoints = 6;

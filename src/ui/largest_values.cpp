@@ -1,0 +1,63 @@
+#include "largest_values.h"
+
+#include "bank/bank_reader.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/folder_scan.h"
+#include "catalogue/instrument_view.h"
+#include "preview/preview_info.h"
+#include "preview/preview_labels.h"
+
+#include <cstdint>
+
+namespace {
+
+// A folder of thousands of banks, or several full banks selected at once
+// (each holds up to 1365 instruments), gives counts of up to five digits.
+constexpr int LargestCount = 99999;
+// The header's length field at its largest, plus the 8 bytes before it.
+constexpr std::uint64_t LargestBankSize = 0xFFFFFFFFull + 8;
+// The data of the largest record the reader accepts: odd, so its count ends in ".5".
+constexpr std::int32_t LargestDataLength = std::int32_t(RecordLengthLimit - 1 - 34);
+constexpr int LargestRate = 0xFFFF;
+// The longest duration: the largest record at the slowest rate that has one.
+constexpr int SlowestRate = 1;
+constexpr int LargestDirectoryLength = 0x7FFF;
+
+QString Longer(const QString& a, const QString& b)
+{
+    return b.size() > a.size() ? b : a;
+}
+
+} // namespace
+
+LargestValues LargestValueTexts()
+{
+    const QString samples = SampleCountText(LargestDataLength);
+    const WaveLabels perBank = PerBankWaveLabels(PreviewSlot{samples, QString::number(SlowestRate)});
+    const InstrumentRecord record{0, 0, (LargestDataLength + 1) / 2, SlowestRate};
+    const WaveLabels catalogue = CatalogueWaveLabels(record);
+    const InstrumentRecord fastest{0, 0, 0, LargestRate};
+    LargestValues values;
+    values.bankCount = PcmFileCountText(LargestCount);
+    values.instrumentCount = InstrumentCountText(LargestCount);
+    values.bankSize = BankSizeText(QString::number(LargestBankSize));
+    // Digits are all of one width in the desktop fonts, so the longer text is the wider.
+    values.waveSize = Longer(perBank.size, catalogue.size);
+    values.waveRate = CatalogueWaveLabels(fastest).rate;
+    values.waveDuration = Longer(perBank.duration, catalogue.duration);
+    values.sequence = QString::number(EntryCountForDirectoryLength(LargestDirectoryLength) - 1);
+    return values;
+}
+
+QString WidestBankName(const QFontMetrics& metrics)
+{
+    const QString extension = QStringLiteral(".PCM");
+    QChar widest = u'W';
+    for (const QString& range : {QStringLiteral("AZ"), QStringLiteral("az"), QStringLiteral("09")}) {
+        for (char16_t c = range[0].unicode(); c <= range[1].unicode(); ++c) {
+            if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widest))
+                widest = QChar(c);
+        }
+    }
+    return QString(BankNameShownWhole - extension.size(), widest) + extension;
+}
