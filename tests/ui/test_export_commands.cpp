@@ -437,7 +437,7 @@ private slots:
     {
         // A bank name long enough that the shortest exported name still fits
         // and the longest does not.
-        const QString bank = QString(226, u'b') + QStringLiteral(".pcm");
+        const QString bank = QString(235, u'b') + QStringLiteral(".pcm");
         BankBuilder builder;
         builder.Add("Okay").Add("Much Too Long 16", 1).Add("Fine", 2);
         builder.Write(Program(), bank);

@@ -302,25 +302,25 @@ private slots:
 
     void nameTooLongIsSkipped()
     {
-        // With both prefixes "A" makes a name of exactly the longest length
-        // allowed, 248 bytes, and the 16-character entry one of 263.
-        const QString bankText = QString(235, 'R') + ".PCM";
+        // With both prefixes "A" makes a name of exactly the file system's
+        // longest, 255 bytes, and the 16-character entry one of 270.
+        const QString bankText = QString(242, 'R') + ".PCM";
         BankBuilder builder;
         builder.Add("A", 1, 44100, BigEndianSamples({1}));
         builder.Add("Very long name16", 2, 44100, BigEndianSamples({2}));
         builder.Add("B", 3, 22050, BigEndianSamples({3}));
         builder.Write(pcmFolder, bankText);
         const QString fitting = bankText + "_01_A.wav";
-        QCOMPARE(QFile::encodeName(fitting).size(), 248);
+        QCOMPARE(QFile::encodeName(fitting).size(), 255);
 
-        // Twice, since replacing a file needs room for a longer temporary name.
+        // Twice: the longest name is written new, then over itself.
         for (int round = 0; round < 2; ++round) {
             const auto result = Extract(bankText, true, true);
             QVERIFY2(!result.failure, qPrintable(result.failure ? result.failure->text() : QString()));
             QCOMPARE(result.filesWritten, 2);
             QCOMPARE(result.skipped.size(), 1);
             QCOMPARE(result.skipped[0].where, QDir::toNativeSeparators(OutputFile(bankText + "_02_Very long name16.wav")));
-            QCOMPARE(result.skipped[0].what, QStringLiteral("the name is too long for the file system (263 bytes, at most 248)"));
+            QCOMPARE(result.skipped[0].what, QStringLiteral("the name is too long for the file system (270 bytes, at most 255)"));
         }
         QCOMPARE(Listing(output), QStringList({fitting, bankText + "_03_B.wav"}));
         QCOMPARE(Contents(OutputFile(bankText + "_03_B.wav")), ExpectedWave(BigEndianSamples({3}), 22050));

@@ -1,0 +1,135 @@
+#include "wave/whole_file.h"
+
+#include "wave/file_failure.h"
+#include "wave/temporary_name.h"
+
+#include <cerrno>
+#include <utility>
+
+namespace {
+
+constexpr int TemporaryNameTries = 16;
+
+} // namespace
+
+WholeFile::WholeFile(WriteRun& run, WriteRun::Folder& folder, QString path, QByteArray name, FileHandle file,
+                     QByteArray temporaryName, bool replacing)
+    : run(&run), folder(&folder), path(std::move(path)), name(std::move(name)), file(std::move(file)),
+      temporaryName(std::move(temporaryName)), replacing(replacing)
+{
+}
+
+WholeFile::WholeFile(WholeFile&& other) noexcept
+    : run(other.run), folder(other.folder), path(std::move(other.path)), name(std::move(other.name)),
+      file(std::move(other.file)), temporaryName(std::move(other.temporaryName)), replacing(other.replacing),
+      done(std::exchange(other.done, true))
+{
+}
+
+WholeFile::~WholeFile()
+{
+    Discard();
+}
+
+std::expected<void, Error> WholeFile::Write(const char* bytes, qint64 count)
+{
+    if (done)
+        return Failed(SystemError{EBADF});
+    if (auto written = run->files.Write(file.Descriptor(), bytes, count); !written)
+        return Failed(written.error());
+    return {};
+}
+
+std::expected<void, Error> WholeFile::Commit()
+{
+    if (done)
+        return Failed(SystemError{EBADF});
+    FileSystem& files = run->files;
+    const int folderDescriptor = folder->handle.Descriptor();
+    if (run->durability == Durability::EachFile) {
+        if (auto flushed = files.Flush(file.Descriptor()); !flushed)
+            return Failed(flushed.error());
+    }
+    if (auto named = GiveName(); !named)
+        return Failed(named.error());
+    done = true;
+    if (run->durability == Durability::EachFile) {
+        if (auto flushed = files.Flush(folderDescriptor); !flushed)
+            return std::unexpected(CannotWrite(path, flushed.error().number));
+    }
+    run->Committed(*folder, path);
+    return {};
+}
+
+// The bytes are complete; they take the name in one step. A file under a
+// temporary name is closed first: on network file systems the close is
+// where a late write failure shows, and it must show before the name does.
+SystemResult<> WholeFile::GiveName()
+{
+    FileSystem& files = run->files;
+    const int folderDescriptor = folder->handle.Descriptor();
+    if (temporaryName.isEmpty())
+        return NameUnnamed();
+    if (auto closed = file.Close(); !closed)
+        return closed;
+    if (auto renamed = files.Rename(folderDescriptor, temporaryName, name); !renamed)
+        return renamed;
+    temporaryName.clear();
+    return {};
+}
+
+// A name that is free takes the file at once. One that is taken (by an
+// earlier file, a link, a pipe) cannot be linked over, so the file gets a
+// temporary name first and moves over the old one in one step.
+SystemResult<> WholeFile::NameUnnamed()
+{
+    FileSystem& files = run->files;
+    const int folderDescriptor = folder->handle.Descriptor();
+    if (!replacing) {
+        const auto linked = files.Link(file.Descriptor(), folderDescriptor, name);
+        if (linked) {
+            auto closed = file.Close();
+            // The bytes may not all have arrived, so the name must not stay.
+            if (!closed)
+                (void)files.Remove(folderDescriptor, name);
+            return closed;
+        }
+        if (linked.error().number != EEXIST)
+            return linked;
+    }
+    // Locked before it has a name, so no run starting meanwhile takes it for a leftover.
+    (void)files.TryLock(file.Descriptor());
+    SystemError failure{EEXIST};
+    for (int attempt = 0; attempt < TemporaryNameTries && temporaryName.isEmpty(); ++attempt) {
+        const QByteArray candidate = TemporaryName();
+        const auto linked = files.Link(file.Descriptor(), folderDescriptor, candidate);
+        if (linked)
+            temporaryName = candidate;
+        else if ((failure = linked.error()).number != EEXIST)
+            break;
+    }
+    if (temporaryName.isEmpty())
+        return std::unexpected(failure);
+    if (auto closed = file.Close(); !closed)
+        return closed;
+    if (auto renamed = files.Rename(folderDescriptor, temporaryName, name); !renamed)
+        return renamed;
+    temporaryName.clear();
+    return {};
+}
+
+std::unexpected<Error> WholeFile::Failed(SystemError failure)
+{
+    Discard();
+    return std::unexpected(CannotWrite(path, failure.number));
+}
+
+// An unnamed file vanishes with its descriptor; a temporary name is removed.
+void WholeFile::Discard()
+{
+    if (std::exchange(done, true))
+        return;
+    (void)file.Close();
+    if (!temporaryName.isEmpty())
+        (void)run->files.Remove(folder->handle.Descriptor(), std::exchange(temporaryName, {}));
+}

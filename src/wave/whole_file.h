@@ -1,0 +1,52 @@
+#pragma once
+
+#include "bank/error.h"
+#include "files/file_handle.h"
+#include "wave/write_run.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <expected>
+
+// One file being written for a WriteRun. Its bytes go to a file with no
+// name (or, where the file system cannot make one, a hidden temporary name
+// in the same folder); Commit() gives it its name in one step, replacing
+// what was there. A file that is never committed leaves nothing behind.
+class WholeFile {
+public:
+    WholeFile(WholeFile&& other) noexcept;
+    WholeFile& operator=(WholeFile&&) = delete;
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+    ~WholeFile();
+
+    std::expected<void, Error> Write(const char* bytes, qint64 count);
+    // Names the file once its last byte is written, flushing it first or
+    // leaving that to the run as the run's durability asks.
+    std::expected<void, Error> Commit();
+
+    const QString& Path() const { return path; }
+
+private:
+    friend class WriteRun;
+
+    WholeFile(WriteRun& run, WriteRun::Folder& folder, QString path, QByteArray name, FileHandle file,
+              QByteArray temporaryName, bool replacing);
+
+    SystemResult<> GiveName();
+    SystemResult<> NameUnnamed();
+    std::unexpected<Error> Failed(SystemError failure);
+    void Discard();
+
+    WriteRun* run;
+    WriteRun::Folder* folder;
+    QString path;
+    QByteArray name;
+    FileHandle file;
+    // The hidden name the bytes stand under until the commit; empty while
+    // the file has none.
+    QByteArray temporaryName;
+    bool replacing;
+    bool done = false;
+};
