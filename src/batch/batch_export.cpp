@@ -3,10 +3,12 @@
 #include "bank_path.h"
 #include "wave/extraction.h"
 #include "wave/wave_header.h"
+#include "wave/write_run.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -31,7 +33,7 @@ void ReportBank(QTextStream& progress, int number, int count, const QString& arg
 }
 
 ExtractionResult ExtractBank(const QString& argument, const BatchOptions& options, const QString& outputFolder,
-                             std::int32_t& progressDone)
+                             std::int32_t& progressDone, WriteRun& run)
 {
     const auto bank = SplitBankPath(argument);
     if (!bank) {
@@ -40,7 +42,7 @@ ExtractionResult ExtractBank(const QString& argument, const BatchOptions& option
         return result;
     }
     return ExtractPcmToWave(bank->folder, bank->bankText, outputFolder, options.includeSequence,
-                            options.includeBankName, progressDone, {});
+                            options.includeBankName, progressDone, {}, &run);
 }
 
 } // namespace
@@ -54,14 +56,23 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
     std::int32_t progressDone = 0;
     int written = 0;
     bool allDone = true;
+    WriteRun run(Durability::Run);
     const int count = int(options.banks.size());
     for (int k = 0; k < count; ++k) {
         const QString& argument = options.banks[k];
-        const ExtractionResult result = ExtractBank(argument, options, outputFolder, progressDone);
+        const ExtractionResult result = ExtractBank(argument, options, outputFolder, progressDone, run);
         ReportBank(progress, k + 1, count, argument, result);
         written += result.filesWritten;
         allDone = allDone && !result.failure && result.skipped.isEmpty();
     }
+    // Every file is on the disk before the command counts it and ends; one
+    // that may not be is named and not counted.
+    const QList<Error> unflushed = run.Finish();
+    for (const Error& failure : unflushed)
+        progress << QStringLiteral("failed: ") << failure.text() << '\n';
+    progress.flush();
+    written = std::max(0, written - int(unflushed.size()));
+    allDone = allDone && unflushed.isEmpty();
     const QString shownFolder = QDir::toNativeSeparators(outputFolder);
     summary << QStringLiteral("%1 wave files were extracted to %2").arg(written).arg(shownFolder) << '\n';
     summary.flush();

@@ -3,6 +3,7 @@
 #include "ui/main_form.h"
 #include "ui/progress_form.h"
 #include "wave/wave_names.h"
+#include "wave/write_run.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -119,13 +120,16 @@ void ExportCommands::ExtractBanks(const QStringList& banks)
     const QString outputFolder = OutputFolder(state.programFolder);
     const auto notify = [this](const QString& bankText, int k, int n) { ShowExportProgress(bankText, k, n); };
     unfinished.clear();
+    WriteRun run(Durability::Run);
     for (const QString& bankText : banks) {
         const MainControls& c = form.Controls();
         ExtractionResult result = ExtractPcmToWave(state.pcmFolder, bankText, outputFolder, c.checkSeq->isChecked(),
-            c.checkRam->isChecked(), progressDone, notify);
+            c.checkRam->isChecked(), progressDone, notify, &run);
         if (result.failure || !result.skipped.isEmpty())
             unfinished.append(BankExport{bankText, std::move(result)});
     }
+    // Every file is on the disk before "Finished" says so.
+    unflushed = run.Finish();
 }
 
 void ExportCommands::ShowExportProgress(const QString& bankText, int k, int n)
@@ -159,7 +163,7 @@ void ExportCommands::ReportFinished()
 
 void ExportCommands::ReportFailures()
 {
-    const QString report = ExportReport(unfinished);
+    const QString report = ExportReport(unfinished, unflushed);
     if (!report.isEmpty())
         form.Services().messageBoxes.Show(&form, report, MessageIcon::Error);
 }

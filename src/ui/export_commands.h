@@ -54,4 +54,5 @@ private:
     std::int32_t progressDone = 0;
     std::int32_t progressTotal = 0;
     QList<BankExport> unfinished;  // the banks of this command that ended early or skipped names
+    QList<Error> unflushed;        // the files of this command that may not have reached the disk
 };
