@@ -9,6 +9,7 @@
 #include "preview/preview_cache.h"
 #include "preview/preview_info.h"
 #include "wave/extraction.h"
+#include "wave/write_run.h"
 
 #include <QDir>
 
@@ -46,9 +47,16 @@ void Export(benchmark::State& state, const std::expected<BankOnDisk, Error>& ban
     std::int32_t done = 0;
     for (auto _ : state) {
         EmptyOutput(state, output);
-        const ExtractionResult result = ExtractPcmToWave(bank->folder, bank->file, output, true, true, done, {});
+        // As an export command runs: one flush for the run, before it ends.
+        WriteRun run(Durability::Run);
+        const ExtractionResult result =
+            ExtractPcmToWave(bank->folder, bank->file, output, true, true, done, {}, &run);
         if (result.failure || !result.skipped.isEmpty()) {
             state.SkipWithError(qPrintable(result.failure ? result.failure->text() : result.skipped.first().text()));
+            break;
+        }
+        if (const QList<Error> unflushed = run.Finish(); !unflushed.isEmpty()) {
+            state.SkipWithError(qPrintable(unflushed.first().text()));
             break;
         }
     }
@@ -72,12 +80,11 @@ void ExportPreviewBank(benchmark::State& state)
     Export(state, PreviewBank(), QStringLiteral("preview-export"));
 }
 
-void PreviewExtraction(benchmark::State& state)
+void Preview(benchmark::State& state, const std::expected<BankOnDisk, Error>& bank, const QString& name)
 {
-    const auto& bank = PreviewBank();
     if (!Ready(state, bank))
         return;
-    const QString output = OutputFolderFor(QStringLiteral("preview"));
+    const QString output = OutputFolderFor(name);
     PreviewInfo info;
     for (auto _ : state) {
         EmptyOutput(state, output);
@@ -88,6 +95,17 @@ void PreviewExtraction(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bank->dataBytes);
     QDir(output).removeRecursively();
+}
+
+void PreviewExtraction(benchmark::State& state)
+{
+    Preview(state, PreviewBank(), QStringLiteral("preview"));
+}
+
+// The first click in a drum kit: 1365 short samples into an empty cache.
+void PreviewDrumKit(benchmark::State& state)
+{
+    Preview(state, SmallSamplesBank(), QStringLiteral("drum-kit"));
 }
 
 void ScanFolderOf300Banks(benchmark::State& state)
@@ -133,6 +151,7 @@ BENCHMARK(ExportLargeBank)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(ExportSmallSamples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(7);
 BENCHMARK(ExportPreviewBank)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(7);
 BENCHMARK(PreviewExtraction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(7);
+BENCHMARK(PreviewDrumKit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(7);
 BENCHMARK(ScanFolderOf300Banks)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 // A common word, a rarer pair, a text with no hit, one letter found almost
 // everywhere, and a blank text that lists the whole catalogue.

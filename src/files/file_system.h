@@ -59,8 +59,9 @@ public:
     // Takes the file's exclusive lock without waiting: false when another
     // open file holds it. The lock lasts until the file is closed.
     virtual SystemResult<bool> TryLock(int file) = 0;
-    // Starts writing the file's bytes to the disk, without waiting for them.
-    virtual SystemResult<> StartWriteBack(int file) = 0;
+    // Starts writing `count` bytes of the file from `offset` to the disk,
+    // without waiting for them.
+    virtual SystemResult<> StartWriteBack(int file, qint64 offset, qint64 count) = 0;
     // The file's bytes and what finds them on the disk, waited for.
     virtual SystemResult<> Flush(int fileOrFolder) = 0;
     // Everything written to the file system that holds `fileOrFolder`, waited for.

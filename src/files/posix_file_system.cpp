@@ -167,9 +167,9 @@ SystemResult<bool> PosixFileSystem::TryLock(int file)
     return std::unexpected(LastError());
 }
 
-SystemResult<> PosixFileSystem::StartWriteBack(int file)
+SystemResult<> PosixFileSystem::StartWriteBack(int file, qint64 offset, qint64 count)
 {
-    return Checked(::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE));
+    return Checked(::sync_file_range(file, offset, count, SYNC_FILE_RANGE_WRITE));
 }
 
 SystemResult<> PosixFileSystem::Flush(int fileOrFolder)

@@ -18,7 +18,7 @@ public:
     SystemResult<> Remove(int folder, const QByteArray& name) override;
     SystemResult<QList<QByteArray>> List(int folder) override;
     SystemResult<bool> TryLock(int file) override;
-    SystemResult<> StartWriteBack(int file) override;
+    SystemResult<> StartWriteBack(int file, qint64 offset, qint64 count) override;
     SystemResult<> Flush(int fileOrFolder) override;
     SystemResult<> FlushFileSystem(int fileOrFolder) override;
     SystemResult<qint64> FreeSpace(int fileOrFolder) override;

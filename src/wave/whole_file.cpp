@@ -9,6 +9,11 @@
 namespace {
 
 constexpr int TemporaryNameTries = 16;
+// Under a run's one flush, the disk starts on every megabyte of a file as
+// soon as it is written, so a long export writes while it converts and its
+// flush finds little left; smaller files wait for the flush, which writes
+// them together far faster than one by one.
+constexpr qint64 WriteBackStep = 1 << 20;
 
 } // namespace
 
@@ -22,7 +27,7 @@ WholeFile::WholeFile(WriteRun& run, WriteRun::Folder& folder, QString path, QByt
 WholeFile::WholeFile(WholeFile&& other) noexcept
     : run(other.run), folder(other.folder), path(std::move(other.path)), name(std::move(other.name)),
       file(std::move(other.file)), temporaryName(std::move(other.temporaryName)), replacing(other.replacing),
-      done(std::exchange(other.done, true))
+      done(std::exchange(other.done, true)), written(other.written), writeBackFrom(other.writeBackFrom)
 {
 }
 
@@ -35,8 +40,14 @@ std::expected<void, Error> WholeFile::Write(const char* bytes, qint64 count)
 {
     if (done)
         return Failed(SystemError{EBADF});
-    if (auto written = run->files.Write(file.Descriptor(), bytes, count); !written)
-        return Failed(written.error());
+    if (auto wrote = run->files.Write(file.Descriptor(), bytes, count); !wrote)
+        return Failed(wrote.error());
+    written += count;
+    if (run->durability == Durability::Run && written - writeBackFrom >= WriteBackStep) {
+        // Only a head start for the flush, which reports any failure itself.
+        (void)run->files.StartWriteBack(file.Descriptor(), writeBackFrom, written - writeBackFrom);
+        writeBackFrom = written;
+    }
     return {};
 }
 

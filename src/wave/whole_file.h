@@ -49,4 +49,7 @@ private:
     QByteArray temporaryName;
     bool replacing;
     bool done = false;
+    qint64 written = 0;
+    // Where the bytes begin whose write to the disk has not been started.
+    qint64 writeBackFrom = 0;
 };

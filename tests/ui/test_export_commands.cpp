@@ -462,6 +462,21 @@ private slots:
         VerifyReset(scanned);
     }
 
+    // A file whose flush to the disk failed is told as a failed write is,
+    // after the banks, without any bank to blame.
+    void unflushedFilesAreReported()
+    {
+        ExtractionResult damaged;
+        damaged.filesWritten = 1;
+        damaged.failure = Error{"b.pcm", "the bank is damaged: the file ends at byte 90, inside the header of sample 2 of 3"};
+        const Error unflushed{"/music/wav/a.pcm_00_S0.wav", "cannot be written: the disk reported an input/output error"};
+        const QString heading = "Some wave files could not be extracted; the files written before are kept:";
+        QCOMPARE(ExportReport({BankExport{"b.pcm", damaged}}, {unflushed}).split(u'\n'),
+                 (QStringList{heading, "b.pcm: " + damaged.failure->what, unflushed.text()}));
+        QCOMPARE(ExportReport({}, {unflushed}).split(u'\n'), (QStringList{heading, unflushed.text()}));
+        QVERIFY(ExportReport({}, {}).isEmpty());
+    }
+
     void progressWindowGoesWithTheMainWindow()
     {
         Samples(Program(), "a.pcm", 1);

@@ -1,15 +1,20 @@
 #include "bank_builder.h"
 #include "child_process.h"
+#include "faulty_file_system.h"
 #include "wave_expectations.h"
 #include "wave/extraction.h"
 #include "wave/wave_header.h"
 #include "wave/wave_names.h"
+#include "wave/wave_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 
 namespace {
@@ -44,12 +49,13 @@ private:
     std::int32_t progressDone = 0;
     QList<Notification> notifications;
 
-    ExtractionResult Extract(const QString& bankText, bool includeSequence = false, bool includeBankName = false)
+    ExtractionResult Extract(const QString& bankText, bool includeSequence = false, bool includeBankName = false,
+                             WriteRun* run = nullptr)
     {
         return ExtractPcmToWave(pcmFolder, bankText, output, includeSequence, includeBankName, progressDone,
                                 [this](const QString& text, int k, int n) {
                                     notifications.append({text, k, n, progressDone});
-                                });
+                                }, run);
     }
 
     QString OutputFile(const QString& name) const { return QDir(output).filePath(name); }
@@ -298,6 +304,56 @@ private slots:
         QCOMPARE(Listing(output), QStringList({"large.wav", "small.wav"}));
         QCOMPARE(Contents(OutputFile("large.wav")), earlier);
         QCOMPARE(Contents(OutputFile("small.wav")), ExpectedWave(SineSamples(50), 44100));
+    }
+
+    // A kill in the middle of a file leaves every name whole: the files
+    // before it, and the earlier file it was to replace. A file that had
+    // no name yet leaves nothing; one under a hidden temporary name (where
+    // the file system cannot make unnamed files) leaves that, and the next
+    // export into the folder removes it.
+    void killInTheMiddleOfAFile_data()
+    {
+        QTest::addColumn<bool>("unnamedFiles");
+        QTest::newRow("unnamed") << true;
+        QTest::newRow("temporary name") << false;
+    }
+    void killInTheMiddleOfAFile()
+    {
+        QFETCH(bool, unnamedFiles);
+        BankBuilder builder;
+        builder.Add("one", 0, 44100, SineSamples(50));
+        builder.Add("two", 1, 44100, SineSamples(WaveChunkSize / 2 + 100));
+        builder.Add("three", 2, 22050, SineSamples(30));
+        builder.Write(pcmFolder, "RAM1.PCM");
+        QVERIFY(QDir().mkpath(output));
+        const QByteArray earlier = ExpectedWave(BigEndianSamples({1, 2}), 44100);
+        Put(OutputFile("two.wav"), earlier);
+
+        const auto report = RunInChild({}, [&] {
+            FaultyFileSystem files;
+            if (!unnamedFiles)
+                files.Fail(FileOperation::CreateUnnamed, EOPNOTSUPP, 1, true);
+            // "one" is written at once, "two" a chunk at a time: killed
+            // with its first chunk out.
+            files.Before(FileOperation::Write, 3, [] { ::raise(SIGKILL); });
+            WriteRun run(Durability::Run, files);
+            Extract("RAM1.PCM", false, false, &run);
+            return QStringLiteral("not killed");
+        });
+        QVERIFY(!report);
+        QStringList names = Listing(output);
+        const QStringList hidden = names.filter(QRegularExpression("^\\."));
+        QCOMPARE(hidden.size(), unnamedFiles ? 0 : 1);
+        for (const QString& name : hidden)
+            names.removeOne(name);
+        QCOMPARE(names, QStringList({"one.wav", "two.wav"}));
+        QCOMPARE(Contents(OutputFile("one.wav")), ExpectedWave(SineSamples(50), 44100));
+        QCOMPARE(Contents(OutputFile("two.wav")), earlier);
+
+        const auto result = Extract("RAM1.PCM");
+        QVERIFY(!result.failure);
+        QCOMPARE(Listing(output), QStringList({"one.wav", "three.wav", "two.wav"}));
+        QCOMPARE(Contents(OutputFile("two.wav")), ExpectedWave(SineSamples(WaveChunkSize / 2 + 100), 44100));
     }
 
     void nameTooLongIsSkipped()
