@@ -6,6 +6,7 @@
 #include "ui/main_form.h"
 #include "wave/wave_names.h"
 #include "wave/whole_file.h"
+#include "wave/write_run.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -17,15 +17,15 @@ constexpr qint64 WriteBackStep = 1 << 20;
 
 } // namespace
 
-WholeFile::WholeFile(WriteRun& run, WriteRun::Folder& folder, QString path, QByteArray name, FileHandle file,
-                     QByteArray temporaryName, bool replacing)
-    : run(&run), folder(&folder), path(std::move(path)), name(std::move(name)), file(std::move(file)),
+WholeFile::WholeFile(RunFolder& folder, QString path, QByteArray name, FileHandle file, QByteArray temporaryName,
+                     bool replacing)
+    : folder(&folder), path(std::move(path)), name(std::move(name)), file(std::move(file)),
       temporaryName(std::move(temporaryName)), replacing(replacing)
 {
 }
 
 WholeFile::WholeFile(WholeFile&& other) noexcept
-    : run(other.run), folder(other.folder), path(std::move(other.path)), name(std::move(other.name)),
+    : folder(other.folder), path(std::move(other.path)), name(std::move(other.name)),
       file(std::move(other.file)), temporaryName(std::move(other.temporaryName)), replacing(other.replacing),
       done(std::exchange(other.done, true)), written(other.written), writeBackFrom(other.writeBackFrom)
 {
@@ -40,12 +40,12 @@ std::expected<void, Error> WholeFile::Write(const char* bytes, qint64 count)
 {
     if (done)
         return Failed(SystemError{EBADF});
-    if (auto wrote = run->files.Write(file.Descriptor(), bytes, count); !wrote)
+    if (auto wrote = folder->files.Write(file.Descriptor(), bytes, count); !wrote)
         return Failed(wrote.error());
     written += count;
-    if (run->durability == Durability::Run && written - writeBackFrom >= WriteBackStep) {
+    if (folder->durability == Durability::Run && written - writeBackFrom >= WriteBackStep) {
         // Only a head start for the flush, which reports any failure itself.
-        (void)run->files.StartWriteBack(file.Descriptor(), writeBackFrom, written - writeBackFrom);
+        (void)folder->files.StartWriteBack(file.Descriptor(), writeBackFrom, written - writeBackFrom);
         writeBackFrom = written;
     }
     return {};
@@ -55,20 +55,21 @@ std::expected<void, Error> WholeFile::Commit()
 {
     if (done)
         return Failed(SystemError{EBADF});
-    FileSystem& files = run->files;
+    FileSystem& files = folder->files;
     const int folderDescriptor = folder->handle.Descriptor();
-    if (run->durability == Durability::EachFile) {
+    if (folder->durability == Durability::EachFile) {
         if (auto flushed = files.Flush(file.Descriptor()); !flushed)
             return Failed(flushed.error());
     }
     if (auto named = GiveName(); !named)
         return Failed(named.error());
     done = true;
-    if (run->durability == Durability::EachFile) {
+    if (folder->durability == Durability::EachFile) {
         if (auto flushed = files.Flush(folderDescriptor); !flushed)
             return std::unexpected(CannotWrite(path, flushed.error().number));
     }
-    run->Committed(*folder, path);
+    if (folder->durability == Durability::Run)
+        folder->committed.append(path);
     return {};
 }
 
@@ -77,7 +78,7 @@ std::expected<void, Error> WholeFile::Commit()
 // where a late write failure shows, and it must show before the name does.
 SystemResult<> WholeFile::GiveName()
 {
-    FileSystem& files = run->files;
+    FileSystem& files = folder->files;
     const int folderDescriptor = folder->handle.Descriptor();
     if (temporaryName.isEmpty())
         return NameUnnamed();
@@ -94,7 +95,7 @@ SystemResult<> WholeFile::GiveName()
 // temporary name first and moves over the old one in one step.
 SystemResult<> WholeFile::NameUnnamed()
 {
-    FileSystem& files = run->files;
+    FileSystem& files = folder->files;
     const int folderDescriptor = folder->handle.Descriptor();
     if (!replacing) {
         const auto linked = files.Link(file.Descriptor(), folderDescriptor, name);
@@ -142,5 +143,5 @@ void WholeFile::Discard()
         return;
     (void)file.Close();
     if (!temporaryName.isEmpty())
-        (void)run->files.Remove(folder->handle.Descriptor(), std::exchange(temporaryName, {}));
+        (void)folder->files.Remove(folder->handle.Descriptor(), std::exchange(temporaryName, {}));
 }

@@ -2,7 +2,8 @@
 
 #include "bank/error.h"
 #include "files/file_handle.h"
-#include "wave/write_run.h"
+#include "files/file_system.h"
+#include "wave/run_folder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,7 @@
 // name (or, where the file system cannot make one, a hidden temporary name
 // in the same folder); Commit() gives it its name in one step, replacing
 // what was there. A file that is never committed leaves nothing behind.
+// It lives no longer than its run.
 class WholeFile {
 public:
     WholeFile(WholeFile&& other) noexcept;
@@ -26,21 +28,18 @@ public:
     // leaving that to the run as the run's durability asks.
     std::expected<void, Error> Commit();
 
-    const QString& Path() const { return path; }
-
 private:
     friend class WriteRun;
 
-    WholeFile(WriteRun& run, WriteRun::Folder& folder, QString path, QByteArray name, FileHandle file,
-              QByteArray temporaryName, bool replacing);
+    WholeFile(RunFolder& folder, QString path, QByteArray name, FileHandle file, QByteArray temporaryName,
+              bool replacing);
 
     SystemResult<> GiveName();
     SystemResult<> NameUnnamed();
     std::unexpected<Error> Failed(SystemError failure);
     void Discard();
 
-    WriteRun* run;
-    WriteRun::Folder* folder;
+    RunFolder* folder;
     QString path;
     QByteArray name;
     FileHandle file;

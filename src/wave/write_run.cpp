@@ -75,8 +75,7 @@ std::expected<WholeFile, Error> WriteRun::Create(const QString& path)
         temporaryName = std::move(temporary->name);
     }
     const int descriptor = file.Descriptor();
-    WholeFile whole(*this, **folder, path, name, std::move(file), std::move(temporaryName),
-                    status->kind != Kind::Missing);
+    WholeFile whole(**folder, path, name, std::move(file), std::move(temporaryName), status->kind != Kind::Missing);
     // A replaced file keeps its permissions, as a file saved over would.
     if (status->kind == Kind::RegularFile) {
         if (auto kept = files.SetPermissions(descriptor, status->permissions); !kept)
@@ -104,7 +103,7 @@ QList<Error> WriteRun::Finish()
     return failures;
 }
 
-SystemResult<WriteRun::Folder*> WriteRun::FolderOf(const QString& path)
+SystemResult<RunFolder*> WriteRun::FolderOf(const QString& path)
 {
     for (const auto& folder : folders) {
         if (folder->path == path)
@@ -113,9 +112,7 @@ SystemResult<WriteRun::Folder*> WriteRun::FolderOf(const QString& path)
     const auto opened = files.OpenFolder(QFile::encodeName(path));
     if (!opened)
         return std::unexpected(opened.error());
-    auto folder = std::make_unique<Folder>();
-    folder->path = path;
-    folder->handle = FileHandle(files, *opened);
+    auto folder = std::make_unique<RunFolder>(files, durability, path, FileHandle(files, *opened));
     RemoveLeftovers(*folder);
     folders.push_back(std::move(folder));
     return folders.back().get();
@@ -124,7 +121,7 @@ SystemResult<WriteRun::Folder*> WriteRun::FolderOf(const QString& path)
 // A leftover is a temporary name no open file holds the lock of: its run
 // was killed. Anything under such a name that is not a regular file goes
 // as a name. Whatever cannot be removed now stays for the next run.
-void WriteRun::RemoveLeftovers(Folder& folder)
+void WriteRun::RemoveLeftovers(RunFolder& folder)
 {
     const int descriptor = folder.handle.Descriptor();
     const auto names = files.List(descriptor);
@@ -146,7 +143,7 @@ void WriteRun::RemoveLeftovers(Folder& folder)
     }
 }
 
-SystemResult<WriteRun::Temporary> WriteRun::CreateTemporary(Folder& folder)
+SystemResult<WriteRun::Temporary> WriteRun::CreateTemporary(RunFolder& folder)
 {
     SystemError failure{EEXIST};
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
@@ -167,16 +164,10 @@ SystemResult<WriteRun::Temporary> WriteRun::CreateTemporary(Folder& folder)
     return std::unexpected(failure);
 }
 
-void WriteRun::Committed(Folder& folder, const QString& path)
-{
-    if (durability == Durability::Run)
-        folder.committed.append(path);
-}
-
 // The flush of the file system does not say which file it failed on, so
 // each file is flushed on its own: the ones that fail are named, and when
 // none does, all of them are, with the flush's reason.
-QList<Error> WriteRun::Unflushed(Folder& folder, SystemError failure)
+QList<Error> WriteRun::Unflushed(RunFolder& folder, SystemError failure)
 {
     folder.committed.removeDuplicates();
     QList<Error> failures;
