@@ -22,6 +22,7 @@ struct NameStatus {
     Kind kind = Kind::Missing;
     mode_t permissions = 0;  // the permission bits of what is there
     bool writable = false;   // a regular file this process may write into
+    nlink_t links = 0;       // its names; none for a folder that was removed while open
 };
 
 // The file operations of the core, one system call each, behind one

@@ -57,6 +57,7 @@ SystemResult<NameStatus> PosixFileSystem::Status(int folder, const QByteArray& n
     }
     NameStatus result;
     result.permissions = status.st_mode & 07777;
+    result.links = status.st_nlink;
     if (S_ISREG(status.st_mode)) {
         result.kind = NameStatus::Kind::RegularFile;
         result.writable = ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) == 0;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -39,10 +40,30 @@ WriteRun::~WriteRun() = default;
 
 std::expected<WholeFile, Error> WriteRun::Create(const QString& path)
 {
-    const auto fail = [&](SystemError failure) { return std::unexpected(CannotWrite(path, failure.number)); };
+    const QString folderPath = QFileInfo(path).path();
+    const bool known = std::any_of(folders.begin(), folders.end(),
+                                   [&](const auto& folder) { return folder->path == folderPath; });
+    bool folderGone = false;
+    if (auto file = CreateIn(path, folderGone); file || !known || !folderGone)
+        return file;
+    // A folder removed while the run goes on, and perhaps made anew by the
+    // next bank, is looked up afresh once, so its files go where its name is.
+    std::erase_if(folders, [&](const auto& folder) { return folder->path == folderPath; });
+    return CreateIn(path, folderGone);
+}
+
+std::expected<WholeFile, Error> WriteRun::CreateIn(const QString& path, bool& folderGone)
+{
     const auto folder = FolderOf(QFileInfo(path).path());
     if (!folder)
-        return fail(folder.error());
+        return std::unexpected(CannotWrite(path, folder.error().number));
+    // A removed folder refuses new files with all kinds of reasons; its
+    // own entry tells the truth.
+    const auto fail = [&](SystemError failure) {
+        const auto itself = files.Status((*folder)->handle.Descriptor(), ".");
+        folderGone = itself && itself->links == 0;
+        return std::unexpected(CannotWrite(path, folderGone ? ENOENT : failure.number));
+    };
     const int folderDescriptor = (*folder)->handle.Descriptor();
     const QByteArray name = NativeName(path);
     const auto status = files.Status(folderDescriptor, name);

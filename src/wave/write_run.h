@@ -47,6 +47,9 @@ private:
         FileHandle file;
     };
 
+    // The work of Create; `folderGone` tells that it failed because the
+    // folder was removed since the run opened it.
+    std::expected<WholeFile, Error> CreateIn(const QString& path, bool& folderGone);
     SystemResult<RunFolder*> FolderOf(const QString& path);
     void RemoveLeftovers(RunFolder& folder);
     SystemResult<Temporary> CreateTemporary(RunFolder& folder);

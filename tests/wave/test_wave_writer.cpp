@@ -582,6 +582,28 @@ private slots:
                                          + ": cannot be written: the disk reported an input/output error");
     }
 
+    void folderRemovedDuringTheRun()
+    {
+        // The run keeps its folder open; removed and made again, it is the
+        // new folder that takes the next file, and a folder just removed
+        // is told as missing. A file that cannot begin consumes nothing.
+        QTemporaryDir folder;
+        const QString output = folder.filePath("wav");
+        QVERIFY(QDir().mkdir(output));
+        WriteRun run(Durability::Run);
+        BankFile bank = OpenStream(folder.path(), SineSamples(30));
+        QVERIFY(WriteWaveFile(output + "/a.wav", bank, 20, 44100, run));
+        QVERIFY(QDir(output).removeRecursively());
+        const auto missing = WriteWaveFile(output + "/b.wav", bank, 20, 44100, run);
+        QVERIFY(!missing);
+        QCOMPARE(missing.error().what, "cannot be written: the folder does not exist");
+        QVERIFY(QDir().mkdir(output));
+        QVERIFY(WriteWaveFile(output + "/c.wav", bank, 20, 44100, run));
+        QVERIFY(run.Finish().isEmpty());
+        QCOMPARE(Listing(output), QStringList({"c.wav"}));
+        QCOMPARE(Contents(output + "/c.wav"), ExpectedWave(SineSamples(30).mid(20, 20), 44100));
+    }
+
     // A run that was killed leaves a hidden temporary file at worst; the
     // next run into the folder removes it, but never one a live run holds,
     // nor a file of the user's that merely looks similar.
