@@ -73,61 +73,60 @@ std::expected<void, Error> WholeFile::Commit()
     return {};
 }
 
-// The bytes are complete; they take the name in one step. A file under a
-// temporary name is closed first: on network file systems the close is
-// where a late write failure shows, and it must show before the name does.
+// The bytes are complete; they take the name in one step. An unnamed file
+// takes a free name at once. A taken one (by an earlier file, a link, a
+// pipe) cannot be linked over, so the file gets a temporary name first and
+// moves over the old one. A file under a temporary name is closed before
+// it moves: on network file systems the close is where a late write
+// failure shows, and it must show before the name does.
 SystemResult<> WholeFile::GiveName()
 {
-    FileSystem& files = folder->files;
-    const int folderDescriptor = folder->handle.Descriptor();
-    if (temporaryName.isEmpty())
-        return NameUnnamed();
+    if (temporaryName.isEmpty()) {
+        if (!replacing) {
+            const auto linked = LinkUnderItsName();
+            if (linked || linked.error().number != EEXIST)
+                return linked;
+        }
+        if (auto linked = LinkUnderTemporaryName(); !linked)
+            return linked;
+    }
     if (auto closed = file.Close(); !closed)
         return closed;
-    if (auto renamed = files.Rename(folderDescriptor, temporaryName, name); !renamed)
+    if (auto renamed = folder->files.Rename(folder->handle.Descriptor(), temporaryName, name); !renamed)
         return renamed;
     temporaryName.clear();
     return {};
 }
 
-// A name that is free takes the file at once. One that is taken (by an
-// earlier file, a link, a pipe) cannot be linked over, so the file gets a
-// temporary name first and moves over the old one in one step.
-SystemResult<> WholeFile::NameUnnamed()
+SystemResult<> WholeFile::LinkUnderItsName()
 {
     FileSystem& files = folder->files;
-    const int folderDescriptor = folder->handle.Descriptor();
-    if (!replacing) {
-        const auto linked = files.Link(file.Descriptor(), folderDescriptor, name);
-        if (linked) {
-            auto closed = file.Close();
-            // The bytes may not all have arrived, so the name must not stay.
-            if (!closed)
-                (void)files.Remove(folderDescriptor, name);
-            return closed;
-        }
-        if (linked.error().number != EEXIST)
-            return linked;
-    }
+    if (auto linked = files.Link(file.Descriptor(), folder->handle.Descriptor(), name); !linked)
+        return linked;
+    auto closed = file.Close();
+    // The bytes may not all have arrived, so the name must not stay.
+    if (!closed)
+        (void)files.Remove(folder->handle.Descriptor(), name);
+    return closed;
+}
+
+SystemResult<> WholeFile::LinkUnderTemporaryName()
+{
+    FileSystem& files = folder->files;
     // Locked before it has a name, so no run starting meanwhile takes it for a leftover.
     (void)files.TryLock(file.Descriptor());
     SystemError failure{EEXIST};
-    for (int attempt = 0; attempt < TemporaryNameTries && temporaryName.isEmpty(); ++attempt) {
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         const QByteArray candidate = TemporaryName();
-        const auto linked = files.Link(file.Descriptor(), folderDescriptor, candidate);
-        if (linked)
+        const auto linked = files.Link(file.Descriptor(), folder->handle.Descriptor(), candidate);
+        if (linked) {
             temporaryName = candidate;
-        else if ((failure = linked.error()).number != EEXIST)
+            return {};
+        }
+        if ((failure = linked.error()).number != EEXIST)
             break;
     }
-    if (temporaryName.isEmpty())
-        return std::unexpected(failure);
-    if (auto closed = file.Close(); !closed)
-        return closed;
-    if (auto renamed = files.Rename(folderDescriptor, temporaryName, name); !renamed)
-        return renamed;
-    temporaryName.clear();
-    return {};
+    return std::unexpected(failure);
 }
 
 std::unexpected<Error> WholeFile::Failed(SystemError failure)

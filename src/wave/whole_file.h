@@ -35,7 +35,10 @@ private:
               bool replacing);
 
     SystemResult<> GiveName();
-    SystemResult<> NameUnnamed();
+    // An unnamed file takes its own name, EEXIST when that is taken...
+    SystemResult<> LinkUnderItsName();
+    // ...or a temporary one, to move over the taken name.
+    SystemResult<> LinkUnderTemporaryName();
     std::unexpected<Error> Failed(SystemError failure);
     void Discard();
 

@@ -77,26 +77,12 @@ std::expected<WholeFile, Error> WriteRun::CreateIn(const QString& path, bool& fo
     if (status->kind == Kind::RegularFile && (!status->writable || !(status->permissions & AnyWrite)))
         return std::unexpected(CannotWrite(path, QStringLiteral("the existing file is read-only")));
 
-    FileHandle file;
-    QByteArray temporaryName;
-    if ((*folder)->unnamedFiles) {
-        const auto unnamed = files.CreateUnnamed(folderDescriptor, NewFileMode);
-        if (unnamed)
-            file = FileHandle(files, *unnamed);
-        else if (UnnamedFilesUnsupported(unnamed.error().number))
-            (*folder)->unnamedFiles = false;
-        else
-            return fail(unnamed.error());
-    }
-    if (!file.IsOpen()) {
-        auto temporary = CreateTemporary(**folder);
-        if (!temporary)
-            return fail(temporary.error());
-        file = std::move(temporary->file);
-        temporaryName = std::move(temporary->name);
-    }
-    const int descriptor = file.Descriptor();
-    WholeFile whole(**folder, path, name, std::move(file), std::move(temporaryName), status->kind != Kind::Missing);
+    auto begun = BeginFile(**folder);
+    if (!begun)
+        return fail(begun.error());
+    const int descriptor = begun->file.Descriptor();
+    WholeFile whole(**folder, path, name, std::move(begun->file), std::move(begun->temporaryName),
+                    status->kind != Kind::Missing);
     // A replaced file keeps its permissions, as a file saved over would.
     if (status->kind == Kind::RegularFile) {
         if (auto kept = files.SetPermissions(descriptor, status->permissions); !kept)
@@ -164,7 +150,20 @@ void WriteRun::RemoveLeftovers(RunFolder& folder)
     }
 }
 
-SystemResult<WriteRun::Temporary> WriteRun::CreateTemporary(RunFolder& folder)
+SystemResult<WriteRun::BegunFile> WriteRun::BeginFile(RunFolder& folder)
+{
+    if (folder.unnamedFiles) {
+        const auto unnamed = files.CreateUnnamed(folder.handle.Descriptor(), NewFileMode);
+        if (unnamed)
+            return BegunFile{FileHandle(files, *unnamed), {}};
+        if (!UnnamedFilesUnsupported(unnamed.error().number))
+            return std::unexpected(unnamed.error());
+        folder.unnamedFiles = false;
+    }
+    return CreateTemporary(folder);
+}
+
+SystemResult<WriteRun::BegunFile> WriteRun::CreateTemporary(RunFolder& folder)
 {
     SystemError failure{EEXIST};
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
@@ -180,7 +179,7 @@ SystemResult<WriteRun::Temporary> WriteRun::CreateTemporary(RunFolder& folder)
         // Without the lock the file is still written; only a run starting
         // meanwhile could take it for a leftover.
         (void)files.TryLock(file.Descriptor());
-        return Temporary{std::move(name), std::move(file)};
+        return BegunFile{std::move(file), std::move(name)};
     }
     return std::unexpected(failure);
 }

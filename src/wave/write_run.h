@@ -40,11 +40,10 @@ public:
     QList<Error> Finish();
 
 private:
-    // A hidden file of its own name in `folder`, locked so that no other
-    // run takes it for a leftover.
-    struct Temporary {
-        QByteArray name;
+    // A file begun for writing, without a name or under a temporary one.
+    struct BegunFile {
         FileHandle file;
+        QByteArray temporaryName;
     };
 
     // The work of Create; `folderGone` tells that it failed because the
@@ -52,7 +51,11 @@ private:
     std::expected<WholeFile, Error> CreateIn(const QString& path, bool& folderGone);
     SystemResult<RunFolder*> FolderOf(const QString& path);
     void RemoveLeftovers(RunFolder& folder);
-    SystemResult<Temporary> CreateTemporary(RunFolder& folder);
+    // Unnamed where the folder's file system can, else under a temporary name.
+    SystemResult<BegunFile> BeginFile(RunFolder& folder);
+    // A hidden file of its own name in `folder`, locked so that no other
+    // run takes it for a leftover.
+    SystemResult<BegunFile> CreateTemporary(RunFolder& folder);
     QList<Error> Unflushed(RunFolder& folder, SystemError failure);
 
     FileSystem& files;
