@@ -52,6 +52,10 @@ void Export(benchmark::State& state, const std::expected<BankOnDisk, Error>& ban
             state.SkipWithError(qPrintable(result.failure ? result.failure->text() : result.skipped.first().text()));
             break;
         }
+        if (const QList<Error> unflushed = run.Finish(); !unflushed.isEmpty()) {
+            state.SkipWithError(qPrintable(unflushed.first().text()));
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * bank->dataBytes);
     QDir(output).removeRecursively();
@@ -73,12 +77,11 @@ void ExportPreviewBank(benchmark::State& state)
     Export(state, PreviewBank(), QStringLiteral("preview-export"));
 }
 
-void PreviewExtraction(benchmark::State& state)
+void Preview(benchmark::State& state, const std::expected<BankOnDisk, Error>& bank, const QString& name)
 {
-    const auto& bank = PreviewBank();
     if (!Ready(state, bank))
         return;
-    const QString output = OutputFolderFor(QStringLiteral("preview"));
+    const QString output = OutputFolderFor(name);
     PreviewInfo info;
     for (auto _ : state) {
         EmptyOutput(state, output);
@@ -89,6 +92,17 @@ void PreviewExtraction(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bank->dataBytes);
     QDir(output).removeRecursively();
+}
+
+void PreviewExtraction(benchmark::State& state)
+{
+    Preview(state, PreviewBank(), QStringLiteral("preview"));
+}
+
+// The first click in a drum kit: 1365 short samples into an empty cache.
+void PreviewDrumKit(benchmark::State& state)
+{
+    Preview(state, SmallSamplesBank(), QStringLiteral("drum-kit"));
 }
 
 void ScanFolderOf300Banks(benchmark::State& state)
@@ -134,6 +148,7 @@ BENCHMARK(ExportLargeBank)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(ExportSmallSamples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(7);
 BENCHMARK(ExportPreviewBank)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(7);
 BENCHMARK(PreviewExtraction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(7);
+BENCHMARK(PreviewDrumKit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(7);
 BENCHMARK(ScanFolderOf300Banks)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 // A common word, a rarer pair, a text with no hit, one letter found almost
 // everywhere, and a blank text that lists the whole catalogue.

@@ -1,12 +1,14 @@
-// The export as a command of its own, and the generator of its input, so
-// bench/compare can time it against dd and sox on the very same bytes.
+// The generator of the comparison's input, and the preview conversion as a
+// command of its own, so bench/compare can time the core against dd, sox
+// and tar on the very same bytes (the export it times is veltrane-extract).
 //
-//   veltrane-bench-tool raw PATH BYTES                 the signal, headerless
-//   veltrane-bench-tool bank PATH BYTES SAMPLE_BYTES   the same bytes as a bank
-//   veltrane-bench-tool export PCM_FOLDER BANK OUTPUT  RunExport, as the window and veltrane-extract
+//   veltrane-bench-tool raw PATH BYTES                  the signal, headerless
+//   veltrane-bench-tool bank PATH BYTES SAMPLE_BYTES    the same bytes as a bank
+//   veltrane-bench-tool preview PCM_FOLDER BANK CACHE   ExtractPcmPreview
 
 #include "generated_bank.h"
-#include "export/export_run.h"
+#include "preview/preview_cache.h"
+#include "preview/preview_info.h"
 
 #include <QStringList>
 
@@ -21,7 +23,7 @@ int Usage()
 {
     std::fputs("usage: veltrane-bench-tool raw PATH BYTES\n"
                "       veltrane-bench-tool bank PATH BYTES SAMPLE_BYTES\n"
-               "       veltrane-bench-tool export PCM_FOLDER BANK OUTPUT_FOLDER\n",
+               "       veltrane-bench-tool preview PCM_FOLDER BANK CACHE_FOLDER\n",
                stderr);
     return 2;
 }
@@ -69,13 +71,14 @@ int WriteBank(const QStringList& arguments)
     return 0;
 }
 
-int Export(const QStringList& arguments)
+// The bank converted into the cache folder as a click on one of its
+// instruments converts it; the folder must exist.
+int Preview(const QStringList& arguments)
 {
-    const ExportRunResult run =
-        RunExport({ExportBank{arguments[0], arguments[1], std::nullopt}}, arguments[2], NameChoices{true, true});
-    if (const std::optional<Error>& failure = run.banks.first().result.failure)
-        return Fail(failure->text());
-    std::printf("%d files written\n", run.FilesWritten());
+    PreviewInfo info;
+    if (auto converted = ExtractPcmPreview(arguments[0], arguments[1], 0, arguments[2], info, nullptr); !converted)
+        return Fail(converted.error().text());
+    std::printf("%d samples converted\n", info.entriesKnown);
     return 0;
 }
 
@@ -93,7 +96,7 @@ int main(int argc, char** argv)
         return WriteRaw(arguments);
     if (command == QLatin1String("bank") && arguments.size() == 3)
         return WriteBank(arguments);
-    if (command == QLatin1String("export") && arguments.size() == 3)
-        return Export(arguments);
+    if (command == QLatin1String("preview") && arguments.size() == 3)
+        return Preview(arguments);
     return Usage();
 }

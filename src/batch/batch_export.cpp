@@ -55,6 +55,10 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
     BankLines lines(options.banks, progress);
     const ExportRunResult run =
         RunExport(banks, outputFolder, NameChoices{options.includeSequence, options.includeBankName}, &lines);
+    // A file whose bytes may not be on the disk is named and not counted.
+    for (const Error& failure : run.unflushed)
+        progress << QStringLiteral("failed: ") << failure.text() << '\n';
+    progress.flush();
     const QString shownFolder = QDir::toNativeSeparators(outputFolder);
     summary << QStringLiteral("%1 wave files were extracted to %2").arg(run.FilesWritten()).arg(shownFolder) << '\n';
     summary.flush();

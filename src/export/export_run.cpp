@@ -1,5 +1,8 @@
 #include "export_run.h"
 
+#include "wave/durability.h"
+#include "wave/write_run.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,7 +11,7 @@ namespace {
 ExportObserver Unwatched;
 
 BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const NameChoices& choices,
-                     std::int32_t& samplesStarted, ExportObserver& observer)
+                     std::int32_t& samplesStarted, ExportObserver& observer, WriteRun& files)
 {
     BankExport done{bank.bankText, {}};
     if (bank.unusable) {
@@ -19,7 +22,7 @@ BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const 
         observer.SampleStarted(bankText, k, n, samplesStarted);
     };
     done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices.includeSequence,
-                                   choices.includeBankName, samplesStarted, notify);
+                                   choices.includeBankName, samplesStarted, notify, &files);
     return done;
 }
 
@@ -34,12 +37,12 @@ int ExportRunResult::FilesWritten() const
     int written = 0;
     for (const BankExport& bank : banks)
         written += bank.result.filesWritten;
-    return written;
+    return std::max(0, written - int(unflushed.size()));
 }
 
 bool ExportRunResult::AllDone() const
 {
-    return std::all_of(banks.begin(), banks.end(), [](const BankExport& bank) {
+    return unflushed.isEmpty() && std::all_of(banks.begin(), banks.end(), [](const BankExport& bank) {
         return !bank.result.failure && bank.result.skipped.isEmpty();
     });
 }
@@ -59,15 +62,18 @@ ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputF
 {
     ExportObserver& watcher = observer ? *observer : Unwatched;
     ExportRunResult run;
+    WriteRun files(Durability::Run);
     // Made before the first bank, so the folder is there even for a run of no banks.
     if (auto folder = MakeOutputFolder(outputFolder); !folder)
         run.folderFailure = folder.error();
     const int count = int(banks.size());
     for (int k = 0; k < count; ++k) {
         watcher.BankStarted(banks[k].bankText, k + 1, count);
-        run.banks.append(ExportOne(banks[k], outputFolder, choices, run.samplesStarted, watcher));
+        run.banks.append(ExportOne(banks[k], outputFolder, choices, run.samplesStarted, watcher, files));
         watcher.BankFinished(run.banks.last(), k + 1, count);
     }
-    // Every file of the run is written by here: the one place where a run ends.
+    // One flush for the whole run puts every file on the disk before anyone
+    // is told the run is over.
+    run.unflushed = files.Finish();
     return run;
 }

@@ -35,9 +35,12 @@ struct ExportRunResult {
     // The output folder could not be made before the first bank; each bank
     // then reports it again as its own failure.
     std::optional<Error> folderFailure;
+    // Files written whole whose bytes may not have reached the disk: the
+    // run's one flush at its end failed for them. They count as not written.
+    QList<Error> unflushed;
 
     int FilesWritten() const;
-    // Every bank extracted whole, no name skipped.
+    // Every bank extracted whole, no name skipped, every file on the disk.
     bool AllDone() const;
     // The banks that ended early or skipped names, in order.
     QList<BankExport> Unfinished() const;

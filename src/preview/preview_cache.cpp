@@ -2,6 +2,7 @@
 
 #include "bank/sample_records.h"
 #include "wave/wave_writer.h"
+#include "wave/write_run.h"
 
 #include <QDir>
 
@@ -52,10 +53,12 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
     info.pcmIndex = pcmIndex;
     info.entriesKnown = 0;
     int firstIndex = 0;
+    // The cache is rebuilt at will, so its files are never flushed.
+    WriteRun cache(Durability::None);
     return ForEachSampleRecord(bank->file, bank->header.entryCount,
         [&](EntryIndex entry, const SampleRecordHeader& record, BankFile& file) -> std::expected<void, Error> {
             if (auto written = WriteWaveFile(PreviewCacheFile(previewFolder, pcmIndex, entry), file,
-                                             record.dataLength, record.rate);
+                                             record.dataLength, record.rate, cache);
                 !written)
                 return written;
             if (entry < PreviewInfoSlots) {

@@ -2,51 +2,41 @@
 
 #include "preview/folder_files.h"
 #include "preview/preview_cache.h"
-#include "wave/file_failure.h"
+#include "wave/durability.h"
+#include "wave/whole_file.h"
+#include "wave/write_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
-#include <cerrno>
 
 namespace {
 
 constexpr qint64 CopyBufferBytes = 64 * 1024;
 
-Error CannotMake(const QString& path, int errorNumber, const QFileDevice& file)
-{
-    return Error{QDir::toNativeSeparators(path),
-        QStringLiteral("cannot be written: ") + FileFailureReason(errorNumber, file.errorString())};
-}
-
-// The copy appears whole or not at all, as the writer's own files do.
+// The copy appears whole or not at all, as the writer's own files do; like
+// the cache it comes from, it is rebuilt at will and never flushed.
 std::expected<void, Error> CopyWhole(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return std::unexpected(Error{QDir::toNativeSeparators(source),
             QStringLiteral("cannot be read: ") + in.errorString()});
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly))
-        return std::unexpected(CannotMake(target, errno, out));
+    WriteRun run(Durability::None);
+    auto out = run.Create(target);
+    if (!out)
+        return std::unexpected(out.error());
     std::array<char, CopyBufferBytes> buffer;
     for (qint64 got; (got = in.read(buffer.data(), CopyBufferBytes)) != 0;) {
-        errno = 0;
-        if (got < 0 || out.write(buffer.data(), got) != got) {
-            out.cancelWriting();
-            return std::unexpected(got < 0 ? Error{QDir::toNativeSeparators(source),
-                QStringLiteral("cannot be read: ") + in.errorString()} : CannotMake(target, errno, out));
-        }
+        if (got < 0)
+            return std::unexpected(Error{QDir::toNativeSeparators(source),
+                QStringLiteral("cannot be read: ") + in.errorString()});
+        if (auto written = out->Write(buffer.data(), got); !written)
+            return written;
     }
-    errno = 0;
-    if (!out.commit())
-        return std::unexpected(CannotMake(target, errno, out));
-    return {};
+    return out->Commit();
 }
 
 std::expected<void, Error> MakeFolder(const QString& folder)

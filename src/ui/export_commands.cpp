@@ -152,7 +152,7 @@ void ExportCommands::ReportFinished()
 
 void ExportCommands::ReportFailures(const ExportRunResult& run)
 {
-    const QString report = ExportReport(run.Unfinished());
+    const QString report = ExportReport(run.Unfinished(), run.unflushed);
     if (!report.isEmpty())
         messageBoxes.Show(&window, report, MessageIcon::Error);
 }

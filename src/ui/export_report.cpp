@@ -24,11 +24,13 @@ QStringList BankLines(const BankExport& bank)
 
 } // namespace
 
-QString ExportReport(const QList<BankExport>& banks)
+QString ExportReport(const QList<BankExport>& banks, const QList<Error>& unflushed)
 {
     QStringList lines;
     for (const BankExport& bank : banks)
         lines.append(BankLines(bank));
+    for (const Error& failure : unflushed)
+        lines.append(failure.text());
     if (lines.isEmpty())
         return {};
     lines.prepend(QStringLiteral("Some wave files could not be extracted; the files written before are kept:"));

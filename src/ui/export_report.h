@@ -6,6 +6,7 @@
 #include <QString>
 
 // The error an export leaves for the user: each bank that ended early with
-// the reason, and each name that was skipped. Empty when every bank was
+// the reason, each name that was skipped, and each file that was written
+// but could not be flushed to the disk. Empty when every bank was
 // extracted whole.
-QString ExportReport(const QList<BankExport>& banks);
+QString ExportReport(const QList<BankExport>& banks, const QList<Error>& unflushed = {});

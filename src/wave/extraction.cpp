@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <expected>
+#include <optional>
 
 std::expected<void, Error> MakeOutputFolder(const QString& folder)
 {
@@ -52,8 +53,11 @@ std::expected<QStringList, Error> ReadFileNames(BankFile& bank, int entryCount, 
 
 ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
                                   bool includeSequence, bool includeBankName, std::int32_t& progressDone,
-                                  const ProgressNotification& notify)
+                                  const ProgressNotification& notify, WriteRun* run)
 {
+    std::optional<WriteRun> ownRun;
+    if (!run)
+        run = &ownRun.emplace(Durability::EachFile);
     ExtractionResult result;
     const auto fail = [&](const Error& error) {
         result.failure = error;
@@ -86,7 +90,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
             result.skipped.append(Error{QDir::toNativeSeparators(path), *refusal});
             return SkipSampleData(file, record, index, entryCount);
         }
-        auto written = WriteWaveFile(path, file, record.dataLength, record.rate);
+        auto written = WriteWaveFile(path, file, record.dataLength, record.rate, *run);
         if (written)
             ++result.filesWritten;
         return written;

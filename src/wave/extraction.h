@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/error.h"
+#include "wave/write_run.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +36,8 @@ std::expected<void, Error> MakeOutputFolder(const QString& folder);
 // options are on, led by its sequence text and by the bank text. Entries
 // that end up with the same name write the same file, the later one staying.
 // `progressDone` grows by one before each sample and is never reset here.
+// The files are written as files of `run`, which makes them durable when
+// it finishes; without a run each file is on the disk when it is named.
 ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
                                   bool includeSequence, bool includeBankName, std::int32_t& progressDone,
-                                  const ProgressNotification& notify);
+                                  const ProgressNotification& notify, WriteRun* run = nullptr);

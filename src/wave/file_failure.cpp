@@ -1,6 +1,9 @@
 #include "file_failure.h"
 
+#include <QDir>
+
 #include <cerrno>
+#include <cstring>
 
 QString FileFailureReason(int errorNumber, const QString& systemText)
 {
@@ -40,4 +43,14 @@ QString FileFailureReason(int errorNumber, const QString& systemText)
     if (systemText.isEmpty() || systemText == QLatin1String("Unknown error"))
         return QStringLiteral("the system refused it");
     return systemText;
+}
+
+Error CannotWrite(const QString& path, const QString& reason)
+{
+    return Error{QDir::toNativeSeparators(path), QStringLiteral("cannot be written: ") + reason};
+}
+
+Error CannotWrite(const QString& path, int errorNumber)
+{
+    return CannotWrite(path, FileFailureReason(errorNumber, QString::fromLocal8Bit(std::strerror(errorNumber))));
 }

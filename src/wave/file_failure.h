@@ -1,8 +1,16 @@
 #pragma once
 
+#include "bank/error.h"
+
 #include <QString>
 
 // Why a file or folder could not be written, in words a user understands:
 // the system error number caught right after the failing call, or, when it
 // says nothing useful, the system's own text.
 QString FileFailureReason(int errorNumber, const QString& systemText);
+
+// "<path>: cannot be written: <reason>", the one form every failure to
+// write a file takes.
+Error CannotWrite(const QString& path, const QString& reason);
+// The same for a failed system call, worded from its error number.
+Error CannotWrite(const QString& path, int errorNumber);

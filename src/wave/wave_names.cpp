@@ -8,8 +8,6 @@
 
 namespace {
 
-// The save file's temporary name is the target name plus "." and six characters.
-constexpr int TemporarySuffixLength = 7;
 constexpr long CommonNameLimit = 255;
 
 long NameLimit(const QString& folder)
@@ -55,7 +53,7 @@ std::optional<QString> FileNameRefusal(const QString& folder, const QString& fil
         if (QStringLiteral("\\*?<>|").contains(c) || c.unicode() < 32)
             return QStringLiteral("the file system refuses the character \"%1\" in a name").arg(c);
 #endif
-    const long limit = NameLimit(folder) - TemporarySuffixLength;
+    const long limit = NameLimit(folder);
     const auto length = QFile::encodeName(fileName).size();
     if (length > limit)
         return QStringLiteral("the name is too long for the file system (%1 bytes, at most %2)")

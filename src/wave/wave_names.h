@@ -24,6 +24,6 @@ QString WaveFileName(const QString& entryName, int sequence, const QString& bank
                      bool includeSequence, bool includeBankName);
 
 // Why the file system of `folder` would refuse `fileName`, or nothing when it
-// takes it. Replacing an existing file safely goes through a temporary name
-// a few bytes longer, so the longest name allowed leaves room for that.
+// takes it: a name longer than the file system's limit (255 bytes on most)
+// is refused with that limit.
 std::optional<QString> FileNameRefusal(const QString& folder, const QString& fileName);

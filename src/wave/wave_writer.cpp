@@ -1,17 +1,16 @@
 #include "wave_writer.h"
 
-#include "file_failure.h"
-#include "wave_header.h"
+#include "wave/file_failure.h"
+#include "wave/wave_header.h"
+#include "wave/whole_file.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -63,37 +62,13 @@ CopyBuffers& Buffers()
     return buffers;
 }
 
-Error CannotWrite(const QString& path, const QString& reason)
-{
-    return Error{QDir::toNativeSeparators(path), QStringLiteral("cannot be written: ") + reason};
-}
-
-Error CannotWrite(const QString& path, int errorNumber, const QFileDevice& file)
-{
-    return CannotWrite(path, FileFailureReason(errorNumber, file.errorString()));
-}
-
-// What the save file cannot tell in words of its own: a folder in the way,
-// and a file the user marked read-only, which stays untouched even for an
-// administrator whom the system would let replace it.
-std::expected<void, Error> CheckTarget(const QString& path)
-{
-    const QFileInfo target(path);
-    if (target.isDir())
-        return std::unexpected(CannotWrite(path, QStringLiteral("a folder of that name is in the way")));
-    constexpr auto AnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (target.exists() && (!target.isWritable() || !(target.permissions() & AnyWrite)))
-        return std::unexpected(CannotWrite(path, QStringLiteral("the existing file is read-only")));
-    return {};
-}
-
 // Streams the header and the record's data into the open file: data read
 // from the bank, swapped pair by pair into an output chunk behind the
 // header, each full chunk written at once. Only the last read can be odd,
 // and its unpaired byte is read but not written.
 class WaveCopy {
 public:
-    WaveCopy(QSaveFile& file, const QString& path, BankFile& bank, qint64 consumed)
+    WaveCopy(WholeFile& file, const QString& path, BankFile& bank, qint64 consumed)
         : file(file), path(path), bank(bank), remaining(consumed),
           outputSize(std::min<qint64>(WaveChunkSize, WaveHeaderSize + (consumed & ~qint64(1)))),
           output(Buffers().output.get()), input(Buffers().input.get())
@@ -107,14 +82,14 @@ public:
         std::memcpy(output, WaveHeader.data(), WaveHeaderSize);
         filled = WaveHeaderSize;
         while (remaining > 0) {
-            if (filled == outputSize && !Flush())
-                return std::unexpected(CannotWrite(path, errno, file));
+            if (filled == outputSize) {
+                if (auto written = WriteChunk(); !written)
+                    return written;
+            }
             if (auto read = ReadSwapped(); !read)
                 return read;
         }
-        if (!Flush())
-            return std::unexpected(CannotWrite(path, errno, file));
-        return {};
+        return WriteChunk();
     }
 
 private:
@@ -133,15 +108,15 @@ private:
         return {};
     }
 
-    bool Flush()
+    std::expected<void, Error> WriteChunk()
     {
-        errno = 0;
-        const bool written = filled == 0 || file.write(output, filled) == filled;
-        filled = 0;
-        return written;
+        const qint64 count = std::exchange(filled, 0);
+        if (count == 0)
+            return {};
+        return file.Write(output, count);
     }
 
-    QSaveFile& file;
+    WholeFile& file;
     const QString& path;
     BankFile& bank;
     qint64 remaining;
@@ -153,27 +128,22 @@ private:
 
 } // namespace
 
-std::expected<void, Error> WriteWaveFile(const QString& path, BankFile& bank, std::int32_t dataLength, int rate)
+std::expected<void, Error> WriteWaveFile(const QString& path, BankFile& bank, std::int32_t dataLength, int rate,
+                                         WriteRun& run)
 {
     const qint64 consumed = std::max<qint64>(dataLength, 0);
     PatchWaveHeader(std::uint32_t(consumed & ~qint64(1)), rate);
 
-    if (auto checked = CheckTarget(path); !checked)
-        return checked;
-    QSaveFile file(path);
-    // Writing straight into the old file would destroy it on a failure.
-    file.setDirectWriteFallback(false);
-    errno = 0;
-    // Unbuffered: the chunks are large already, and a failed write shows
-    // at once with its cause instead of at the commit.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return std::unexpected(CannotWrite(path, errno, file));
-    if (auto copied = WaveCopy(file, path, bank, consumed).Run(); !copied) {
-        file.cancelWriting();
+    auto file = run.Create(path);
+    if (!file)
+        return std::unexpected(file.error());
+    if (auto copied = WaveCopy(*file, path, bank, consumed).Run(); !copied)
         return copied;
-    }
-    errno = 0;
-    if (!file.commit())
-        return std::unexpected(CannotWrite(path, errno, file));
-    return {};
+    return file->Commit();
+}
+
+std::expected<void, Error> WriteWaveFile(const QString& path, BankFile& bank, std::int32_t dataLength, int rate)
+{
+    WriteRun run(Durability::EachFile);
+    return WriteWaveFile(path, bank, dataLength, rate, run);
 }

@@ -181,8 +181,8 @@ private slots:
                                       << "[2/3] a/gone.pcm: 0 wave files, then failed: a/gone.pcm: cannot be opened"
                                       << QString();
         // The bank's own name fits the folder, but not once it leads the entry names.
-        QTest::newRow("name too long") << QString(236, QLatin1Char('n')) + ".pcm" << qint64(-1)
-                                       << "[2/3] a/" + QString(236, QLatin1Char('n')) + ".pcm: 0 wave files, 3 skipped"
+        QTest::newRow("name too long") << QString(246, QLatin1Char('n')) + ".pcm" << qint64(-1)
+                                       << "[2/3] a/" + QString(246, QLatin1Char('n')) + ".pcm: 0 wave files, 3 skipped"
                                        << "the name is too long for the file system";
     }
     void exportGoesOnAfterAFailedBank()

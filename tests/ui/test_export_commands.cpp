@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "ui/export_commands.h"
+#include "ui/export_report.h"
 #include "ui/main_form.h"
 #include "window_fixture.h"
 #include "ui/progress_form.h"
@@ -437,7 +438,7 @@ private slots:
     {
         // A bank name long enough that the shortest exported name still fits
         // and the longest does not.
-        const QString bank = QString(226, u'b') + QStringLiteral(".pcm");
+        const QString bank = QString(235, u'b') + QStringLiteral(".pcm");
         BankBuilder builder;
         builder.Add("Okay").Add("Much Too Long 16", 1).Add("Fine", 2);
         builder.Write(Program(), bank);
@@ -460,6 +461,21 @@ private slots:
             qPrintable(lines[1]));
         QVERIFY2(lines[1].contains(QStringLiteral("too long")), qPrintable(lines[1]));
         VerifyReset(scanned);
+    }
+
+    // A file whose flush to the disk failed is told as a failed write is,
+    // after the banks, without any bank to blame.
+    void unflushedFilesAreReported()
+    {
+        ExtractionResult damaged;
+        damaged.filesWritten = 1;
+        damaged.failure = Error{"b.pcm", "the bank is damaged: the file ends at byte 90, inside the header of sample 2 of 3"};
+        const Error unflushed{"/music/wav/a.pcm_00_S0.wav", "cannot be written: the disk reported an input/output error"};
+        const QString heading = "Some wave files could not be extracted; the files written before are kept:";
+        QCOMPARE(ExportReport({BankExport{"b.pcm", damaged}}, {unflushed}).split(u'\n'),
+                 (QStringList{heading, "b.pcm: " + damaged.failure->what, unflushed.text()}));
+        QCOMPARE(ExportReport({}, {unflushed}).split(u'\n'), (QStringList{heading, unflushed.text()}));
+        QVERIFY(ExportReport({}, {}).isEmpty());
     }
 
     void progressWindowGoesWithTheMainWindow()

@@ -1,15 +1,20 @@
 #include "bank_builder.h"
 #include "child_process.h"
+#include "faulty_file_system.h"
 #include "wave_expectations.h"
 #include "wave/extraction.h"
 #include "wave/wave_header.h"
 #include "wave/wave_names.h"
+#include "wave/wave_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 
 namespace {
@@ -44,12 +49,13 @@ private:
     std::int32_t progressDone = 0;
     QList<Notification> notifications;
 
-    ExtractionResult Extract(const QString& bankText, bool includeSequence = false, bool includeBankName = false)
+    ExtractionResult Extract(const QString& bankText, bool includeSequence = false, bool includeBankName = false,
+                             WriteRun* run = nullptr)
     {
         return ExtractPcmToWave(pcmFolder, bankText, output, includeSequence, includeBankName, progressDone,
                                 [this](const QString& text, int k, int n) {
                                     notifications.append({text, k, n, progressDone});
-                                });
+                                }, run);
     }
 
     QString OutputFile(const QString& name) const { return QDir(output).filePath(name); }
@@ -300,27 +306,77 @@ private slots:
         QCOMPARE(Contents(OutputFile("small.wav")), ExpectedWave(SineSamples(50), 44100));
     }
 
+    // A kill in the middle of a file leaves every name whole: the files
+    // before it, and the earlier file it was to replace. A file that had
+    // no name yet leaves nothing; one under a hidden temporary name (where
+    // the file system cannot make unnamed files) leaves that, and the next
+    // export into the folder removes it.
+    void killInTheMiddleOfAFile_data()
+    {
+        QTest::addColumn<bool>("unnamedFiles");
+        QTest::newRow("unnamed") << true;
+        QTest::newRow("temporary name") << false;
+    }
+    void killInTheMiddleOfAFile()
+    {
+        QFETCH(bool, unnamedFiles);
+        BankBuilder builder;
+        builder.Add("one", 0, 44100, SineSamples(50));
+        builder.Add("two", 1, 44100, SineSamples(WaveChunkSize / 2 + 100));
+        builder.Add("three", 2, 22050, SineSamples(30));
+        builder.Write(pcmFolder, "RAM1.PCM");
+        QVERIFY(QDir().mkpath(output));
+        const QByteArray earlier = ExpectedWave(BigEndianSamples({1, 2}), 44100);
+        Put(OutputFile("two.wav"), earlier);
+
+        const auto report = RunInChild({}, [&] {
+            FaultyFileSystem files;
+            if (!unnamedFiles)
+                files.Fail(FileOperation::CreateUnnamed, EOPNOTSUPP, 1, true);
+            // "one" is written at once, "two" a chunk at a time: killed
+            // with its first chunk out.
+            files.Before(FileOperation::Write, 3, [] { ::raise(SIGKILL); });
+            WriteRun run(Durability::Run, files);
+            Extract("RAM1.PCM", false, false, &run);
+            return QStringLiteral("not killed");
+        });
+        QVERIFY(!report);
+        QStringList names = Listing(output);
+        const QStringList hidden = names.filter(QRegularExpression("^\\."));
+        QCOMPARE(hidden.size(), unnamedFiles ? 0 : 1);
+        for (const QString& name : hidden)
+            names.removeOne(name);
+        QCOMPARE(names, QStringList({"one.wav", "two.wav"}));
+        QCOMPARE(Contents(OutputFile("one.wav")), ExpectedWave(SineSamples(50), 44100));
+        QCOMPARE(Contents(OutputFile("two.wav")), earlier);
+
+        const auto result = Extract("RAM1.PCM");
+        QVERIFY(!result.failure);
+        QCOMPARE(Listing(output), QStringList({"one.wav", "three.wav", "two.wav"}));
+        QCOMPARE(Contents(OutputFile("two.wav")), ExpectedWave(SineSamples(WaveChunkSize / 2 + 100), 44100));
+    }
+
     void nameTooLongIsSkipped()
     {
-        // With both prefixes "A" makes a name of exactly the longest length
-        // allowed, 248 bytes, and the 16-character entry one of 263.
-        const QString bankText = QString(235, 'R') + ".PCM";
+        // With both prefixes "A" makes a name of exactly the file system's
+        // longest, 255 bytes, and the 16-character entry one of 270.
+        const QString bankText = QString(242, 'R') + ".PCM";
         BankBuilder builder;
         builder.Add("A", 1, 44100, BigEndianSamples({1}));
         builder.Add("Very long name16", 2, 44100, BigEndianSamples({2}));
         builder.Add("B", 3, 22050, BigEndianSamples({3}));
         builder.Write(pcmFolder, bankText);
         const QString fitting = bankText + "_01_A.wav";
-        QCOMPARE(QFile::encodeName(fitting).size(), 248);
+        QCOMPARE(QFile::encodeName(fitting).size(), 255);
 
-        // Twice, since replacing a file needs room for a longer temporary name.
+        // Twice: the longest name is written new, then over itself.
         for (int round = 0; round < 2; ++round) {
             const auto result = Extract(bankText, true, true);
             QVERIFY2(!result.failure, qPrintable(result.failure ? result.failure->text() : QString()));
             QCOMPARE(result.filesWritten, 2);
             QCOMPARE(result.skipped.size(), 1);
             QCOMPARE(result.skipped[0].where, QDir::toNativeSeparators(OutputFile(bankText + "_02_Very long name16.wav")));
-            QCOMPARE(result.skipped[0].what, QStringLiteral("the name is too long for the file system (263 bytes, at most 248)"));
+            QCOMPARE(result.skipped[0].what, QStringLiteral("the name is too long for the file system (270 bytes, at most 255)"));
         }
         QCOMPARE(Listing(output), QStringList({fitting, bankText + "_03_B.wav"}));
         QCOMPARE(Contents(OutputFile(bankText + "_03_B.wav")), ExpectedWave(BigEndianSamples({3}), 22050));

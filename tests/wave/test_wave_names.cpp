@@ -62,14 +62,15 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("refusal");   // empty when the name is taken
         QTest::newRow("ordinary") << "Piano 1.wav" << "";
-        QTest::newRow("longest that can also be replaced") << QString(244, 'a') + ".wav" << "";
-        QTest::newRow("one byte more") << QString(245, 'a') + ".wav"
-                                       << "the name is too long for the file system (249 bytes, at most 248)";
+        QTest::newRow("250 bytes") << QString(246, 'a') + ".wav" << "";
+        QTest::newRow("the file system's longest") << QString(251, 'a') + ".wav" << "";
+        QTest::newRow("one byte more") << QString(252, 'a') + ".wav"
+                                       << "the name is too long for the file system (256 bytes, at most 255)";
         QTest::newRow("300 characters") << QString(296, 'a') + ".wav"
-                                        << "the name is too long for the file system (300 bytes, at most 248)";
+                                        << "the name is too long for the file system (300 bytes, at most 255)";
         // Counted in the bytes the file system stores: e-acute takes two.
-        QTest::newRow("counted in bytes") << QString(124, QChar(0xE9)) + ".wav"
-                                          << "the name is too long for the file system (252 bytes, at most 248)";
+        QTest::newRow("counted in bytes") << QString(126, QChar(0xE9)) + ".wav"
+                                          << "the name is too long for the file system (256 bytes, at most 255)";
     }
     void fileNameRefusal()
     {

@@ -1,8 +1,10 @@
 #include "bank_builder.h"
 #include "child_process.h"
+#include "faulty_file_system.h"
 #include "wave_expectations.h"
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
+#include "wave/temporary_name.h"
 #include "wave/wave_header.h"
 #include "wave/wave_writer.h"
 
@@ -13,12 +15,35 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdint>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
 // Marks the bytes just after a sample's data, to see where the writer left the bank.
 const QByteArray NextRecord = QByteArrayLiteral("NEXT");
+
+// How a file takes its name: unnamed until complete, or, as on file
+// systems that cannot make unnamed files, under a hidden temporary name.
+enum class Naming { Unnamed, Temporary };
+
+// The system's file operations, made to refuse unnamed files when the test
+// takes the other way.
+void ChooseNaming(FaultyFileSystem& files, Naming naming)
+{
+    if (naming == Naming::Temporary)
+        files.Fail(FileOperation::CreateUnnamed, EOPNOTSUPP, 1, true);
+}
+
+void AddNamingRows(const char* row, const std::function<void(QTestData&)>& columns)
+{
+    for (const auto& [naming, way] : {std::pair{Naming::Unnamed, "unnamed"}, std::pair{Naming::Temporary, "temporary name"}})
+        columns(QTest::addRow("%s, %s", row, way) << int(naming));
+}
 
 } // namespace
 
@@ -303,6 +328,304 @@ private slots:
         QCOMPARE(*report, QDir::toNativeSeparators(path) + ": cannot be written: permission denied");
         QCOMPARE(Contents(path), earlier);
         QCOMPARE(Listing(folder.path()), QStringList({"piano.wav", "stream.pcm"}));
+    }
+
+    // Anything at the name that is no regular file is replaced as a name:
+    // a link's target is never opened, let alone changed.
+    void replacesWhatIsNoFile_data()
+    {
+        QTest::addColumn<int>("naming");
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"link to a file elsewhere", "dangling link", "link to a folder", "named pipe"})
+            AddNamingRows(kind, [&](QTestData& row) { row << QString::fromLatin1(kind); });
+    }
+    void replacesWhatIsNoFile()
+    {
+        QFETCH(int, naming);
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString path = folder.filePath("LINK.PCM_01_Victim.wav");
+        const QString victim = elsewhere.filePath("victim.txt");
+        Put(victim, "precious");
+        QVERIFY(QDir(elsewhere.path()).mkdir("inside"));
+        if (kind == "link to a file elsewhere")
+            QVERIFY(QFile::link(victim, path));
+        else if (kind == "dangling link")
+            QVERIFY(QFile::link(elsewhere.filePath("gone.txt"), path));
+        else if (kind == "link to a folder")
+            QVERIFY(QFile::link(elsewhere.filePath("inside"), path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+
+        FaultyFileSystem files;
+        ChooseNaming(files, Naming(naming));
+        WriteRun run(Durability::EachFile, files);
+        BankFile bank = OpenStream(folder.path(), SineSamples(300));
+        const auto result = WriteWaveFile(path, bank, 600, 44100, run);
+        QVERIFY2(result, qPrintable(result ? QString() : result.error().text()));
+
+        const QFileInfo written(path);
+        QVERIFY(!written.isSymLink());
+        QVERIFY(written.isFile());
+        QCOMPARE(Contents(path), ExpectedWave(SineSamples(300), 44100));
+        QCOMPARE(Contents(victim), QByteArray("precious"));
+        QCOMPARE(Listing(elsewhere.path()), QStringList({"inside", "victim.txt"}));
+        QVERIFY(Listing(elsewhere.filePath("inside")).isEmpty());
+        QCOMPARE(Listing(folder.path()), QStringList({"LINK.PCM_01_Victim.wav", "stream.pcm"}));
+    }
+
+    // Names up to the file system's limit, 255 bytes, are written new and
+    // over an earlier file, whichever way the file takes its name.
+    void longNames_data()
+    {
+        QTest::addColumn<int>("naming");
+        QTest::addColumn<int>("bytes");
+        for (const int bytes : {250, 255})
+            AddNamingRows(qPrintable(QStringLiteral("%1 bytes").arg(bytes)), [&](QTestData& row) { row << bytes; });
+    }
+    void longNames()
+    {
+        QFETCH(int, naming);
+        QFETCH(int, bytes);
+        QTemporaryDir folder;
+        const QString name = QString(bytes - 4, 'n') + ".wav";
+        const QString path = folder.filePath(name);
+        FaultyFileSystem files;
+        ChooseNaming(files, Naming(naming));
+        for (const int samples : {3, 2}) {
+            WriteRun run(Durability::EachFile, files);
+            BankFile bank = OpenStream(folder.path(), SineSamples(samples));
+            const auto result = WriteWaveFile(path, bank, samples * 2, 44100, run);
+            QVERIFY2(result, qPrintable(result ? QString() : result.error().text()));
+            QCOMPARE(Contents(path), ExpectedWave(SineSamples(samples), 44100));
+            QCOMPARE(Listing(folder.path()), QStringList({name, "stream.pcm"}));
+        }
+    }
+
+    // A fault at any step leaves the earlier file as it was and no other
+    // file behind, and the next write, once the fault is gone, succeeds.
+    void faultKeepsEarlierFile_data()
+    {
+        QTest::addColumn<int>("naming");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<int>("call");
+        QTest::addColumn<QString>("reason");
+        const auto rows = [](const char* row, FileOperation operation, int errorNumber, int call, const char* reason) {
+            AddNamingRows(row, [&](QTestData& data) {
+                data << int(operation) << errorNumber << call << QString::fromLatin1(reason);
+            });
+        };
+        rows("disk full in the first chunk", FileOperation::Write, ENOSPC, 1, "the disk is full");
+        rows("disk full after a chunk", FileOperation::Write, ENOSPC, 2, "the disk is full");
+        rows("input/output error", FileOperation::Write, EIO, 2, "the disk reported an input/output error");
+        rows("the flush fails", FileOperation::Flush, EIO, 1, "the disk reported an input/output error");
+        rows("a folder appears at the name", FileOperation::Rename, EISDIR, 1, "a folder of that name is in the way");
+        rows("the permissions cannot be kept", FileOperation::SetPermissions, EPERM, 1, "permission denied");
+        rows("the closing write fails", FileOperation::Close, EIO, 1, "the disk reported an input/output error");
+        QTest::newRow("no permission to create, unnamed") << int(Naming::Unnamed) << int(FileOperation::CreateUnnamed)
+                                                          << EACCES << 1 << "permission denied";
+        QTest::newRow("no permission to create, temporary name")
+            << int(Naming::Temporary) << int(FileOperation::CreateNew) << EACCES << 1 << "permission denied";
+        QTest::newRow("no room for the name, unnamed")
+            << int(Naming::Unnamed) << int(FileOperation::Link) << ENOSPC << 1 << "the disk is full";
+    }
+    void faultKeepsEarlierFile()
+    {
+        QFETCH(int, naming);
+        QFETCH(int, operation);
+        QFETCH(int, errorNumber);
+        QFETCH(int, call);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("old.wav");
+        const QByteArray earlier = ExpectedWave(BigEndianSamples({7, 8, 9}), 44100);
+        Put(path, earlier);
+        // Over a chunk long, so the fault can come after one went out.
+        const QByteArray data = SineSamples(WaveChunkSize / 2 + 100);
+
+        FaultyFileSystem files;
+        ChooseNaming(files, Naming(naming));
+        files.Fail(FileOperation(operation), errorNumber, call);
+        {
+            WriteRun run(Durability::EachFile, files);
+            BankFile bank = OpenStream(folder.path(), data);
+            const auto result = WriteWaveFile(path, bank, int(data.size()), 44100, run);
+            QVERIFY(!result);
+            QCOMPARE(result.error().text(), QDir::toNativeSeparators(path) + ": cannot be written: " + reason);
+        }
+        QCOMPARE(Contents(path), earlier);
+        QCOMPARE(Listing(folder.path()), QStringList({"old.wav", "stream.pcm"}));
+
+        files.Clear();
+        ChooseNaming(files, Naming(naming));
+        WriteRun run(Durability::EachFile, files);
+        BankFile bank = OpenStream(folder.path(), data);
+        QVERIFY(WriteWaveFile(path, bank, int(data.size()), 44100, run));
+        QCOMPARE(Contents(path), ExpectedWave(data, 44100));
+        QCOMPARE(Listing(folder.path()), QStringList({"old.wav", "stream.pcm"}));
+    }
+
+    void nameTakenMeanwhileIsReplaced()
+    {
+        // The name was free when the file began; something took it before
+        // the file was complete, and the whole file replaces it.
+        QTemporaryDir folder;
+        const QString path = folder.filePath("new.wav");
+        FaultyFileSystem files;
+        files.Fail(FileOperation::Link, EEXIST, 1);
+        WriteRun run(Durability::EachFile, files);
+        BankFile bank = OpenStream(folder.path(), SineSamples(20));
+        QVERIFY(WriteWaveFile(path, bank, 40, 44100, run));
+        QCOMPARE(Contents(path), ExpectedWave(SineSamples(20), 44100));
+        QCOMPARE(Listing(folder.path()), QStringList({"new.wav", "stream.pcm"}));
+    }
+
+    void replacedFileKeepsItsPermissions()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("shared.wav");
+        Put(path, "old");
+        const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+            | QFileDevice::WriteGroup;
+        QVERIFY(QFile::setPermissions(path, shared));
+        BankFile bank = OpenStream(folder.path(), SineSamples(4));
+        QVERIFY(WriteWaveFile(path, bank, 8, 44100));
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), shared);
+        QCOMPARE(Contents(path), ExpectedWave(SineSamples(4), 44100));
+    }
+
+    // An export flushes once at its end, the cache and the drag-out never;
+    // a failed flush names the files it concerns, each once.
+    void durability_data()
+    {
+        QTest::addColumn<int>("durability");
+        QTest::addColumn<int>("flushesWhileWriting");   // of files and folders
+        QTest::addColumn<int>("fileSystemFlushes");     // at the end
+        QTest::newRow("an export run") << int(Durability::Run) << 0 << 1;
+        QTest::newRow("the cache and the drag-out") << int(Durability::None) << 0 << 0;
+        QTest::newRow("files on their own") << int(Durability::EachFile) << 2 * 3 << 0;
+    }
+    void durability()
+    {
+        QFETCH(int, durability);
+        QFETCH(int, flushesWhileWriting);
+        QFETCH(int, fileSystemFlushes);
+        QTemporaryDir folder;
+        FaultyFileSystem files;
+        WriteRun run(Durability(durability), files);
+        for (const char* name : {"a.wav", "b.wav", "a.wav"}) {
+            BankFile bank = OpenStream(folder.path(), SineSamples(10));
+            QVERIFY(WriteWaveFile(folder.filePath(name), bank, 20, 44100, run));
+        }
+        QCOMPARE(files.Calls(FileOperation::Flush), flushesWhileWriting);
+        QCOMPARE(files.Calls(FileOperation::FlushFileSystem), 0);
+        QVERIFY(run.Finish().isEmpty());
+        QCOMPARE(files.Calls(FileOperation::FlushFileSystem), fileSystemFlushes);
+        // Nothing new to flush a second time.
+        QVERIFY(run.Finish().isEmpty());
+        QCOMPARE(files.Calls(FileOperation::FlushFileSystem), fileSystemFlushes);
+        QCOMPARE(Listing(folder.path()), QStringList({"a.wav", "b.wav", "stream.pcm"}));
+    }
+
+    void failedFlushNamesItsFiles_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("call");
+        QTest::addColumn<QStringList>("named");
+        // Flush calls: the folder's after the file system's, then one per
+        // file in the order written while the writer looks for the culprits.
+        QTest::newRow("the file system's flush fails") << int(FileOperation::FlushFileSystem) << 1
+                                                       << QStringList({"a.wav", "b.wav", "c.wav"});
+        QTest::newRow("the folder's flush fails") << int(FileOperation::Flush) << 1
+                                                  << QStringList({"a.wav", "b.wav", "c.wav"});
+    }
+    void failedFlushNamesItsFiles()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, call);
+        QFETCH(QStringList, named);
+        QTemporaryDir folder;
+        FaultyFileSystem files;
+        files.Fail(FileOperation(operation), EIO, call);
+        WriteRun run(Durability::Run, files);
+        for (const char* name : {"a.wav", "b.wav", "c.wav", "a.wav"}) {
+            BankFile bank = OpenStream(folder.path(), SineSamples(10));
+            QVERIFY(WriteWaveFile(folder.filePath(name), bank, 20, 44100, run));
+        }
+        QStringList expected;
+        for (const QString& name : named)
+            expected << QDir::toNativeSeparators(folder.filePath(name))
+                            + ": cannot be written: the disk reported an input/output error";
+        QStringList reported;
+        for (const Error& failure : run.Finish())
+            reported << failure.text();
+        QCOMPARE(reported, expected);
+    }
+
+    void failedFlushFindsTheFileItFailedOn()
+    {
+        // Each file flushed on its own tells which one the disk failed.
+        QTemporaryDir folder;
+        FaultyFileSystem files;
+        files.Fail(FileOperation::FlushFileSystem, EIO);
+        files.Fail(FileOperation::Flush, EIO, 2);  // a.wav's, then b.wav's
+        WriteRun run(Durability::Run, files);
+        for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+            BankFile bank = OpenStream(folder.path(), SineSamples(10));
+            QVERIFY(WriteWaveFile(folder.filePath(name), bank, 20, 44100, run));
+        }
+        const QList<Error> failures = run.Finish();
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures[0].text(), QDir::toNativeSeparators(folder.filePath("b.wav"))
+                                         + ": cannot be written: the disk reported an input/output error");
+    }
+
+    void folderRemovedDuringTheRun()
+    {
+        // The run keeps its folder open; removed and made again, it is the
+        // new folder that takes the next file, and a folder just removed
+        // is told as missing. A file that cannot begin consumes nothing.
+        QTemporaryDir folder;
+        const QString output = folder.filePath("wav");
+        QVERIFY(QDir().mkdir(output));
+        WriteRun run(Durability::Run);
+        BankFile bank = OpenStream(folder.path(), SineSamples(30));
+        QVERIFY(WriteWaveFile(output + "/a.wav", bank, 20, 44100, run));
+        QVERIFY(QDir(output).removeRecursively());
+        const auto missing = WriteWaveFile(output + "/b.wav", bank, 20, 44100, run);
+        QVERIFY(!missing);
+        QCOMPARE(missing.error().what, "cannot be written: the folder does not exist");
+        QVERIFY(QDir().mkdir(output));
+        QVERIFY(WriteWaveFile(output + "/c.wav", bank, 20, 44100, run));
+        QVERIFY(run.Finish().isEmpty());
+        QCOMPARE(Listing(output), QStringList({"c.wav"}));
+        QCOMPARE(Contents(output + "/c.wav"), ExpectedWave(SineSamples(30).mid(20, 20), 44100));
+    }
+
+    // A run that was killed leaves a hidden temporary file at worst; the
+    // next run into the folder removes it, but never one a live run holds,
+    // nor a file of the user's that merely looks similar.
+    void leftoversAreRemoved()
+    {
+        QTemporaryDir folder;
+        const QByteArray leftover = TemporaryName();
+        const QByteArray live = TemporaryName();
+        Put(folder.filePath(QString::fromLatin1(leftover)), "half a file");
+        Put(folder.filePath(QString::fromLatin1(live)), "being written");
+        Put(folder.filePath(".veltrane-notes.part"), "mine");
+        QVERIFY(QFile::link(folder.filePath("nowhere"), folder.filePath(QString::fromLatin1(TemporaryName()))));
+        const int holder = ::open(QFile::encodeName(folder.filePath(QString::fromLatin1(live))).constData(), O_RDONLY);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+        BankFile bank = OpenStream(folder.path(), SineSamples(10));
+        QVERIFY(WriteWaveFile(folder.filePath("new.wav"), bank, 20, 44100));
+        ::close(holder);
+        QStringList kept{".veltrane-notes.part", QString::fromLatin1(live), "new.wav", "stream.pcm"};
+        kept.sort();
+        QCOMPARE(Listing(folder.path()), kept);
     }
 
     void readsInStandardTool_data()

@@ -1,0 +1,207 @@
+#include "files/posix_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+SystemError LastError()
+{
+    return SystemError{errno};
+}
+
+SystemResult<> Checked(int result)
+{
+    if (result != 0)
+        return std::unexpected(LastError());
+    return {};
+}
+
+SystemResult<int> Descriptor(int descriptor)
+{
+    if (descriptor < 0)
+        return std::unexpected(LastError());
+    return descriptor;
+}
+
+// An unnamed file is named through its entry in /proc, the one way that
+// needs no privilege; without /proc it could never be named, so none is made.
+bool CanNameUnnamedFiles()
+{
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+} // namespace
+
+SystemResult<int> PosixFileSystem::OpenFolder(const QByteArray& path)
+{
+    return Descriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+SystemResult<NameStatus> PosixFileSystem::Status(int folder, const QByteArray& name)
+{
+    struct stat status {};
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return NameStatus{};
+        return std::unexpected(LastError());
+    }
+    NameStatus result;
+    result.permissions = status.st_mode & 07777;
+    result.links = status.st_nlink;
+    if (S_ISREG(status.st_mode)) {
+        result.kind = NameStatus::Kind::RegularFile;
+        result.writable = ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) == 0;
+    } else if (S_ISDIR(status.st_mode)) {
+        result.kind = NameStatus::Kind::Folder;
+    } else {
+        result.kind = NameStatus::Kind::Other;
+    }
+    return result;
+}
+
+SystemResult<int> PosixFileSystem::CreateUnnamed(int folder, mode_t mode)
+{
+#ifdef O_TMPFILE
+    if (!CanNameUnnamedFiles())
+        return std::unexpected(SystemError{EOPNOTSUPP});
+    return Descriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(mode);
+    return std::unexpected(SystemError{EOPNOTSUPP});
+#endif
+}
+
+SystemResult<int> PosixFileSystem::CreateNew(int folder, const QByteArray& name, mode_t mode)
+{
+    return Descriptor(::openat(folder, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+SystemResult<int> PosixFileSystem::OpenExisting(int folder, const QByteArray& name)
+{
+    return Descriptor(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+}
+
+SystemResult<> PosixFileSystem::Write(int file, const char* bytes, qint64 count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(file, bytes, size_t(std::min<qint64>(count, SSIZE_MAX)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::unexpected(LastError());
+        }
+        // A write that takes nothing would loop for ever; the disk is full.
+        if (written == 0)
+            return std::unexpected(SystemError{ENOSPC});
+        bytes += written;
+        count -= written;
+    }
+    return {};
+}
+
+SystemResult<> PosixFileSystem::SetPermissions(int file, mode_t permissions)
+{
+    return Checked(::fchmod(file, permissions));
+}
+
+SystemResult<> PosixFileSystem::Link(int file, int folder, const QByteArray& name)
+{
+    const QByteArray source = "/proc/self/fd/" + QByteArray::number(file);
+    return Checked(::linkat(AT_FDCWD, source.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW));
+}
+
+SystemResult<> PosixFileSystem::Rename(int folder, const QByteArray& from, const QByteArray& to)
+{
+    return Checked(::renameat(folder, from.constData(), folder, to.constData()));
+}
+
+SystemResult<> PosixFileSystem::Remove(int folder, const QByteArray& name)
+{
+    return Checked(::unlinkat(folder, name.constData(), 0));
+}
+
+SystemResult<QList<QByteArray>> PosixFileSystem::List(int folder)
+{
+    // A descriptor of its own, so the listing starts at the beginning
+    // however often the folder is listed.
+    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        return std::unexpected(LastError());
+    DIR* listing = ::fdopendir(own);
+    if (!listing) {
+        const SystemError error = LastError();
+        ::close(own);
+        return std::unexpected(error);
+    }
+    QList<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+        errno = 0;
+    }
+    const int failure = errno;
+    ::closedir(listing);
+    if (failure != 0)
+        return std::unexpected(SystemError{failure});
+    return names;
+}
+
+SystemResult<bool> PosixFileSystem::TryLock(int file)
+{
+    if (::flock(file, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (errno == EWOULDBLOCK)
+        return false;
+    return std::unexpected(LastError());
+}
+
+SystemResult<> PosixFileSystem::StartWriteBack(int file, qint64 offset, qint64 count)
+{
+    return Checked(::sync_file_range(file, offset, count, SYNC_FILE_RANGE_WRITE));
+}
+
+SystemResult<> PosixFileSystem::Flush(int fileOrFolder)
+{
+    return Checked(::fsync(fileOrFolder));
+}
+
+SystemResult<> PosixFileSystem::FlushFileSystem(int fileOrFolder)
+{
+    return Checked(::syncfs(fileOrFolder));
+}
+
+SystemResult<qint64> PosixFileSystem::FreeSpace(int fileOrFolder)
+{
+    struct statvfs status {};
+    if (::fstatvfs(fileOrFolder, &status) != 0)
+        return std::unexpected(LastError());
+    return qint64(status.f_bavail) * qint64(status.f_frsize);
+}
+
+SystemResult<> PosixFileSystem::Close(int descriptor)
+{
+    // Linux frees the descriptor even when close is interrupted, so it is
+    // never closed twice.
+    if (::close(descriptor) != 0 && errno != EINTR)
+        return std::unexpected(LastError());
+    return {};
+}
+
+FileSystem& SystemFiles()
+{
+    static PosixFileSystem files;
+    return files;
+}

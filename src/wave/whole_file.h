@@ -1,0 +1,57 @@
+#pragma once
+
+#include "bank/error.h"
+#include "files/file_handle.h"
+#include "files/file_system.h"
+#include "wave/run_folder.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <expected>
+
+// One file being written for a WriteRun. Its bytes go to a file with no
+// name (or, where the file system cannot make one, a hidden temporary name
+// in the same folder); Commit() gives it its name in one step, replacing
+// what was there. A file that is never committed leaves nothing behind.
+// It lives no longer than its run.
+class WholeFile {
+public:
+    WholeFile(WholeFile&& other) noexcept;
+    WholeFile& operator=(WholeFile&&) = delete;
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+    ~WholeFile();
+
+    std::expected<void, Error> Write(const char* bytes, qint64 count);
+    // Names the file once its last byte is written, flushing it first or
+    // leaving that to the run as the run's durability asks.
+    std::expected<void, Error> Commit();
+
+private:
+    friend class WriteRun;
+
+    WholeFile(RunFolder& folder, QString path, QByteArray name, FileHandle file, QByteArray temporaryName,
+              bool replacing);
+
+    SystemResult<> GiveName();
+    // An unnamed file takes its own name, EEXIST when that is taken...
+    SystemResult<> LinkUnderItsName();
+    // ...or a temporary one, to move over the taken name.
+    SystemResult<> LinkUnderTemporaryName();
+    std::unexpected<Error> Failed(SystemError failure);
+    void Discard();
+
+    RunFolder* folder;
+    QString path;
+    QByteArray name;
+    FileHandle file;
+    // The hidden name the bytes stand under until the commit; empty while
+    // the file has none.
+    QByteArray temporaryName;
+    bool replacing;
+    bool done = false;
+    qint64 written = 0;
+    // Where the bytes begin whose write to the disk has not been started.
+    qint64 writeBackFrom = 0;
+};

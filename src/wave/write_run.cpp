@@ -1,0 +1,209 @@
+#include "wave/write_run.h"
+
+#include "wave/file_failure.h"
+#include "wave/temporary_name.h"
+#include "wave/whole_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// New files get what the user's umask leaves of read and write for all.
+constexpr mode_t NewFileMode = 0666;
+constexpr mode_t AnyWrite = 0222;
+// Random names practically never meet; a few tries cover a run of bad luck.
+constexpr int TemporaryNameTries = 16;
+
+// What O_TMPFILE answers where the file system cannot make unnamed files.
+bool UnnamedFilesUnsupported(int errorNumber)
+{
+    return errorNumber == EOPNOTSUPP || errorNumber == EISDIR || errorNumber == EINVAL;
+}
+
+QByteArray NativeName(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).fileName());
+}
+
+} // namespace
+
+WriteRun::WriteRun(Durability durability, FileSystem& files)
+    : files(files), durability(durability)
+{
+}
+
+WriteRun::~WriteRun() = default;
+
+std::expected<WholeFile, Error> WriteRun::Create(const QString& path)
+{
+    const QString folderPath = QFileInfo(path).path();
+    const bool known = std::any_of(folders.begin(), folders.end(),
+                                   [&](const auto& folder) { return folder->path == folderPath; });
+    bool folderGone = false;
+    if (auto file = CreateIn(path, folderGone); file || !known || !folderGone)
+        return file;
+    // A folder removed while the run goes on, and perhaps made anew by the
+    // next bank, is looked up afresh once, so its files go where its name is.
+    std::erase_if(folders, [&](const auto& folder) { return folder->path == folderPath; });
+    return CreateIn(path, folderGone);
+}
+
+std::expected<WholeFile, Error> WriteRun::CreateIn(const QString& path, bool& folderGone)
+{
+    const auto folder = FolderOf(QFileInfo(path).path());
+    if (!folder)
+        return std::unexpected(CannotWrite(path, folder.error().number));
+    // A removed folder refuses new files with all kinds of reasons; its
+    // own entry tells the truth.
+    const auto fail = [&](SystemError failure) {
+        const auto itself = files.Status((*folder)->handle.Descriptor(), ".");
+        folderGone = itself && itself->links == 0;
+        return std::unexpected(CannotWrite(path, folderGone ? ENOENT : failure.number));
+    };
+    const int folderDescriptor = (*folder)->handle.Descriptor();
+    const QByteArray name = NativeName(path);
+    const auto status = files.Status(folderDescriptor, name);
+    if (!status)
+        return fail(status.error());
+    using Kind = NameStatus::Kind;
+    if (status->kind == Kind::Folder)
+        return fail(SystemError{EISDIR});
+    // A file the user marked read-only stays untouched, even for an
+    // administrator whom the system would let replace it.
+    if (status->kind == Kind::RegularFile && (!status->writable || !(status->permissions & AnyWrite)))
+        return std::unexpected(CannotWrite(path, QStringLiteral("the existing file is read-only")));
+
+    auto begun = BeginFile(**folder);
+    if (!begun)
+        return fail(begun.error());
+    const int descriptor = begun->file.Descriptor();
+    WholeFile whole(**folder, path, name, std::move(begun->file), std::move(begun->temporaryName),
+                    status->kind != Kind::Missing);
+    // A replaced file keeps its permissions, as a file saved over would.
+    if (status->kind == Kind::RegularFile) {
+        if (auto kept = files.SetPermissions(descriptor, status->permissions); !kept)
+            return fail(kept.error());
+    }
+    return whole;
+}
+
+QList<Error> WriteRun::Finish()
+{
+    QList<Error> failures;
+    if (durability != Durability::Run)
+        return failures;
+    for (const auto& folder : folders) {
+        if (folder->committed.isEmpty())
+            continue;
+        const int descriptor = folder->handle.Descriptor();
+        auto flushed = files.FlushFileSystem(descriptor);
+        if (flushed)
+            flushed = files.Flush(descriptor);
+        if (!flushed)
+            failures.append(Unflushed(*folder, flushed.error()));
+        folder->committed.clear();
+    }
+    return failures;
+}
+
+SystemResult<RunFolder*> WriteRun::FolderOf(const QString& path)
+{
+    for (const auto& folder : folders) {
+        if (folder->path == path)
+            return folder.get();
+    }
+    const auto opened = files.OpenFolder(QFile::encodeName(path));
+    if (!opened)
+        return std::unexpected(opened.error());
+    auto folder = std::make_unique<RunFolder>(files, durability, path, FileHandle(files, *opened));
+    RemoveLeftovers(*folder);
+    folders.push_back(std::move(folder));
+    return folders.back().get();
+}
+
+// A leftover is a temporary name no open file holds the lock of: its run
+// was killed. Anything under such a name that is not a regular file goes
+// as a name. Whatever cannot be removed now stays for the next run.
+void WriteRun::RemoveLeftovers(RunFolder& folder)
+{
+    const int descriptor = folder.handle.Descriptor();
+    const auto names = files.List(descriptor);
+    if (!names)
+        return;
+    for (const QByteArray& name : *names) {
+        if (!IsTemporaryName(name))
+            continue;
+        const auto opened = files.OpenExisting(descriptor, name);
+        if (opened) {
+            const FileHandle leftover(files, *opened);
+            const auto unlocked = files.TryLock(leftover.Descriptor());
+            if (!unlocked || !*unlocked)
+                continue;
+        } else if (opened.error().number != ELOOP) {
+            continue;
+        }
+        (void)files.Remove(descriptor, name);
+    }
+}
+
+SystemResult<WriteRun::BegunFile> WriteRun::BeginFile(RunFolder& folder)
+{
+    if (folder.unnamedFiles) {
+        const auto unnamed = files.CreateUnnamed(folder.handle.Descriptor(), NewFileMode);
+        if (unnamed)
+            return BegunFile{FileHandle(files, *unnamed), {}};
+        if (!UnnamedFilesUnsupported(unnamed.error().number))
+            return std::unexpected(unnamed.error());
+        folder.unnamedFiles = false;
+    }
+    return CreateTemporary(folder);
+}
+
+SystemResult<WriteRun::BegunFile> WriteRun::CreateTemporary(RunFolder& folder)
+{
+    SystemError failure{EEXIST};
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        QByteArray name = TemporaryName();
+        const auto created = files.CreateNew(folder.handle.Descriptor(), name, NewFileMode);
+        if (!created) {
+            failure = created.error();
+            if (failure.number == EEXIST)
+                continue;
+            break;
+        }
+        FileHandle file(files, *created);
+        // Without the lock the file is still written; only a run starting
+        // meanwhile could take it for a leftover.
+        (void)files.TryLock(file.Descriptor());
+        return BegunFile{std::move(file), std::move(name)};
+    }
+    return std::unexpected(failure);
+}
+
+// The flush of the file system does not say which file it failed on, so
+// each file is flushed on its own: the ones that fail are named, and when
+// none does, all of them are, with the flush's reason.
+QList<Error> WriteRun::Unflushed(RunFolder& folder, SystemError failure)
+{
+    folder.committed.removeDuplicates();
+    QList<Error> failures;
+    for (const QString& path : folder.committed) {
+        const auto opened = files.OpenExisting(folder.handle.Descriptor(), NativeName(path));
+        if (!opened) {
+            failures.append(CannotWrite(path, opened.error().number));
+            continue;
+        }
+        const FileHandle file(files, *opened);
+        if (auto flushed = files.Flush(file.Descriptor()); !flushed)
+            failures.append(CannotWrite(path, flushed.error().number));
+    }
+    if (failures.isEmpty()) {
+        for (const QString& path : folder.committed)
+            failures.append(CannotWrite(path, failure.number));
+    }
+    return failures;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "bank/error.h"
+#include "files/file_handle.h"
+#include "files/file_system.h"
+#include "wave/durability.h"
+#include "wave/run_folder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <expected>
+#include <memory>
+#include <vector>
+
+class WholeFile;
+
+// The files written in one go (an export, a preview conversion) and the
+// folders they go to. Each folder is opened once, and on first use the
+// temporary files that an interrupted run left in it are removed. One
+// thread at a time.
+class WriteRun {
+public:
+    explicit WriteRun(Durability durability, FileSystem& files = SystemFiles());
+    ~WriteRun();
+    WriteRun(const WriteRun&) = delete;
+    WriteRun& operator=(const WriteRun&) = delete;
+
+    // Begins the file that appears at `path`, whole, when it is committed;
+    // until then whatever stood at `path` stays as it was. Refused where a
+    // folder or a read-only file has the name; a link or anything else
+    // that is no regular file is replaced as a name, never written through.
+    std::expected<WholeFile, Error> Create(const QString& path);
+
+    // Under Durability::Run, puts every file committed so far on the disk:
+    // the file system of each folder flushed once, then the folder itself.
+    // Each failure names a file whose bytes may not have reached the disk;
+    // nothing to do under the other durabilities.
+    QList<Error> Finish();
+
+private:
+    // A file begun for writing, without a name or under a temporary one.
+    struct BegunFile {
+        FileHandle file;
+        QByteArray temporaryName;
+    };
+
+    // The work of Create; `folderGone` tells that it failed because the
+    // folder was removed since the run opened it.
+    std::expected<WholeFile, Error> CreateIn(const QString& path, bool& folderGone);
+    SystemResult<RunFolder*> FolderOf(const QString& path);
+    void RemoveLeftovers(RunFolder& folder);
+    // Unnamed where the folder's file system can, else under a temporary name.
+    SystemResult<BegunFile> BeginFile(RunFolder& folder);
+    // A hidden file of its own name in `folder`, locked so that no other
+    // run takes it for a leftover.
+    SystemResult<BegunFile> CreateTemporary(RunFolder& folder);
+    QList<Error> Unflushed(RunFolder& folder, SystemError failure);
+
+    FileSystem& files;
+    Durability durability;
+    std::vector<std::unique_ptr<RunFolder>> folders;
+};

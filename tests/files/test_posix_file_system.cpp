@@ -1,0 +1,143 @@
+#include "files/file_handle.h"
+#include "files/posix_file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+
+namespace {
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+// What the writer counts on from the system, one operation at a time.
+class TestPosixFileSystem : public QObject {
+    Q_OBJECT
+
+private:
+    PosixFileSystem files;
+    std::optional<QTemporaryDir> root;
+    FileHandle folder;
+    QTemporaryDir elsewhere;
+
+    int Folder() const { return folder.Descriptor(); }
+
+private slots:
+    void init()
+    {
+        root.emplace();
+        const auto opened = files.OpenFolder(QFile::encodeName(root->path()));
+        QVERIFY(opened);
+        folder = FileHandle(files, *opened);
+        Put(elsewhere.filePath("target"), "target");
+    }
+
+    void statusNeverFollowsALink_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("nothing") << "nothing" << int(NameStatus::Kind::Missing);
+        QTest::newRow("a file") << "file" << int(NameStatus::Kind::RegularFile);
+        QTest::newRow("a folder") << "folder" << int(NameStatus::Kind::Folder);
+        QTest::newRow("a link to a file") << "link" << int(NameStatus::Kind::Other);
+        QTest::newRow("a link to a folder") << "folder link" << int(NameStatus::Kind::Other);
+    }
+    void statusNeverFollowsALink()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, kind);
+        const QString path = root->filePath("name");
+        if (what == "file")
+            Put(path, "x");
+        else if (what == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (what == "link")
+            QVERIFY(QFile::link(elsewhere.filePath("target"), path));
+        else if (what == "folder link")
+            QVERIFY(QFile::link(elsewhere.path(), path));
+        const auto status = files.Status(Folder(), "name");
+        QVERIFY(status);
+        QCOMPARE(int(status->kind), kind);
+    }
+
+    void readOnlyFileShowsNoWriteBits()
+    {
+        Put(root->filePath("kept"), "x");
+        QVERIFY(QFile::setPermissions(root->filePath("kept"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        const auto status = files.Status(Folder(), "kept");
+        QVERIFY(status);
+        QCOMPARE(status->permissions, mode_t(0440));
+    }
+
+    void linksAreNeverOpened()
+    {
+        QVERIFY(QFile::link(elsewhere.filePath("target"), root->filePath("link")));
+        QVERIFY(QFile::link(elsewhere.filePath("absent"), root->filePath("dangling")));
+        const auto created = files.CreateNew(Folder(), "dangling", 0644);
+        QVERIFY(!created);
+        QCOMPARE(created.error().number, EEXIST);
+        QVERIFY(!QFile::exists(elsewhere.filePath("absent")));
+        const auto opened = files.OpenExisting(Folder(), "link");
+        QVERIFY(!opened);
+        QCOMPARE(opened.error().number, ELOOP);
+    }
+
+    void unnamedFileAppearsOnlyWhenNamed()
+    {
+        const auto created = files.CreateUnnamed(Folder(), 0644);
+        QVERIFY2(created, qPrintable(QString::number(created ? 0 : created.error().number)));
+        FileHandle file(files, *created);
+        QVERIFY(files.Write(file.Descriptor(), "whole", 5));
+        QVERIFY(QDir(root->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        Put(root->filePath("taken"), "x");
+        const auto taken = files.Link(file.Descriptor(), Folder(), "taken");
+        QVERIFY(!taken);
+        QCOMPARE(taken.error().number, EEXIST);
+        QVERIFY(files.Link(file.Descriptor(), Folder(), "named"));
+        QVERIFY(file.Close());
+        QFile named(root->filePath("named"));
+        QVERIFY(named.open(QIODevice::ReadOnly));
+        QCOMPARE(named.readAll(), QByteArray("whole"));
+    }
+
+    void lockShowsAFileInUse()
+    {
+        Put(root->filePath("busy"), "x");
+        const auto first = files.OpenExisting(Folder(), "busy");
+        const auto second = files.OpenExisting(Folder(), "busy");
+        QVERIFY(first && second);
+        FileHandle holder(files, *first);
+        const FileHandle other(files, *second);
+        QCOMPARE(files.TryLock(holder.Descriptor()).value_or(false), true);
+        QCOMPARE(files.TryLock(other.Descriptor()).value_or(true), false);
+        QVERIFY(holder.Close());
+        QCOMPARE(files.TryLock(other.Descriptor()).value_or(false), true);
+    }
+
+    void listingShowsHiddenNames()
+    {
+        Put(root->filePath(".hidden"), "x");
+        Put(root->filePath("plain"), "x");
+        auto names = files.List(Folder());
+        QVERIFY(names);
+        std::sort(names->begin(), names->end());
+        QCOMPARE(*names, (QList<QByteArray>{".hidden", "plain"}));
+        const auto free = files.FreeSpace(Folder());
+        QVERIFY(free && *free > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPosixFileSystem)
+#include "test_posix_file_system.moc"

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "files/file_system.h"
+
+#include <QMap>
+
+#include <functional>
+
+// The operations of FileSystem, to name the one a fault is put on.
+enum class FileOperation {
+    OpenFolder, Status, CreateUnnamed, CreateNew, OpenExisting, Write, SetPermissions, Link, Rename, Remove,
+    List, TryLock, StartWriteBack, Flush, FlushFileSystem, FreeSpace, Close,
+};
+
+// The system's own file operations, except for the calls a test makes fail:
+// a full disk, an input/output error, a refused permission, a name taken
+// meanwhile, a flush that fails, a file system without unnamed files, or a
+// process killed in the middle of a file.
+class FaultyFileSystem final : public FileSystem {
+public:
+    // Call `call` of `operation` (counted from 1 for each operation) fails
+    // with `errorNumber` instead of reaching the system, and so does every
+    // later call when `lasting`.
+    void Fail(FileOperation operation, int errorNumber, int call = 1, bool lasting = false);
+    // Runs `action` just before call `call` of `operation` reaches the system.
+    void Before(FileOperation operation, int call, std::function<void()> action);
+    // The faults go; the counts start again.
+    void Clear();
+    int Calls(FileOperation operation) const { return calls.value(operation); }
+
+    SystemResult<int> OpenFolder(const QByteArray& path) override;
+    SystemResult<NameStatus> Status(int folder, const QByteArray& name) override;
+    SystemResult<int> CreateUnnamed(int folder, mode_t mode) override;
+    SystemResult<int> CreateNew(int folder, const QByteArray& name, mode_t mode) override;
+    SystemResult<int> OpenExisting(int folder, const QByteArray& name) override;
+    SystemResult<> Write(int file, const char* bytes, qint64 count) override;
+    SystemResult<> SetPermissions(int file, mode_t permissions) override;
+    SystemResult<> Link(int file, int folder, const QByteArray& name) override;
+    SystemResult<> Rename(int folder, const QByteArray& from, const QByteArray& to) override;
+    SystemResult<> Remove(int folder, const QByteArray& name) override;
+    SystemResult<QList<QByteArray>> List(int folder) override;
+    SystemResult<bool> TryLock(int file) override;
+    SystemResult<> StartWriteBack(int file, qint64 offset, qint64 count) override;
+    SystemResult<> Flush(int fileOrFolder) override;
+    SystemResult<> FlushFileSystem(int fileOrFolder) override;
+    SystemResult<qint64> FreeSpace(int fileOrFolder) override;
+    SystemResult<> Close(int descriptor) override;
+
+private:
+    struct Fault {
+        int call = 0;
+        int errorNumber = 0;
+        bool lasting = false;
+    };
+    struct Action {
+        int call = 0;
+        std::function<void()> run;
+    };
+
+    // Counts the call and tells whether it is to fail, with what.
+    int Injected(FileOperation operation);
+
+    template <typename Result, typename Real>
+    Result Pass(FileOperation operation, Real real)
+    {
+        if (const int errorNumber = Injected(operation))
+            return std::unexpected(SystemError{errorNumber});
+        return real(SystemFiles());
+    }
+
+    QMap<FileOperation, int> calls;
+    QMap<FileOperation, Fault> faults;
+    QMap<FileOperation, Action> actions;
+};
