@@ -46,7 +46,7 @@ void Export(benchmark::State& state, const std::expected<BankOnDisk, Error>& ban
     for (auto _ : state) {
         EmptyOutput(state, output);
         const ExportRunResult run =
-            RunExport({ExportBank{bank->folder, bank->file, std::nullopt}}, output, NameChoices{true, true});
+            RunExport({ExportBank{bank->folder, bank->file, std::nullopt, std::nullopt}}, output, NameChoices{true, true});
         if (!run.AllDone()) {
             const ExtractionResult& result = run.banks.first().result;
             state.SkipWithError(qPrintable(result.failure ? result.failure->text() : result.skipped.first().text()));

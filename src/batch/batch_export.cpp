@@ -49,8 +49,8 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
     QList<ExportBank> banks;
     for (const QString& argument : options.banks) {
         const auto bank = SplitBankPath(argument);
-        banks.append(bank ? ExportBank{bank->folder, bank->bankText, std::nullopt}
-                          : ExportBank{argument, QString(), bank.error()});
+        banks.append(bank ? ExportBank{bank->folder, bank->bankText, std::nullopt, std::nullopt}
+                          : ExportBank{argument, QString(), bank.error(), std::nullopt});
     }
     BankLines lines(options.banks, progress);
     const ExportRunResult run =

@@ -1,9 +1,11 @@
 #include "export_run.h"
 
 #include "wave/durability.h"
+#include "wave/encode_pool.h"
 #include "wave/write_run.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -11,7 +13,8 @@ namespace {
 ExportObserver Unwatched;
 
 BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const NameChoices& choices,
-                     std::int32_t& samplesStarted, ExportObserver& observer, WriteRun& files)
+                     std::int32_t& samplesStarted, ExportObserver& observer, WriteRun& files,
+                     const ExtractionScope& scope)
 {
     BankExport done{bank.bankText, {}};
     if (bank.unusable) {
@@ -22,7 +25,7 @@ BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const 
         observer.SampleStarted(bankText, k, n, samplesStarted);
     };
     done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices.includeSequence,
-                                   choices.includeBankName, samplesStarted, notify, &files);
+                                   choices.includeBankName, samplesStarted, notify, &files, scope);
     return done;
 }
 
@@ -58,18 +61,23 @@ QList<BankExport> ExportRunResult::Unfinished() const
 }
 
 ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputFolder, const NameChoices& choices,
-                          ExportObserver* observer)
+                          ExportObserver* observer, SampleFormat format)
 {
     ExportObserver& watcher = observer ? *observer : Unwatched;
     ExportRunResult run;
     WriteRun files(Durability::Run);
+    // One pool for the whole run: its threads are started once.
+    std::optional<EncodePool> pool;
+    if (format != SampleFormat::Wav)
+        pool.emplace();
     // Made before the first bank, so the folder is there even for a run of no banks.
     if (auto folder = MakeOutputFolder(outputFolder); !folder)
         run.folderFailure = folder.error();
     const int count = int(banks.size());
     for (int k = 0; k < count; ++k) {
         watcher.BankStarted(banks[k].bankText, k + 1, count);
-        run.banks.append(ExportOne(banks[k], outputFolder, choices, run.samplesStarted, watcher, files));
+        const ExtractionScope scope{format, banks[k].entries, pool ? &*pool : nullptr};
+        run.banks.append(ExportOne(banks[k], outputFolder, choices, run.samplesStarted, watcher, files, scope));
         watcher.BankFinished(run.banks.last(), k + 1, count);
     }
     // One flush for the whole run puts every file on the disk before anyone

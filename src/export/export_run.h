@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bank/bank_reader.h"
 #include "bank/error.h"
 #include "wave/extraction.h"
+#include "wave/sample_format.h"
 #include "wave/wave_names.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -18,6 +21,9 @@ struct ExportBank {
     // Why the bank cannot even be looked for (a path that names no file),
     // known before the run; the run reports it in the bank's turn.
     std::optional<Error> unusable;
+    // The entries to export, by their 0-based position in the bank; the
+    // whole bank when absent.
+    std::optional<QSet<EntryIndex>> entries;
 };
 
 // How the extraction of one bank of a run went.
@@ -60,10 +66,12 @@ public:
     virtual void BankFinished(const BankExport& bank, int number, int count);
 };
 
-// Exports `banks` one after another into `outputFolder`, which is made
-// first when missing, each sample as a WAV file named with the prefixes `choices` ask for. A
-// bank that ends early keeps the files written before, and the banks after
-// it are still exported. The window's export commands and the batch
-// command both export through here.
+// Exports `banks` (or the entries each names) one after another into
+// `outputFolder`, which is made first when missing, each sample as a file
+// of `format` named with the prefixes `choices` ask for. A bank that ends
+// early keeps the files written before, and the banks after it are still
+// exported. FLAC and AIFF files are encoded on all cores, each bank still
+// read strictly forward and its files named in its order. The window's
+// export commands and the batch command all export through here.
 ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputFolder, const NameChoices& choices,
-                          ExportObserver* observer = nullptr);
+                          ExportObserver* observer = nullptr, SampleFormat format = SampleFormat::Wav);

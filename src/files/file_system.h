@@ -48,6 +48,9 @@ public:
     virtual SystemResult<int> OpenExisting(int folder, const QByteArray& name) = 0;
     // All `count` bytes, or the error that stopped them.
     virtual SystemResult<> Write(int file, const char* bytes, qint64 count) = 0;
+    // The same at `offset`, leaving the position of Write where it was: for
+    // formats whose header is finished once the data is written.
+    virtual SystemResult<> WriteAt(int file, qint64 offset, const char* bytes, qint64 count) = 0;
     virtual SystemResult<> SetPermissions(int file, mode_t permissions) = 0;
     // Gives an unnamed file its name; EEXIST when the name is taken.
     virtual SystemResult<> Link(int file, int folder, const QByteArray& name) = 0;

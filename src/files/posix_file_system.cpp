@@ -110,6 +110,24 @@ SystemResult<> PosixFileSystem::Write(int file, const char* bytes, qint64 count)
     return {};
 }
 
+SystemResult<> PosixFileSystem::WriteAt(int file, qint64 offset, const char* bytes, qint64 count)
+{
+    while (count > 0) {
+        const ssize_t written = ::pwrite(file, bytes, size_t(std::min<qint64>(count, SSIZE_MAX)), off_t(offset));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::unexpected(LastError());
+        }
+        if (written == 0)
+            return std::unexpected(SystemError{ENOSPC});
+        bytes += written;
+        offset += written;
+        count -= written;
+    }
+    return {};
+}
+
 SystemResult<> PosixFileSystem::SetPermissions(int file, mode_t permissions)
 {
     return Checked(::fchmod(file, permissions));

@@ -12,6 +12,7 @@ public:
     SystemResult<int> CreateNew(int folder, const QByteArray& name, mode_t mode) override;
     SystemResult<int> OpenExisting(int folder, const QByteArray& name) override;
     SystemResult<> Write(int file, const char* bytes, qint64 count) override;
+    SystemResult<> WriteAt(int file, qint64 offset, const char* bytes, qint64 count) override;
     SystemResult<> SetPermissions(int file, mode_t permissions) override;
     SystemResult<> Link(int file, int folder, const QByteArray& name) override;
     SystemResult<> Rename(int folder, const QByteArray& from, const QByteArray& to) override;

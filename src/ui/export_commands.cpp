@@ -80,7 +80,7 @@ QList<ExportBank> ExportCommands::SelectedBanks() const
     QList<ExportBank> banks;
     for (int row = 0; row < controls.banks->count(); ++row) {
         if (controls.banks->item(row)->isSelected())
-            banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt});
+            banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt, std::nullopt});
     }
     return banks;
 }
@@ -89,7 +89,7 @@ QList<ExportBank> ExportCommands::ListedBanks() const
 {
     QList<ExportBank> banks;
     for (int row = 0; row < controls.banks->count(); ++row)
-        banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt});
+        banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt, std::nullopt});
     return banks;
 }
 

@@ -4,6 +4,9 @@
 #include "bank/bank_reader.h"
 #include "bank/sample_records.h"
 #include "file_failure.h"
+#include "wave/encode_pool.h"
+#include "wave/encoded_writes.h"
+#include "wave/sound_encoder.h"
 #include "wave_names.h"
 #include "wave_writer.h"
 
@@ -11,6 +14,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <expected>
 #include <optional>
@@ -36,7 +40,7 @@ namespace {
 
 // The output file names of all entries, read from the directory.
 std::expected<QStringList, Error> ReadFileNames(BankFile& bank, int entryCount, const QString& bankText,
-                                                bool includeSequence, bool includeBankName)
+                                                bool includeSequence, bool includeBankName, SampleFormat format)
 {
     QStringList names;
     names.reserve(entryCount);
@@ -44,16 +48,40 @@ std::expected<QStringList, Error> ReadFileNames(BankFile& bank, int entryCount, 
         const auto entry = ReadDirectoryEntry(bank, k, entryCount);
         if (!entry)
             return std::unexpected(entry.error());
-        names.append(WaveFileName(entry->name, entry->sequence, bankText, includeSequence, includeBankName));
+        names.append(
+            WaveFileName(entry->name, entry->sequence, bankText, includeSequence, includeBankName, format));
     }
     return names;
 }
+
+// The notification's numbers for each entry a scope writes: its place
+// among them, from 1, and how many of the bank's entries they are.
+class ScopeCount {
+public:
+    ScopeCount(const std::optional<QSet<EntryIndex>>& entries, int entryCount) : entries(entries)
+    {
+        count = entryCount;
+        if (entries)
+            count = int(std::count_if(entries->begin(), entries->end(),
+                                      [&](EntryIndex index) { return index >= 0 && index < entryCount; }));
+    }
+
+    bool Includes(EntryIndex index) const { return !entries || entries->contains(index); }
+    // The place of the next entry written, as the entries come in order.
+    int Next() { return ++reached; }
+    int Count() const { return count; }
+
+private:
+    const std::optional<QSet<EntryIndex>>& entries;
+    int count = 0;
+    int reached = 0;
+};
 
 } // namespace
 
 ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
                                   bool includeSequence, bool includeBankName, std::int32_t& progressDone,
-                                  const ProgressNotification& notify, WriteRun* run)
+                                  const ProgressNotification& notify, WriteRun* run, const ExtractionScope& scope)
 {
     std::optional<WriteRun> ownRun;
     if (!run)
@@ -72,30 +100,52 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
     if (!header)
         return fail(header.error());
     const int entryCount = header->entryCount;
-    const auto names = ReadFileNames(*bank, entryCount, bankText, includeSequence, includeBankName);
+    const auto names = ReadFileNames(*bank, entryCount, bankText, includeSequence, includeBankName, scope.format);
     if (!names)
         return fail(names.error());
 
+    std::optional<EncodePool> ownPool;
+    std::optional<EncodedWrites> encoded;
+    if (scope.format != SampleFormat::Wav)
+        encoded.emplace(scope.pool ? *scope.pool : ownPool.emplace(), *run, scope.format);
     const QDir output(outputFolder);
+    ScopeCount counted(scope.entries, entryCount);
     const auto before = [&](EntryIndex index) {
+        if (!counted.Includes(index))
+            return;
         ++progressDone;
+        const int k = counted.Next();
         if (notify)
-            notify(bankText, index + 1, entryCount);
+            notify(bankText, k, counted.Count());
     };
     const auto write = [&](EntryIndex index, const SampleRecordHeader& record,
                            BankFile& file) -> std::expected<void, Error> {
+        if (!counted.Includes(index))
+            return SkipSampleData(file, record, index, entryCount);
         const QString& name = (*names)[index];
         const QString path = output.filePath(name);
-        if (const auto refusal = FileNameRefusal(outputFolder, name)) {
+        std::optional<QString> refusal = FileNameRefusal(outputFolder, name);
+        if (!refusal)
+            refusal = RateRefusal(scope.format, record.rate);
+        if (refusal) {
             result.skipped.append(Error{QDir::toNativeSeparators(path), *refusal});
             return SkipSampleData(file, record, index, entryCount);
         }
+        if (encoded)
+            return encoded->Write(path, file, record);
         auto written = WriteWaveFile(path, file, record.dataLength, record.rate, *run);
         if (written)
             ++result.filesWritten;
         return written;
     };
-    if (auto pass = ForEachSampleRecord(*bank, entryCount, write, before); !pass)
+    auto pass = ForEachSampleRecord(*bank, entryCount, write, before);
+    if (encoded) {
+        // A file begun before the pass stopped failed first, if any did.
+        if (auto finished = encoded->Finish(); !finished)
+            pass = std::unexpected(finished.error());
+        result.filesWritten += encoded->FilesWritten();
+    }
+    if (!pass)
         return fail(pass.error());
     return result;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "bank/bank_reader.h"
 #include "bank/error.h"
+#include "wave/sample_format.h"
 #include "wave/write_run.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -27,17 +30,34 @@ struct ExtractionResult {
     std::optional<Error> failure;
 };
 
+class EncodePool;
+
+// Which samples of a bank an extraction writes, and in which format.
+struct ExtractionScope {
+    SampleFormat format = SampleFormat::Wav;
+    // The entries to write, by their 0-based position in the bank; every
+    // entry when absent. The others are read past, unnamed and uncounted.
+    std::optional<QSet<EntryIndex>> entries;
+    // Encodes FLAC and AIFF files for the whole run; without one, the
+    // extraction makes one of its own.
+    EncodePool* pool = nullptr;
+};
+
 // Makes the output folder when it is missing; a file or link in its place
 // is reported, never replaced.
 std::expected<void, Error> MakeOutputFolder(const QString& folder);
 
-// Writes every sample of the bank `bankText` in `pcmFolder` as a WAV file in
-// `outputFolder` (made when missing), named after its entry and, when the
-// options are on, led by its sequence text and by the bank text. Entries
-// that end up with the same name write the same file, the later one staying.
-// `progressDone` grows by one before each sample and is never reset here.
+// Writes every sample of the bank `bankText` in `pcmFolder` (or those of
+// `scope`) as a file of the scope's format in `outputFolder` (made when
+// missing), named after its entry and, when the options are on, led by its
+// sequence text and by the bank text. Entries that end up with the same
+// name write the same file, the later one staying. A sample at a rate the
+// format cannot hold is skipped with the reason, and the rest still go.
+// `progressDone` grows by one before each sample written and is never
+// reset here; the notification counts the scope's samples of the bank.
 // The files are written as files of `run`, which makes them durable when
 // it finishes; without a run each file is on the disk when it is named.
 ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
                                   bool includeSequence, bool includeBankName, std::int32_t& progressDone,
-                                  const ProgressNotification& notify, WriteRun* run = nullptr);
+                                  const ProgressNotification& notify, WriteRun* run = nullptr,
+                                  const ExtractionScope& scope = {});

@@ -2,6 +2,8 @@
 
 #include "bank/error.h"
 
+class BankFile;
+
 #include <QString>
 
 // Why a file or folder could not be written, in words a user understands:
@@ -14,3 +16,7 @@ QString FileFailureReason(int errorNumber, const QString& systemText);
 Error CannotWrite(const QString& path, const QString& reason);
 // The same for a failed system call, worded from its error number.
 Error CannotWrite(const QString& path, int errorNumber);
+
+// The bank ended or failed inside the data of the sample meant for the
+// file at `path`; the error names the bank, as every damage does.
+Error DamagedSampleData(const BankFile& bank, const QString& path);

@@ -35,14 +35,14 @@ QString SequenceText(int sequence)
 }
 
 QString WaveFileName(const QString& entryName, int sequence, const QString& bankText,
-                     bool includeSequence, bool includeBankName)
+                     bool includeSequence, bool includeBankName, SampleFormat format)
 {
     QString name = entryName;
     if (includeSequence)
         name = SequenceText(sequence) + QLatin1Char('_') + name;
     if (includeBankName)
         name = bankText + QLatin1Char('_') + name;
-    return name + QStringLiteral(".wav");
+    return name + FormatExtension(format);
 }
 
 std::optional<QString> FileNameRefusal(const QString& folder, const QString& fileName)

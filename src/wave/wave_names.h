@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wave/sample_format.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,9 +21,10 @@ struct NameChoices {
 
 // The exported file name of a directory entry: its cleaned name, led by the
 // sequence text and then by the bank text when those options are on, plus
-// ".wav" (RAM1.PCM_07_Strings.wav; an empty name alone gives ".wav").
+// the format's extension (RAM1.PCM_07_Strings.wav; an empty name alone
+// gives ".wav").
 QString WaveFileName(const QString& entryName, int sequence, const QString& bankText,
-                     bool includeSequence, bool includeBankName);
+                     bool includeSequence, bool includeBankName, SampleFormat format = SampleFormat::Wav);
 
 // Why the file system of `folder` would refuse `fileName`, or nothing when it
 // takes it: a name longer than the file system's limit (255 bytes on most)

@@ -4,7 +4,6 @@
 #include "wave/wave_header.h"
 #include "wave/whole_file.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,9 +97,7 @@ private:
         const qint64 take = std::min(remaining, outputSize - filled);
         char* target = input + bank.Position() % PageSize;
         if (!bank.Read(target, take))
-            return std::unexpected(Error{bank.Name(),
-                QStringLiteral("the bank is damaged: %1, inside the sample data meant for %2")
-                    .arg(bank.ShortReadReason(), QFileInfo(path).fileName())});
+            return std::unexpected(DamagedSampleData(bank, path));
         const qint64 paired = take & ~qint64(1);
         CopySwapped(target, output + filled, paired);
         filled += paired;

@@ -51,6 +51,15 @@ std::expected<void, Error> WholeFile::Write(const char* bytes, qint64 count)
     return {};
 }
 
+std::expected<void, Error> WholeFile::WriteAt(qint64 offset, const char* bytes, qint64 count)
+{
+    if (done || offset < 0 || offset + count > written)
+        return Failed(SystemError{done ? EBADF : EINVAL});
+    if (auto wrote = folder->files.WriteAt(file.Descriptor(), offset, bytes, count); !wrote)
+        return Failed(wrote.error());
+    return {};
+}
+
 std::expected<void, Error> WholeFile::Commit()
 {
     if (done)

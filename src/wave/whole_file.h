@@ -14,7 +14,9 @@
 // name (or, where the file system cannot make one, a hidden temporary name
 // in the same folder); Commit() gives it its name in one step, replacing
 // what was there. A file that is never committed leaves nothing behind.
-// It lives no longer than its run.
+// It lives no longer than its run. Its bytes may be written on another
+// thread than the one that began it, one thread at a time; it is created
+// and committed on the run's own thread.
 class WholeFile {
 public:
     WholeFile(WholeFile&& other) noexcept;
@@ -24,6 +26,11 @@ public:
     ~WholeFile();
 
     std::expected<void, Error> Write(const char* bytes, qint64 count);
+    // Writes over bytes already written, from `offset`: a header that is
+    // complete only once the data behind it is. Later writes still append.
+    std::expected<void, Error> WriteAt(qint64 offset, const char* bytes, qint64 count);
+    // The bytes appended so far.
+    qint64 Size() const { return written; }
     // Names the file once its last byte is written, flushing it first or
     // leaving that to the run as the run's durability asks.
     std::expected<void, Error> Commit();

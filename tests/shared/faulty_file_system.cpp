@@ -2,16 +2,19 @@
 
 void FaultyFileSystem::Fail(FileOperation operation, int errorNumber, int call, bool lasting)
 {
+    const std::lock_guard hold(lock);
     faults.insert(operation, Fault{call, errorNumber, lasting});
 }
 
 void FaultyFileSystem::Before(FileOperation operation, int call, std::function<void()> action)
 {
+    const std::lock_guard hold(lock);
     actions.insert(operation, Action{call, std::move(action)});
 }
 
 void FaultyFileSystem::Clear()
 {
+    const std::lock_guard hold(lock);
     calls.clear();
     faults.clear();
     actions.clear();
@@ -19,9 +22,15 @@ void FaultyFileSystem::Clear()
 
 int FaultyFileSystem::Injected(FileOperation operation)
 {
+    std::unique_lock hold(lock);
     const int call = ++calls[operation];
-    if (const auto action = actions.constFind(operation); action != actions.constEnd() && action->call == call)
-        action->run();
+    if (const auto action = actions.constFind(operation); action != actions.constEnd() && action->call == call) {
+        // The action may itself use the file system, so it runs unlocked.
+        const std::function<void()> run = action->run;
+        hold.unlock();
+        run();
+        hold.lock();
+    }
     const auto fault = faults.constFind(operation);
     if (fault == faults.constEnd())
         return 0;
@@ -62,6 +71,12 @@ SystemResult<int> FaultyFileSystem::OpenExisting(int folder, const QByteArray& n
 SystemResult<> FaultyFileSystem::Write(int file, const char* bytes, qint64 count)
 {
     return Pass<SystemResult<>>(FileOperation::Write, [&](FileSystem& real) { return real.Write(file, bytes, count); });
+}
+
+SystemResult<> FaultyFileSystem::WriteAt(int file, qint64 offset, const char* bytes, qint64 count)
+{
+    return Pass<SystemResult<>>(FileOperation::WriteAt,
+                                [&](FileSystem& real) { return real.WriteAt(file, offset, bytes, count); });
 }
 
 SystemResult<> FaultyFileSystem::SetPermissions(int file, mode_t permissions)

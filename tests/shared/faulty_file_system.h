@@ -5,17 +5,19 @@
 #include <QMap>
 
 #include <functional>
+#include <mutex>
 
 // The operations of FileSystem, to name the one a fault is put on.
 enum class FileOperation {
-    OpenFolder, Status, CreateUnnamed, CreateNew, OpenExisting, Write, SetPermissions, Link, Rename, Remove,
+    OpenFolder, Status, CreateUnnamed, CreateNew, OpenExisting, Write, WriteAt, SetPermissions, Link, Rename, Remove,
     List, TryLock, StartWriteBack, Flush, FlushFileSystem, FreeSpace, Close,
 };
 
 // The system's own file operations, except for the calls a test makes fail:
 // a full disk, an input/output error, a refused permission, a name taken
 // meanwhile, a flush that fails, a file system without unnamed files, or a
-// process killed in the middle of a file.
+// process killed in the middle of a file. Encoding threads write through it
+// at the same time as the run's own thread, so the counts are kept under a lock.
 class FaultyFileSystem final : public FileSystem {
 public:
     // Call `call` of `operation` (counted from 1 for each operation) fails
@@ -26,7 +28,11 @@ public:
     void Before(FileOperation operation, int call, std::function<void()> action);
     // The faults go; the counts start again.
     void Clear();
-    int Calls(FileOperation operation) const { return calls.value(operation); }
+    int Calls(FileOperation operation) const
+    {
+        const std::lock_guard hold(lock);
+        return calls.value(operation);
+    }
 
     SystemResult<int> OpenFolder(const QByteArray& path) override;
     SystemResult<NameStatus> Status(int folder, const QByteArray& name) override;
@@ -34,6 +40,7 @@ public:
     SystemResult<int> CreateNew(int folder, const QByteArray& name, mode_t mode) override;
     SystemResult<int> OpenExisting(int folder, const QByteArray& name) override;
     SystemResult<> Write(int file, const char* bytes, qint64 count) override;
+    SystemResult<> WriteAt(int file, qint64 offset, const char* bytes, qint64 count) override;
     SystemResult<> SetPermissions(int file, mode_t permissions) override;
     SystemResult<> Link(int file, int folder, const QByteArray& name) override;
     SystemResult<> Rename(int folder, const QByteArray& from, const QByteArray& to) override;
@@ -68,6 +75,7 @@ private:
         return real(SystemFiles());
     }
 
+    mutable std::mutex lock;
     QMap<FileOperation, int> calls;
     QMap<FileOperation, Fault> faults;
     QMap<FileOperation, Action> actions;

@@ -1,0 +1,78 @@
+#include "wave/encoded_writes.h"
+
+#include "wave/file_failure.h"
+
+#include <algorithm>
+
+EncodedWrites::EncodedWrites(EncodePool& pool, WriteRun& run, SampleFormat format)
+    : pool(pool), run(run), format(format)
+{
+}
+
+EncodedWrites::~EncodedWrites()
+{
+    pool.DropAll();
+}
+
+std::expected<void, Error> EncodedWrites::Write(const QString& path, BankFile& bank, const SampleRecordHeader& record)
+{
+    if (failure)
+        return std::unexpected(*failure);
+    if (auto named = NameDone(); !named)
+        return named;
+    auto file = run.Create(path);
+    if (!file)
+        return std::unexpected(file.error());
+    pool.Begin(std::move(*file), path, format, record.rate);
+    for (qint64 remaining = std::max<qint64>(record.dataLength, 0); remaining > 0;) {
+        EncodePool::Chunk chunk = pool.Room(std::min(remaining, EncodePool::ChunkBytes));
+        if (!bank.Read(chunk.Bytes(), chunk.Size())) {
+            pool.Abandon();
+            return std::unexpected(DamagedSampleData(bank, path));
+        }
+        remaining -= chunk.Size();
+        pool.Hand(std::move(chunk));
+    }
+    pool.End();
+    return {};
+}
+
+std::expected<void, Error> EncodedWrites::Finish()
+{
+    while (!failure && pool.Pending() > 0) {
+        if (auto named = NameOldest(); !named)
+            return named;
+    }
+    if (failure)
+        return std::unexpected(*failure);
+    return {};
+}
+
+// The files done so far are named; so is the oldest whenever so many are
+// open that the next must wait for it.
+std::expected<void, Error> EncodedWrites::NameDone()
+{
+    while (pool.Pending() > 0 && (pool.OldestDone() || pool.Crowded())) {
+        if (auto named = NameOldest(); !named)
+            return named;
+    }
+    return {};
+}
+
+std::expected<void, Error> EncodedWrites::NameOldest()
+{
+    auto file = pool.TakeOldest();
+    if (!file)
+        return Failed(file.error());
+    if (auto committed = file->Commit(); !committed)
+        return Failed(committed.error());
+    ++filesWritten;
+    return {};
+}
+
+std::expected<void, Error> EncodedWrites::Failed(const Error& error)
+{
+    failure = error;
+    pool.DropAll();
+    return std::unexpected(error);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "bank/bank_file.h"
+#include "bank/bank_reader.h"
+#include "bank/error.h"
+#include "wave/encode_pool.h"
+#include "wave/sample_format.h"
+#include "wave/write_run.h"
+
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+// The FLAC or AIFF files of one bank, encoded by a pool while the bank is
+// read on: each file is begun and named on the calling thread in the
+// bank's order, so the later of two files of one name stays, and the
+// first failure ends the bank as it does for WAV files, whatever the pool
+// had begun after it leaving nothing behind.
+class EncodedWrites {
+public:
+    EncodedWrites(EncodePool& pool, WriteRun& run, SampleFormat format);
+    // Drops the files not yet named.
+    ~EncodedWrites();
+    EncodedWrites(const EncodedWrites&) = delete;
+    EncodedWrites& operator=(const EncodedWrites&) = delete;
+
+    // Reads the data of `record` from `bank` (standing at its first data
+    // byte, left after its last) into the pool as the file `path`, and
+    // names the files encoded meanwhile. An odd last byte is consumed and
+    // not written, as in a WAV file.
+    std::expected<void, Error> Write(const QString& path, BankFile& bank, const SampleRecordHeader& record);
+    // Waits for the files still being encoded and names them in order;
+    // the first failure of any file so far, if there was one.
+    std::expected<void, Error> Finish();
+    int FilesWritten() const { return filesWritten; }
+
+private:
+    std::expected<void, Error> NameOldest();
+    std::expected<void, Error> NameDone();
+    std::expected<void, Error> Failed(const Error& error);
+
+    EncodePool& pool;
+    WriteRun& run;
+    SampleFormat format;
+    int filesWritten = 0;
+    std::optional<Error> failure;
+};
