@@ -1,6 +1,7 @@
 #include "batch_export.h"
 
 #include "bank_path.h"
+#include "entry_choice.h"
 #include "export/export_run.h"
 #include "wave/wave_header.h"
 
@@ -38,6 +39,20 @@ private:
     QTextStream& progress;
 };
 
+// An --only that picks nothing is taken for a mistyped name: nothing is
+// exported, so the command can be run again as it was meant.
+void ReportUnmatched(const EntryChoice& choice, QTextStream& progress)
+{
+    for (const QString& value : choice.unmatched)
+        progress << QStringLiteral("veltrane-extract: --only \"%1\" matches no instrument of the banks given")
+                        .arg(value)
+                 << '\n';
+    for (const Error& unreadable : choice.unreadable)
+        progress << QStringLiteral("  (not read whole: ") << unreadable.text() << ")\n";
+    progress << BatchUsageHint() << '\n';
+    progress.flush();
+}
+
 } // namespace
 
 ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextStream& progress)
@@ -52,9 +67,16 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
         banks.append(bank ? ExportBank{bank->folder, bank->bankText, std::nullopt, std::nullopt}
                           : ExportBank{argument, QString(), bank.error(), std::nullopt});
     }
+    if (!options.only.isEmpty()) {
+        const EntryChoice choice = ChooseEntries(banks, options.only);
+        if (!choice.unmatched.isEmpty()) {
+            ReportUnmatched(choice, progress);
+            return ExitStatus::WrongCommandLine;
+        }
+    }
     BankLines lines(options.banks, progress);
-    const ExportRunResult run =
-        RunExport(banks, outputFolder, NameChoices{options.includeSequence, options.includeBankName}, &lines);
+    const ExportRunResult run = RunExport(banks, outputFolder,
+        NameChoices{options.includeSequence, options.includeBankName}, &lines, options.format);
     // A file whose bytes may not be on the disk is named and not counted.
     for (const Error& failure : run.unflushed)
         progress << QStringLiteral("failed: ") << failure.text() << '\n';

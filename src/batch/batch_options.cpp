@@ -9,6 +9,8 @@ struct OptionSet {
     QCommandLineOption noSequence{QStringLiteral("no-sequence")};
     QCommandLineOption noBankName{QStringLiteral("no-bank-name")};
     QCommandLineOption output{QStringLiteral("output"), QString(), QStringLiteral("DIR")};
+    QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("FORMAT")};
+    QCommandLineOption only{QStringLiteral("only"), QString(), QStringLiteral("NAME-OR-POSITION")};
     QCommandLineOption list{QStringLiteral("list")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
 };
@@ -29,6 +31,16 @@ std::expected<QString, QString> OutputFolderValue(const QCommandLineParser& pars
     return folder;
 }
 
+std::expected<SampleFormat, QString> FormatValue(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    const QStringList values = parser.values(option);
+    if (values.size() > 1)
+        return std::unexpected(QStringLiteral("--format is given more than once"));
+    if (const auto format = FormatNamed(values.constFirst()))
+        return *format;
+    return std::unexpected(QStringLiteral("--format takes wav, flac or aiff, not \"%1\"").arg(values.constFirst()));
+}
+
 std::expected<BatchOptions, QString> ReadOptions(const QCommandLineParser& parser, const OptionSet& set)
 {
     BatchOptions options;
@@ -38,9 +50,10 @@ std::expected<BatchOptions, QString> ReadOptions(const QCommandLineParser& parse
         return options;
     }
     if (parser.isSet(set.list)) {
-        if (parser.isSet(set.output) || parser.isSet(set.noSequence) || parser.isSet(set.noBankName))
-            return std::unexpected(
-                QStringLiteral("--list writes no files and takes no --output, --no-sequence or --no-bank-name"));
+        if (parser.isSet(set.output) || parser.isSet(set.noSequence) || parser.isSet(set.noBankName)
+            || parser.isSet(set.format) || parser.isSet(set.only))
+            return std::unexpected(QStringLiteral(
+                "--list writes no files and takes no --output, --no-sequence, --no-bank-name, --format or --only"));
         options.mode = BatchOptions::Mode::List;
     }
     if (options.banks.isEmpty())
@@ -53,6 +66,15 @@ std::expected<BatchOptions, QString> ReadOptions(const QCommandLineParser& parse
             return std::unexpected(folder.error());
         options.outputFolder = *folder;
     }
+    if (parser.isSet(set.format)) {
+        auto format = FormatValue(parser, set.format);
+        if (!format)
+            return std::unexpected(format.error());
+        options.format = *format;
+    }
+    options.only = parser.values(set.only);
+    if (options.only.contains(QString()))
+        return std::unexpected(QStringLiteral("--only needs an instrument's name or position"));
     return options;
 }
 
@@ -62,7 +84,7 @@ std::expected<BatchOptions, QString> ParseBatchArguments(const QStringList& argu
 {
     const OptionSet set;
     QCommandLineParser parser;
-    parser.addOptions({set.noSequence, set.noBankName, set.output, set.list, set.help});
+    parser.addOptions({set.noSequence, set.noBankName, set.output, set.format, set.only, set.list, set.help});
     if (!parser.parse(arguments))
         return std::unexpected(parser.errorText());
     return ReadOptions(parser, set);
@@ -71,7 +93,8 @@ std::expected<BatchOptions, QString> ParseBatchArguments(const QStringList& argu
 QString BatchHelpText()
 {
     return QStringLiteral(
-        "Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR] BANK...\n"
+        "Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR]\n"
+        "                        [--format wav|flac|aiff] [--only NAME-OR-POSITION]... BANK...\n"
         "       veltrane-extract --list BANK...\n"
         "       veltrane-extract --help\n"
         "\n"
@@ -86,6 +109,14 @@ QString BatchHelpText()
         "  --no-bank-name   leave the bank's file name out of the names\n"
         "  --output DIR     write into DIR, made when missing (default: the folder\n"
         "                   \"wav\" in the current folder)\n"
+        "  --format FORMAT  wav (the default), flac (lossless, level 5, names end in\n"
+        "                   \".flac\") or aiff (16-bit big-endian, names end in\n"
+        "                   \".aif\"); a sample at a rate the format cannot hold\n"
+        "                   (0 Hz in FLAC and AIFF) is skipped with the reason\n"
+        "  --only NAME-OR-POSITION\n"
+        "                   export only the instruments of that name (as --list\n"
+        "                   shows it, exact case) or at that 0-based position in\n"
+        "                   their bank; give it again for more instruments\n"
         "  --list           write no files; print the instruments of the banks\n"
         "                   (takes none of the options above)\n"
         "  -h, --help       show this text\n"
@@ -107,10 +138,12 @@ QString BatchHelpText()
         "  0  every bank was read and every file written\n"
         "  1  a bank failed: it cannot be opened or is damaged, a file cannot be\n"
         "     written, or an entry was skipped because the file system refuses its\n"
-        "     name (too long); each failure is named on standard error, the files\n"
-        "     written before it stay and the other banks are still done\n"
+        "     name (too long) or the format its rate; each failure is named on\n"
+        "     standard error, the files written before it stay and the other banks\n"
+        "     are still done\n"
         "  2  wrong command line (an unknown option, no BANK, --output without a\n"
-        "     folder); nothing is read or written\n");
+        "     folder, an unknown --format, an --only that matches no instrument of\n"
+        "     any BANK); nothing is written\n");
 }
 
 QString BatchUsageHint()

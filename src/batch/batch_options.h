@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wave/sample_format.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,10 @@ struct BatchOptions {
     bool includeSequence = true;
     bool includeBankName = true;
     QString outputFolder = QStringLiteral("wav");
+    SampleFormat format = SampleFormat::Wav;
+    // Names or 0-based positions of the entries to export; every entry
+    // when empty.
+    QStringList only;
     QStringList banks;  // paths to bank files, as given
 };
 

@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "sound_decoding.h"
 #include "wave/extraction.h"
 #include "wave/wave_header.h"
 
@@ -305,6 +306,60 @@ private slots:
         QVERIFY2(run.err.startsWith(failure), qPrintable(run.err));
     }
 
+    // Each format writes the files of the window's export under its own
+    // extension, holding exactly the bank's samples.
+    void formatsWriteTheirFiles_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("majorFormat");  // libsndfile's; 0 for our own WAV
+        QTest::newRow("flac") << "flac" << ".flac" << int(SF_FORMAT_FLAC);
+        QTest::newRow("aiff in capitals") << "AIFF" << ".aif" << int(SF_FORMAT_AIFF);
+        QTest::newRow("wav") << "wav" << ".wav" << 0;
+    }
+    void formatsWriteTheirFiles()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, extension);
+        QFETCH(int, majorFormat);
+        FirstBank().Write(Path("a"), "RAM1.PCM");
+        const CommandRun run = RunCommand({"--format", format, "--no-sequence", "a/RAM1.PCM"}, root->path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Lines(run.err), QStringList{"[1/1] a/RAM1.PCM: 3 wave files"});
+        ReferenceExport({{Path("a"), "RAM1.PCM"}}, Path("expected"), false, true);
+        const auto actual = FolderContents(Path("wav"));
+        QCOMPARE(actual.keys(), (QStringList{"RAM1.PCM_A_B_C" + extension, "RAM1.PCM_Piano 1" + extension,
+                                             "RAM1.PCM_Strings" + extension}));
+        if (majorFormat == 0) {
+            QVERIFY(actual.values() == FolderContents(Path("expected")).values());
+            return;
+        }
+        const DecodedSound piano = DecodeWithLibsndfile(Path("wav/RAM1.PCM_Piano 1" + extension));
+        QCOMPARE(piano.format, majorFormat | SF_FORMAT_PCM_16);
+        QCOMPARE(piano.rate, 44100);
+        QVERIFY(piano.bigEndianSamples == SineSamples(700));
+        const DecodedSound odd = DecodeWithLibsndfile(Path("wav/RAM1.PCM_A_B_C" + extension));
+        QCOMPARE(odd.rate, 22050);
+        QVERIFY(odd.bigEndianSamples == BigEndianSamples({0x1234, -1, 5}));
+    }
+
+    // --only picks by name and by position in every bank given; of two
+    // picked instruments of one name the later stays, as in a whole export.
+    void onlyExportsThePickedInstruments()
+    {
+        FirstBank().Write(Path("a"), "RAM1.PCM");
+        SecondBank().Write(Path("b"), "ram2.pcm");
+        const CommandRun run = RunCommand({"--no-sequence", "--no-bank-name", "--only", "Piano 1", "--only", "2",
+                                           "--format", "aiff", "a/RAM1.PCM", "b/ram2.pcm"}, root->path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Lines(run.err), (QStringList{"[1/2] a/RAM1.PCM: 2 wave files", "[2/2] b/ram2.pcm: 1 wave files"}));
+        QCOMPARE(run.out, QStringLiteral("3 wave files were extracted to %1\n").arg(Path("wav")));
+        QCOMPARE(FolderContents(Path("wav")).keys(), (QStringList{"Piano 1.aif", "Strings.aif"}));
+        const DecodedSound piano = DecodeWithLibsndfile(Path("wav/Piano 1.aif"));
+        QCOMPARE(piano.rate, 11025);
+        QVERIFY(piano.bigEndianSamples == SineSamples(333, 220, 11025));
+    }
+
     void wrongCommandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -322,6 +377,18 @@ private slots:
                                       << "--output is given more than once";
         QTest::newRow("list with naming options") << QStringList{"--list", "--no-sequence", "RAM1.PCM"}
                                                   << "--list writes no files";
+        QTest::newRow("list with a format") << QStringList{"--list", "--format", "flac", "RAM1.PCM"}
+                                            << "--list writes no files";
+        QTest::newRow("unknown format") << QStringList{"--format", "mp3", "RAM1.PCM"}
+                                        << "--format takes wav, flac or aiff, not \"mp3\"";
+        QTest::newRow("format twice") << QStringList{"--format=flac", "--format", "aiff", "RAM1.PCM"}
+                                      << "--format is given more than once";
+        QTest::newRow("only without value") << QStringList{"RAM1.PCM", "--only"} << "Missing value after '--only'";
+        QTest::newRow("empty only") << QStringList{"--only=", "RAM1.PCM"} << "--only needs an instrument's name";
+        QTest::newRow("only that picks nothing") << QStringList{"--only", "Piano 1", "--only", "Strngs", "RAM1.PCM"}
+                                                 << "--only \"Strngs\" matches no instrument of the banks given";
+        QTest::newRow("only past the last position") << QStringList{"--only", "3", "RAM1.PCM"}
+                                                     << "--only \"3\" matches no instrument";
         QTest::newRow("value for a switch") << QStringList{"--list=yes", "RAM1.PCM"}
                                             << "Unexpected value after '--list'";
     }
@@ -350,8 +417,10 @@ private slots:
         const CommandRun run = RunCommand({"--help", "RAM1.PCM"}, root->path());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
-        for (const char* part : {"Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR] BANK...",
+        for (const char* part : {"Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR]",
+                                 "[--format wav|flac|aiff] [--only NAME-OR-POSITION]... BANK...",
                                  "veltrane-extract --list BANK...", "--no-sequence", "--no-bank-name", "--output DIR",
+                                 "--format FORMAT", "--only NAME-OR-POSITION", "matches no instrument",
                                  "\"wav\" in the current folder", "--list",
                                  "bank<TAB>position<TAB>sequence<TAB>name<TAB>rate<TAB>samples",
                                  "wave files were extracted to DIR",
