@@ -34,6 +34,7 @@ struct EncodePool::Job {
     const SampleFormat format;
     const int rate;
     std::deque<Chunk> chunks;  // handed and not yet encoded
+    std::condition_variable handed;  // for the thread that encodes it
     bool ended = false;
     bool abandoned = false;
     bool started = false;  // a thread encodes it
@@ -58,7 +59,7 @@ EncodePool::~EncodePool()
         stopping = true;
         Drop(hold, std::move(jobs));
     }
-    changed.notify_all();
+    forThreads.notify_all();
     for (std::thread& thread : threads)
         thread.join();
 }
@@ -71,13 +72,13 @@ void EncodePool::Begin(WholeFile file, const QString& path, SampleFormat format,
         waiting.push_back(job.get());
         jobs.push_back(std::move(job));
     }
-    changed.notify_all();
+    forThreads.notify_one();
 }
 
 EncodePool::Chunk EncodePool::Room(qint64 bytes)
 {
     std::unique_lock hold(lock);
-    changed.wait(hold, [&] { return bytesHeld == 0 || bytesHeld + bytes <= budget; });
+    forRun.wait(hold, [&] { return bytesHeld == 0 || bytesHeld + bytes <= budget; });
     bytesHeld += bytes;
     Chunk chunk;
     chunk.size = bytes;
@@ -95,20 +96,16 @@ EncodePool::Chunk EncodePool::Room(qint64 bytes)
 
 void EncodePool::Hand(Chunk chunk)
 {
-    {
-        const std::lock_guard hold(lock);
-        jobs.back()->chunks.push_back(std::move(chunk));
-    }
-    changed.notify_all();
+    const std::lock_guard hold(lock);
+    jobs.back()->chunks.push_back(std::move(chunk));
+    jobs.back()->handed.notify_one();
 }
 
 void EncodePool::End()
 {
-    {
-        const std::lock_guard hold(lock);
-        jobs.back()->ended = true;
-    }
-    changed.notify_all();
+    const std::lock_guard hold(lock);
+    jobs.back()->ended = true;
+    jobs.back()->handed.notify_one();
 }
 
 void EncodePool::Abandon()
@@ -141,7 +138,7 @@ bool EncodePool::OldestDone() const
 std::expected<WholeFile, Error> EncodePool::TakeOldest()
 {
     std::unique_lock hold(lock);
-    changed.wait(hold, [&] { return jobs.front()->done; });
+    forRun.wait(hold, [&] { return jobs.front()->done; });
     std::unique_ptr<Job> job = std::move(jobs.front());
     jobs.pop_front();
     hold.unlock();
@@ -168,9 +165,9 @@ void EncodePool::Drop(std::unique_lock<std::mutex>& hold, std::deque<std::unique
         for (Chunk& chunk : job->chunks)
             Release(std::move(chunk));
         job->chunks.clear();
+        job->handed.notify_one();
     }
-    changed.notify_all();
-    changed.wait(hold, [&] {
+    forRun.wait(hold, [&] {
         return std::all_of(dropped.begin(), dropped.end(), [](const auto& job) { return !job->started || job->done; });
     });
     hold.unlock();
@@ -189,7 +186,7 @@ void EncodePool::Work()
 {
     for (;;) {
         std::unique_lock hold(lock);
-        changed.wait(hold, [&] { return stopping || !waiting.empty(); });
+        forThreads.wait(hold, [&] { return stopping || !waiting.empty(); });
         if (waiting.empty())
             return;
         Job* job = waiting.front();
@@ -213,7 +210,7 @@ void EncodePool::Encode(Job& job)
     bool abandoned = false;
     for (;;) {
         std::unique_lock hold(lock);
-        changed.wait(hold, [&] { return job.abandoned || job.ended || !job.chunks.empty(); });
+        job.handed.wait(hold, [&] { return job.abandoned || job.ended || !job.chunks.empty(); });
         if (job.abandoned) {
             abandoned = true;
             break;
@@ -232,7 +229,7 @@ void EncodePool::Encode(Job& job)
         hold.lock();
         Release(std::move(chunk));
         hold.unlock();
-        changed.notify_all();
+        forRun.notify_one();
     }
     if (!abandoned && !failure) {
         if (auto finished = encoder->Finish(); !finished)
@@ -245,5 +242,5 @@ void EncodePool::Encode(Job& job)
         job.failure = failure;
         job.done = true;
     }
-    changed.notify_all();
+    forRun.notify_one();
 }

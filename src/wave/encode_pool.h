@@ -80,7 +80,12 @@ private:
     void Drop(std::unique_lock<std::mutex>& hold, std::deque<std::unique_ptr<Job>> dropped);
 
     mutable std::mutex lock;
-    mutable std::condition_variable changed;
+    // Each waiter has its own signal, so a change wakes only whoever it
+    // concerns: the run's thread (room in the budget, a file done), an idle
+    // encoding thread (a file begun), or the thread encoding a file (a
+    // chunk handed); waking every thread each time cost more than encoding.
+    mutable std::condition_variable forRun;
+    std::condition_variable forThreads;
     std::deque<std::unique_ptr<Job>> jobs;  // in the order begun
     std::deque<Job*> waiting;                // begun, and no thread encodes them yet
     std::vector<std::unique_ptr<std::int16_t[]>> spareChunks;
