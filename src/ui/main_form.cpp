@@ -11,13 +11,16 @@
 #include "ui/list_views.h"
 #include "ui/scan_report.h"
 #include "ui/twips.h"
+#include "ui/wav_folder_command.h"
 #include "wave/wave_header.h"
+#include "wave/wave_names.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -38,6 +41,7 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
     // A fixed border with minimise and close, but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/veltrane.svg")));
     state.programFolder = programFolder;
 
     client = new QWidget(this);
@@ -58,6 +62,8 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
     preview = std::make_unique<InstrumentPreview>(*this);
     audition = std::make_unique<KeyboardAudition>(*this);
     drag = std::make_unique<InstrumentDrag>(*this);
+    wavFolder = std::make_unique<WavFolderCommand>(
+        menus.openWavFolder, OutputFolder(programFolder), this->shell.linkOpener, this->shell.messageBoxes, this);
     connect(this, &MainForm::AboutRequested, this,
         [this] { AboutForm::ShowOver(*this, this->shell.linkOpener); });
 
@@ -184,6 +190,24 @@ void MainForm::ChoosePcmFolder()
     ScanPcmFolder();
     // Cached previews are named by positions in the old bank list.
     EmptyPreviewFolder();
+}
+
+bool MainForm::OpenPcmFolder(const QString& folder, const QString& bank)
+{
+    state.pcmFolder = folder;
+    // As after "PCM Path": reported afresh, and no cached preview kept.
+    shownScanReport.clear();
+    ScanPcmFolder();
+    EmptyPreviewFolder();
+    if (bank.isEmpty())
+        return true;
+    const QList<QListWidgetItem*> lines = controls.listPcm->findItems(bank, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (lines.isEmpty())
+        return false;
+    // Selecting the line lists its instruments, as a click on it does.
+    controls.listPcm->setCurrentItem(lines.constFirst());
+    controls.listPcm->scrollToItem(lines.constFirst());
+    return true;
 }
 
 void MainForm::Exit()

@@ -13,6 +13,7 @@ class InstrumentDrag;
 class InstrumentPreview;
 class KeyboardAudition;
 class ListViews;
+class WavFolderCommand;
 
 // The program's working window. It owns the shared state and the controls;
 // the commands that act on them connect to the controls and signals here.
@@ -42,6 +43,10 @@ public:
     void ChoosePcmFolder();
     // "Exit": stops the sound and closes the window, which ends the program.
     void Exit();
+    // Lists `folder`'s banks as if it had been picked through "PCM Path" and,
+    // when `bank` is given, selects that bank and lists its instruments.
+    // False when `bank` is not among the banks listed.
+    bool OpenPcmFolder(const QString& folder, const QString& bank = QString());
 
     MainState& State() { return state; }
     const MainState& State() const { return state; }
@@ -85,4 +90,5 @@ private:
     std::unique_ptr<InstrumentPreview> preview;
     std::unique_ptr<KeyboardAudition> audition;
     std::unique_ptr<InstrumentDrag> drag;
+    std::unique_ptr<WavFolderCommand> wavFolder;
 };
