@@ -73,6 +73,25 @@ for binary in veltrane veltrane-extract; do
 done
 [ "$("$prefix/bin/veltrane" --version)" = "Veltrane $version" ] || fail "veltrane --version"
 
+# Starts the window program $1 on a path that is not there, in the
+# background, and waits until it has told so on standard error (its window
+# is up by then) or has ended.
+start_on_missing_path() {
+  "$1" "$work/no such bank" 2>"$work/stderr" &
+  program=$!
+  for _ in $(seq 300); do
+    grep -q "Cannot open" "$work/stderr" && break
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+}
+
+stop_program() {
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+  program=""
+}
+
 echo "== The installed copy's first start"
 home="$work/home"
 mkdir -p "$home" "$work/runtime"
@@ -81,35 +100,19 @@ export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/runti
 before="$(ls -A "$prefix/bin")"
 # A path that is neither a folder nor a bank is told on standard error, and
 # the window still comes up on the user folder.
-"$prefix/bin/veltrane" "$work/no such bank" 2>"$work/stderr" &
-program=$!
-for _ in $(seq 300); do
-  grep -q "Cannot open" "$work/stderr" && break
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.1
-done
+start_on_missing_path "$prefix/bin/veltrane"
 grep -qF "veltrane: Cannot open \"$work/no such bank\": there is no such file or folder." "$work/stderr" \
   || fail "no message on standard error: $(cat "$work/stderr")"
 kill -0 "$program" 2>/dev/null || fail "the installed copy did not keep running"
 [ -d "$home/Music/Veltrane" ] || fail "~/Music/Veltrane was not made"
-kill "$program"
-wait "$program" 2>/dev/null || true
-program=""
+stop_program
 [ "$(ls -A "$prefix/bin")" = "$before" ] || fail "the installed copy wrote beside its executable"
 
 echo "== The build's copy is portable"
 rm -rf "$home/Music"
-"$build/veltrane" "$work/no such bank" 2>"$work/stderr" &
-program=$!
-for _ in $(seq 300); do
-  grep -q "Cannot open" "$work/stderr" && break
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.1
-done
+start_on_missing_path "$build/veltrane"
 grep -q "Cannot open" "$work/stderr" || fail "the build's copy did not start: $(cat "$work/stderr")"
-kill "$program"
-wait "$program" 2>/dev/null || true
-program=""
+stop_program
 [ ! -e "$home/Music" ] || fail "the build's copy made a folder in the home folder"
 
 if [ "$failures" -gt 0 ]; then
