@@ -3,33 +3,19 @@
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
 #include "bank/sample_records.h"
-#include "file_failure.h"
+#include "make_folder.h"
 #include "wave_names.h"
 #include "wave_writer.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
-#include <cerrno>
 #include <expected>
 #include <optional>
 
 std::expected<void, Error> MakeOutputFolder(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (info.isDir())
-        return {};
-    const auto failed = [&](const QString& reason) {
-        return std::unexpected(Error{QDir::toNativeSeparators(folder),
-                                     QStringLiteral("the output folder cannot be created: ") + reason});
-    };
-    if (info.exists() || info.isSymLink())
-        return failed(QStringLiteral("a file named \"%1\" is in its place").arg(info.fileName()));
-    errno = 0;
-    if (!QDir().mkpath(folder))
-        return failed(FileFailureReason(errno, QString()));
-    return {};
+    return MakeFolder(folder, QStringLiteral("the output folder"));
 }
 
 namespace {
@@ -63,7 +49,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         result.failure = error;
         return result;
     };
-    if (auto folder = MakeOutputFolder(outputFolder); !folder)
+    if (auto folder = MakeFolder(outputFolder, QStringLiteral("the output folder")); !folder)
         return fail(folder.error());
     auto bank = BankFile::Open(QDir(pcmFolder).filePath(bankText));
     if (!bank)
