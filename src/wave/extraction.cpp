@@ -3,7 +3,7 @@
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
 #include "bank/sample_records.h"
-#include "file_failure.h"
+#include "make_folder.h"
 #include "wave/encode_pool.h"
 #include "wave/encoded_writes.h"
 #include "wave/sound_encoder.h"
@@ -11,29 +11,15 @@
 #include "wave_writer.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
 #include <expected>
 #include <optional>
 
 std::expected<void, Error> MakeOutputFolder(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (info.isDir())
-        return {};
-    const auto failed = [&](const QString& reason) {
-        return std::unexpected(Error{QDir::toNativeSeparators(folder),
-                                     QStringLiteral("the output folder cannot be created: ") + reason});
-    };
-    if (info.exists() || info.isSymLink())
-        return failed(QStringLiteral("a file named \"%1\" is in its place").arg(info.fileName()));
-    errno = 0;
-    if (!QDir().mkpath(folder))
-        return failed(FileFailureReason(errno, QString()));
-    return {};
+    return MakeFolder(folder, QStringLiteral("the output folder"));
 }
 
 namespace {
@@ -91,7 +77,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         result.failure = error;
         return result;
     };
-    if (auto folder = MakeOutputFolder(outputFolder); !folder)
+    if (auto folder = MakeFolder(outputFolder, QStringLiteral("the output folder")); !folder)
         return fail(folder.error());
     auto bank = BankFile::Open(QDir(pcmFolder).filePath(bankText));
     if (!bank)
