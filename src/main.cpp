@@ -1,5 +1,6 @@
 #include "build_settings.h"
 #include "shell/qt_audio.h"
+#include "shell/qt_clipboard.h"
 #include "shell/qt_folder_browse.h"
 #include "shell/qt_functions.h"
 #include "shell/qt_link_opener.h"
@@ -47,7 +48,8 @@ int main(int argc, char** argv)
     QtFunctions functions;
     QtFolderBrowse folderBrowse;
     QtLinkOpener linkOpener;
-    const Shell shell{audio, functions, folderBrowse, linkOpener, messageBoxes};
+    QtClipboard clipboard;
+    const Shell shell{audio, functions, folderBrowse, linkOpener, messageBoxes, clipboard};
 
     const ProgramFolder folder = ChooseProgramFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));

@@ -3,40 +3,21 @@
 #include "preview/folder_files.h"
 #include "preview/preview_cache.h"
 #include "wave/durability.h"
-#include "wave/whole_file.h"
+#include "wave/wave_conversion.h"
 #include "wave/write_run.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <array>
 
 namespace {
 
-constexpr qint64 CopyBufferBytes = 64 * 1024;
-
-// The copy appears whole or not at all, as the writer's own files do; like
-// the cache it comes from, it is rebuilt at will and never flushed.
-std::expected<void, Error> CopyWhole(const QString& source, const QString& target)
+// The drag's file appears whole or not at all, as the writer's own files
+// do; like the cache it comes from, it is rebuilt at will and never flushed.
+std::expected<void, Error> MakeDragCopy(const QString& cacheFile, const QString& target, SampleFormat format)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return std::unexpected(Error{QDir::toNativeSeparators(source),
-            QStringLiteral("cannot be read: ") + in.errorString()});
     WriteRun run(Durability::None);
-    auto out = run.Create(target);
-    if (!out)
-        return std::unexpected(out.error());
-    std::array<char, CopyBufferBytes> buffer;
-    for (qint64 got; (got = in.read(buffer.data(), CopyBufferBytes)) != 0;) {
-        if (got < 0)
-            return std::unexpected(Error{QDir::toNativeSeparators(source),
-                QStringLiteral("cannot be read: ") + in.errorString()});
-        if (auto written = out->Write(buffer.data(), got); !written)
-            return written;
-    }
-    return out->Commit();
+    return ConvertWaveFile(cacheFile, target, format, run);
 }
 
 std::expected<void, Error> MakeFolder(const QString& folder)
@@ -46,13 +27,14 @@ std::expected<void, Error> MakeFolder(const QString& folder)
     return std::unexpected(Error{QDir::toNativeSeparators(folder), QStringLiteral("the folder cannot be created")});
 }
 
-QString UniqueName(const QString& name, const QSet<QString>& taken)
+QString UniqueName(const QString& name, const QSet<QString>& taken, SampleFormat format)
 {
     if (!taken.contains(name))
         return name;
-    const QString stem = name.chopped(QStringLiteral(".wav").size());
+    const QString extension = FormatExtension(format);
+    const QString stem = name.chopped(extension.size());
     for (int number = 2;; ++number) {
-        const QString candidate = QStringLiteral("%1 (%2).wav").arg(stem, QString::number(number));
+        const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem, QString::number(number), extension);
         if (!taken.contains(candidate))
             return candidate;
     }
@@ -149,13 +131,14 @@ std::optional<WaveLabels> PreviewSession::Statistics(const PreviewTarget& target
 }
 
 DragFiles PreviewSession::MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue,
-                                        int bank, bool recordInCatalogue, const NameChoices& names)
+                                        int bank, bool recordInCatalogue, const NameChoices& names,
+                                        SampleFormat format)
 {
     DragBatch batch;
     DragFiles files;
     for (int line : lines) {
         const auto made = MakeDragFile(line, view.ResolveLine(line, catalogue, bank),
-                                       recordInCatalogue ? &catalogue : nullptr, names, batch);
+                                       recordInCatalogue ? &catalogue : nullptr, names, format, batch);
         if (made)
             files.paths.append(*made);
         else
@@ -166,7 +149,7 @@ DragFiles PreviewSession::MakeDragFiles(const QList<int>& lines, const Instrumen
 
 std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::optional<ResolvedLine>& instrument,
                                                            Catalogue* catalogue, const NameChoices& names,
-                                                           DragBatch& batch)
+                                                           SampleFormat format, DragBatch& batch)
 {
     const QString dragFolder = DragFolder();
     if (dragFolder.isEmpty())
@@ -181,14 +164,14 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
         return std::unexpected(cacheFile.error());
 
     const QString name = UniqueName(WaveFileName(entry->name, entry->sequence, pcmFiles[instrument->pcmIndex],
-                                                 names.includeSequence, names.includeBankName),
-                                    batch.names);
+                                                 names.includeSequence, names.includeBankName, format),
+                                    batch.names, format);
     const QString path = QDir(dragFolder).filePath(name);
     if (const auto refusal = FileNameRefusal(dragFolder, name))
         return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});
     if (auto made = MakeFolder(dragFolder); !made)
         return std::unexpected(made.error());
-    if (auto copied = CopyWhole(*cacheFile, path); !copied)
+    if (auto copied = MakeDragCopy(*cacheFile, path, format); !copied)
         return std::unexpected(copied.error());
     batch.names.insert(name);
     return path;

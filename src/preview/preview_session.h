@@ -84,14 +84,17 @@ public:
     // The per-bank statistics; pcmIndex -1 before any conversion of this list.
     const PreviewInfo& Info() const { return info; }
 
-    // Makes a WAV file in the drag folder for each line of `lines` of
-    // `view`, named as the export names it with `names`, and with the bytes
-    // of its cache file (converted first when missing, into statistics of
-    // its own so the per-bank ones keep telling of their bank). Names that
-    // meet twice get " (2)", " (3)" ... before ".wav", so every instrument
-    // arrives. A line whose file cannot be made is left out with its reason.
+    // Makes a file of `format` in the drag folder for each line of `lines`
+    // of `view`, named as the export names it with `names`, and holding the
+    // samples of its cache file (converted first when missing, into
+    // statistics of its own so the per-bank ones keep telling of their
+    // bank): a WAV file's very bytes, so what the export writes. Names that
+    // meet twice get " (2)", " (3)" ... before the extension, so every
+    // instrument arrives. A line whose file cannot be made is left out with
+    // its reason.
     DragFiles MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue, int bank,
-                            bool recordInCatalogue, const NameChoices& names);
+                            bool recordInCatalogue, const NameChoices& names,
+                            SampleFormat format = SampleFormat::Wav);
 
 private:
     // What one drag has learnt so far, so each bank is read and converted
@@ -105,7 +108,8 @@ private:
     bool ListsBank(int pcmIndex) const { return pcmIndex >= 0 && pcmIndex < pcmFiles.size(); }
     std::expected<void, Error> ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue) const;
     std::expected<QString, Error> MakeDragFile(int line, const std::optional<ResolvedLine>& instrument,
-                                               Catalogue* catalogue, const NameChoices& names, DragBatch& batch);
+                                               Catalogue* catalogue, const NameChoices& names, SampleFormat format,
+                                               DragBatch& batch);
     std::expected<DirectoryEntry, Error> Entry(int pcmIndex, EntryIndex entry, DragBatch& batch) const;
     std::expected<QString, Error> EnsureCacheFile(int pcmIndex, EntryIndex entry, Catalogue* catalogue,
                                                   DragBatch& batch) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/audio.h"
+#include "shell/clipboard.h"
 #include "shell/folder_browse.h"
 #include "shell/functions.h"
 #include "shell/link_opener.h"
@@ -15,4 +16,5 @@ struct Shell {
     FolderBrowse& folderBrowse;
     LinkOpener& linkOpener;
     MessageBoxes& messageBoxes;
+    Clipboard& clipboard;
 };

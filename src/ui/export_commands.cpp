@@ -24,9 +24,10 @@ constexpr std::int32_t EstimatedSamplesPerBank = 15;
 } // namespace
 
 ExportCommands::ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
-                               const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder)
+                               const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder,
+                               const SampleFormat& format)
     : window(window), controls(controls), messageBoxes(messageBoxes), pcmFolder(pcmFolder), catalogue(catalogue),
-      outputFolder(outputFolder)
+      outputFolder(outputFolder), format(format)
 {
     connect(controls.convertSelected, &QPushButton::clicked, this, &ExportCommands::ConvertSelected);
     connect(controls.convertAll, &QPushButton::clicked, this, &ExportCommands::ConvertAll);
@@ -36,10 +37,20 @@ ExportCommands::~ExportCommands() = default;
 
 void ExportCommands::ConvertSelected()
 {
-    emit ExportStarted();
     const QList<ExportBank> banks = SelectedBanks();
+    ExportChosen(banks, std::int32_t(banks.size()) * EstimatedSamplesPerBank);
+}
+
+void ExportCommands::ExportInstruments(const QList<PickedEntry>& picked)
+{
+    ExportChosen(PickedBanks(pcmFolder, BankTexts(), picked), std::int32_t(picked.size()));
+}
+
+void ExportCommands::ExportChosen(const QList<ExportBank>& banks, std::int32_t total)
+{
+    emit ExportStarted();
     progressDone = 0;
-    progressTotal = std::int32_t(banks.size()) * EstimatedSamplesPerBank;
+    progressTotal = banks.isEmpty() ? 0 : total;
     if (progressTotal <= 0) {
         messageBoxes.Show(&window, QStringLiteral("Nothing selected"), MessageIcon::Warning);
     } else {
@@ -75,6 +86,14 @@ void ExportCommands::ConvertAll()
     emit Finished();
 }
 
+QStringList ExportCommands::BankTexts() const
+{
+    QStringList texts;
+    for (int row = 0; row < controls.banks->count(); ++row)
+        texts.append(controls.banks->item(row)->text());
+    return texts;
+}
+
 QList<ExportBank> ExportCommands::SelectedBanks() const
 {
     QList<ExportBank> banks;
@@ -88,8 +107,8 @@ QList<ExportBank> ExportCommands::SelectedBanks() const
 QList<ExportBank> ExportCommands::ListedBanks() const
 {
     QList<ExportBank> banks;
-    for (int row = 0; row < controls.banks->count(); ++row)
-        banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt, std::nullopt});
+    for (const QString& text : BankTexts())
+        banks.append(ExportBank{pcmFolder, text, std::nullopt, std::nullopt});
     return banks;
 }
 
@@ -116,7 +135,7 @@ void ExportCommands::HideProgressForm()
 
 ExportRunResult ExportCommands::Run(const QList<ExportBank>& banks)
 {
-    ExportRunResult run = RunExport(banks, outputFolder, Choices(), this);
+    ExportRunResult run = RunExport(banks, outputFolder, Choices(), this, format);
     progressDone = run.samplesStarted;
     return run;
 }

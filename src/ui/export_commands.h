@@ -1,6 +1,8 @@
 #pragma once
 
 #include "export/export_run.h"
+#include "export/picked_entries.h"
+#include "wave/sample_format.h"
 
 #include <QObject>
 #include <QString>
@@ -25,9 +27,11 @@ struct ExportControls {
     QCheckBox* includeBankName = nullptr;    // "Include RAM Extension"
 };
 
-// The two export buttons: every selected bank, or every listed bank, run
-// through the core's one export run into the output folder with the
-// progress window showing, then the number of files reported. The window
+// The two export buttons and "Export Instruments…": every selected bank,
+// every listed bank, or the instruments picked in the instrument list, run
+// through the core's one export run into the output folder in the format
+// the "Format" menu chose, with the progress window showing, then the
+// number of files reported. The window
 // follows through the signals: it is locked while the run goes, shows the
 // progress caption, and resets itself when the command is done.
 class ExportCommands : public QObject, private ExportObserver {
@@ -35,9 +39,11 @@ class ExportCommands : public QObject, private ExportObserver {
 
 public:
     // `window` is the window the boxes and the progress window stand over;
-    // `pcmFolder` and `catalogue` are the window's own, read at each command.
+    // `pcmFolder`, `catalogue` and `format` are the window's own, read at
+    // each command.
     ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
-                   const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder);
+                   const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder,
+                   const SampleFormat& format);
     ~ExportCommands() override;
 
     // "Conv. Selected to WAV": the selected banks, first to last, against an
@@ -45,6 +51,9 @@ public:
     void ConvertSelected();
     // "Convert All to WAV": every listed bank, against the catalogue count.
     void ConvertAll();
+    // "Export Instruments…": the instruments `picked`, with the names and
+    // prefixes of the bank export, against their count.
+    void ExportInstruments(const QList<PickedEntry>& picked);
 
     // The samples whose extraction has begun, and the total expected; both
     // keep their values after a command until the next one resets them.
@@ -64,8 +73,12 @@ signals:
 
 private:
     void SampleStarted(const QString& bankText, int k, int n, std::int32_t samplesStarted) override;
+    QStringList BankTexts() const;
     QList<ExportBank> SelectedBanks() const;
     QList<ExportBank> ListedBanks() const;
+    // A command over `banks` against `total` samples; none to do is
+    // "Nothing selected".
+    void ExportChosen(const QList<ExportBank>& banks, std::int32_t total);
     NameChoices Choices() const;
     void ShowProgressForm();
     void HideProgressForm();
@@ -80,6 +93,7 @@ private:
     const QString& pcmFolder;
     const Catalogue& catalogue;
     QString outputFolder;
+    const SampleFormat& format;
     std::unique_ptr<ProgressForm> progress;
     std::int32_t progressDone = 0;
     std::int32_t progressTotal = 0;

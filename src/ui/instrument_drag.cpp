@@ -28,9 +28,10 @@ bool IsLeftPress(const QMouseEvent& press)
 } // namespace
 
 InstrumentDrag::InstrumentDrag(QWidget& window, const DragControls& controls, MessageBoxes& messageBoxes,
-                               PreviewSession& session, const InstrumentView& view, Catalogue& catalogue)
+                               PreviewSession& session, const InstrumentView& view, Catalogue& catalogue,
+                               const SampleFormat& format)
     : window(window), controls(controls), messageBoxes(messageBoxes), session(session), view(view),
-      catalogue(catalogue)
+      catalogue(catalogue), format(format)
 {
     setObjectName(QStringLiteral("InstrumentDrag"));
     QListWidget* list = controls.instruments;
@@ -142,7 +143,8 @@ void InstrumentDrag::ReportFailures(const QList<Error>& failures)
 {
     if (failures.isEmpty())
         return;
-    QStringList lines{QStringLiteral("These instruments could not be handed over as WAV files:")};
+    QStringList lines{
+        QStringLiteral("These instruments could not be handed over as %1 files:").arg(FormatName(format))};
     for (const Error& failure : failures)
         lines.append(failure.text());
     messageBoxes.Show(&window, lines.join(u'\n'), MessageIcon::Warning);
@@ -152,7 +154,7 @@ std::unique_ptr<QMimeData> InstrumentDrag::MimeDataFor(const QList<int>& rows, Q
 {
     const int bank = ChooseBank(SelectionOf(*controls.banks)).bank;
     const DragFiles files = session.MakeDragFiles(rows, view, catalogue, bank, controls.selectAll->isChecked(),
-        NameChoices{controls.includeSequence->isChecked(), controls.includeBankName->isChecked()});
+        NameChoices{controls.includeSequence->isChecked(), controls.includeBankName->isChecked()}, format);
     QList<QUrl> urls;
     for (const QString& path : files.paths)
         urls.append(QUrl::fromLocalFile(path));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/error.h"
+#include "wave/sample_format.h"
 
 #include <QList>
 #include <QObject>
@@ -28,10 +29,10 @@ struct DragControls {
     QCheckBox* includeBankName = nullptr;  // "Include RAM Extension"
 };
 
-// Drags the selected lines of the instrument list out as WAV files, one per
-// instrument, named as the export names them with the prefix boxes as they
-// stand; the preview session makes them from its cache files, so their
-// bytes are the export's. A drag starts from a press on a line that is
+// Drags the selected lines of the instrument list out as files of the
+// format the "Format" menu chose, one per instrument, named as the export
+// names them with the prefix boxes as they stand; the preview session makes
+// them from its cache files, so their bytes are the export's. A drag starts from a press on a line that is
 // already selected; a press on any other line keeps its list meaning
 // (drawing a selection). Dragging changes neither the selection nor the
 // info panel: the press that may start a drag is held back until the mouse
@@ -45,13 +46,14 @@ public:
     // since no test can perform a real drag.
     using DragRunner = std::function<void(std::unique_ptr<QMimeData>)>;
 
-    // `window` is the window its boxes stand over; `view` and `catalogue`
-    // are the window's own.
+    // `window` is the window its boxes stand over; `view`, `catalogue` and
+    // `format` are the window's own.
     InstrumentDrag(QWidget& window, const DragControls& controls, MessageBoxes& messageBoxes,
-                   PreviewSession& session, const InstrumentView& view, Catalogue& catalogue);
+                   PreviewSession& session, const InstrumentView& view, Catalogue& catalogue,
+                   const SampleFormat& format);
     ~InstrumentDrag() override;
 
-    // Makes the WAV files of instrument list lines `rows` in the drag folder
+    // Makes the files of instrument list lines `rows` in the drag folder
     // and returns their URLs (text/uri-list) in the order of `rows`. A line
     // whose file cannot be made is left out with its reason in `failures`.
     std::unique_ptr<QMimeData> MimeDataFor(const QList<int>& rows, QList<Error>& failures);
@@ -76,6 +78,7 @@ private:
     PreviewSession& session;
     const InstrumentView& view;
     Catalogue& catalogue;
+    const SampleFormat& format;
     DragRunner runDrag;
     // The press held back while it is not yet known to be a click or a drag.
     std::unique_ptr<QMouseEvent> heldPress;

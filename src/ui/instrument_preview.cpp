@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -55,7 +56,13 @@ bool InstrumentPreview::eventFilter(QObject* watched, QEvent* event)
 {
     QListWidget* list = controls.instruments;
     const bool key = watched == list && event->type() == QEvent::KeyPress;
-    const bool press = watched == list->viewport() && IsPress(event->type());
+    bool press = watched == list->viewport() && IsPress(event->type());
+    if (press) {
+        // A right click opens the context menu: it moves the current line,
+        // as in any list, but previews nothing until "Play" is chosen.
+        rightClick = static_cast<const QMouseEvent&>(*event).button() == Qt::RightButton;
+        press = !rightClick;
+    }
     if (key || press) {
         // One key press or one click (press to release) previews at most once.
         inUserInput = true;
@@ -87,7 +94,8 @@ void InstrumentPreview::OnSelectionChanged()
 // A click on the line that was already current moved nothing on its press.
 void InstrumentPreview::OnItemClicked()
 {
-    PreviewOncePerInput();
+    if (!rightClick)
+        PreviewOncePerInput();
 }
 
 void InstrumentPreview::PreviewOncePerInput()

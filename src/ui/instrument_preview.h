@@ -100,4 +100,6 @@ private:
     bool inUserInput = false;
     bool inputIsKey = false;
     bool previewedInInput = false;
+    // The last press on the list was of the right button.
+    bool rightClick = false;
 };

@@ -8,6 +8,7 @@
 #include "ui/waveform_view.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -161,8 +162,10 @@ void BuildLists(QWidget* client, MainControls& c)
     c.listPcm = AddList(client, "ListPCM", QStringLiteral("PCM files"), TwipRect(120, 360, 1545, 4590));
     c.listInstruments =
         AddList(client, "ListInstruments", QStringLiteral("Instruments"), TwipRect(1715, 360, 1920, 4590));
-    // The keys and the drag have no button of their own, so the list names them.
-    c.listInstruments->setToolTip(QStringLiteral("Space: play again, Esc: stop; drag lines out as WAV files"));
+    // The keys, the menu and the drag have no button of their own, so the
+    // list names them.
+    c.listInstruments->setToolTip(QStringLiteral(
+        "Space: play again, Esc: stop; right click or Menu key: more; drag lines out as sound files"));
 }
 
 void BuildSearch(QWidget* client, MainControls& c)
@@ -295,6 +298,29 @@ void GrowToFit(QWidget* client, const MainControls& c)
         play.size().expandedTo(c.buttonPlay->sizeHint())));
 }
 
+QAction* AddFormat(QMenu* menu, QActionGroup* group, const char* name, const QString& caption)
+{
+    QAction* action = AddItem(menu, name, caption);
+    action->setCheckable(true);
+    group->addAction(action);
+    return action;
+}
+
+// Nothing is stored, so every start writes WAV files until another format
+// is chosen.
+void BuildFormatMenu(MainMenus& menus)
+{
+    menus.format = menus.file->addMenu(QStringLiteral("Format"));
+    menus.format->setObjectName(QStringLiteral("MFormat"));
+    menus.format->menuAction()->setObjectName(QStringLiteral("MFormat"));
+    auto* group = new QActionGroup(menus.format);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    menus.formatWav = AddFormat(menus.format, group, "MFormatWav", QStringLiteral("WAV"));
+    menus.formatFlac = AddFormat(menus.format, group, "MFormatFlac", QStringLiteral("FLAC"));
+    menus.formatAiff = AddFormat(menus.format, group, "MFormatAiff", QStringLiteral("AIFF"));
+    menus.formatWav->setChecked(true);
+}
+
 } // namespace
 
 MainControls BuildMainControls(QWidget* client)
@@ -320,6 +346,7 @@ MainMenus BuildMainMenus(QMenuBar* menuBar)
     menus.file = AddMenu(menuBar, "MFile", QStringLiteral("File"));
     menus.pcmPath = AddItem(menus.file, "MPCMPath", QStringLiteral("PCM Path"));
     menus.openWavFolder = AddItem(menus.file, "MOpenWavFolder", QStringLiteral("Open WAV Folder"));
+    BuildFormatMenu(menus);
     menus.file->addSeparator();
     menus.exit = AddItem(menus.file, "MFExit", QStringLiteral("Exit"));
     menus.help = AddMenu(menuBar, "MHelp", QStringLiteral("Help"));

@@ -46,6 +46,12 @@ struct MainMenus {
     QMenu* file = nullptr;
     QAction* pcmPath = nullptr;
     QAction* openWavFolder = nullptr;
+    // "Format": what the exports and the drag-out write, one of the three
+    // checked, WAV at every start.
+    QMenu* format = nullptr;
+    QAction* formatWav = nullptr;
+    QAction* formatFlac = nullptr;
+    QAction* formatAiff = nullptr;
     QAction* exit = nullptr;
     QMenu* help = nullptr;
     QAction* about = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/about_form.h"
 #include "ui/export_commands.h"
 #include "ui/instrument_drag.h"
+#include "ui/instrument_menu.h"
 #include "ui/instrument_preview.h"
 #include "ui/keyboard_audition.h"
 #include "ui/list_views.h"
@@ -77,7 +78,7 @@ void MainForm::MakeFeatures()
 
     exportCommands = std::make_unique<ExportCommands>(*this,
         ExportControls{c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.listPcm, c.checkSeq, c.checkRam},
-        shell.messageBoxes, state.pcmFolder, state.catalogue, OutputFolder(state.programFolder));
+        shell.messageBoxes, state.pcmFolder, state.catalogue, OutputFolder(state.programFolder), state.format);
     connect(exportCommands.get(), &ExportCommands::ExportStarted, this, [this] { setEnabled(false); });
     connect(exportCommands.get(), &ExportCommands::ExportEnded, this, [this] { setEnabled(true); });
     connect(exportCommands.get(), &ExportCommands::ProgressCaption, this, &MainForm::ShowProgressCaption);
@@ -94,10 +95,27 @@ void MainForm::MakeFeatures()
 
     drag = std::make_unique<InstrumentDrag>(*this,
         DragControls{c.listInstruments, c.listPcm, c.checkSelectAll, c.checkSeq, c.checkRam},
-        shell.messageBoxes, session, state.view, state.catalogue);
+        shell.messageBoxes, session, state.view, state.catalogue, state.format);
 
     wavFolder = std::make_unique<WavFolderCommand>(
         menus.openWavFolder, OutputFolder(state.programFolder), shell.linkOpener, shell.messageBoxes, this);
+
+    instrumentMenu = std::make_unique<InstrumentMenu>(*this,
+        InstrumentMenuControls{c.listInstruments, c.listPcm, menus.openWavFolder}, shell.clipboard,
+        shell.messageBoxes, state.view, state.catalogue);
+    connect(instrumentMenu.get(), &InstrumentMenu::PlayRequested, preview.get(), &InstrumentPreview::PlayInstrument);
+    connect(instrumentMenu.get(), &InstrumentMenu::ExportRequested, exportCommands.get(),
+            &ExportCommands::ExportInstruments);
+    FollowFormatMenu();
+}
+
+void MainForm::FollowFormatMenu()
+{
+    const QList<std::pair<QAction*, SampleFormat>> items = {
+        {menus.formatWav, SampleFormat::Wav}, {menus.formatFlac, SampleFormat::Flac},
+        {menus.formatAiff, SampleFormat::Aiff}};
+    for (const auto& [action, format] : items)
+        connect(action, &QAction::triggered, this, [this, format = format] { state.format = format; });
 }
 
 MainForm::~MainForm() = default;

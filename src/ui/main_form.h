@@ -11,6 +11,7 @@
 
 class ExportCommands;
 class InstrumentDrag;
+class InstrumentMenu;
 class InstrumentPreview;
 class KeyboardAudition;
 class ListViews;
@@ -61,6 +62,7 @@ public:
     ExportCommands& Exports() { return *exportCommands; }
     InstrumentPreview& Preview() { return *preview; }
     InstrumentDrag& Drag() { return *drag; }
+    InstrumentMenu& InstrumentsMenu() { return *instrumentMenu; }
 
 signals:
     // "About" was chosen.
@@ -80,6 +82,7 @@ private:
     void ClearInstrumentList();
     void MakeFeatures();
     void ShowProgressCaption(const QString& caption);
+    void FollowFormatMenu();
     // Makes `folder` the PCM folder and lists its banks, as "PCM Path" does.
     void UsePcmFolder(const QString& folder);
     void ShutDown();
@@ -98,4 +101,5 @@ private:
     std::unique_ptr<KeyboardAudition> audition;
     std::unique_ptr<InstrumentDrag> drag;
     std::unique_ptr<WavFolderCommand> wavFolder;
+    std::unique_ptr<InstrumentMenu> instrumentMenu;
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/instrument_view.h"
+#include "wave/sample_format.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,4 +16,7 @@ struct MainState {
     Catalogue catalogue;
     QString lastBankSize;   // decimal size of the bank whose header was read last
     InstrumentView view;    // which lines the instrument list holds and what each one is
+    // What the exports and the drag-out write, as the "Format" menu chose;
+    // never stored, so every start writes WAV.
+    SampleFormat format = SampleFormat::Wav;
 };

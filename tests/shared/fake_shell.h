@@ -72,6 +72,13 @@ public:
     QList<Box> boxes;
 };
 
+class FakeClipboard final : public Clipboard {
+public:
+    void SetText(const QString& text) override { texts.append(text); }
+
+    QStringList texts;  // every text put on the clipboard, the last one on it now
+};
+
 // All fakes together, with the Shell a window takes.
 struct FakeShell {
     FakeAudio audio;
@@ -79,6 +86,7 @@ struct FakeShell {
     FakeFolderBrowse folderBrowse;
     FakeLinkOpener linkOpener;
     FakeMessageBoxes messageBoxes;
+    FakeClipboard clipboard;
 
-    Shell shell() { return Shell{audio, functions, folderBrowse, linkOpener, messageBoxes}; }
+    Shell shell() { return Shell{audio, functions, folderBrowse, linkOpener, messageBoxes, clipboard}; }
 };

@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "sound_decoding.h"
 #include "ui/export_commands.h"
 #include "ui/export_report.h"
 #include "ui/main_form.h"
@@ -6,6 +7,7 @@
 #include "ui/progress_form.h"
 #include "wave/wave_names.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -213,6 +215,46 @@ private slots:
         QCOMPARE(bytes.size(), 44 + 4);
         QVERIFY(bytes.startsWith("RIFF"));
         QCOMPARE(bytes.mid(44), QByteArray::fromHex("0200feff"));
+    }
+
+    // The "Format" menu's choice holds for every export until another is
+    // chosen, the window's reset after each export included.
+    void formatOfTheMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("majorFormat");
+        QTest::newRow("FLAC") << "MFormatFlac" << ".flac" << int(SF_FORMAT_FLAC);
+        QTest::newRow("AIFF") << "MFormatAiff" << ".aif" << int(SF_FORMAT_AIFF);
+    }
+    void formatOfTheMenu()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, extension);
+        QFETCH(int, majorFormat);
+        Samples(Program(), "a.pcm", 2);
+        Samples(Program(), "b.pcm", 1, "T");
+        Open();
+        auto* choice = form->findChild<QAction*>(item);
+        choice->trigger();
+        Convert(true);
+        QCOMPARE(Wavs(), QStringList({"a.pcm_00_S01" + extension, "a.pcm_01_S02" + extension,
+                                      "b.pcm_00_T01" + extension}));
+        VerifyBox(0, Finished(3), MessageIcon::Information);
+        const DecodedSound second = DecodeWithLibsndfile(QDir(Output()).filePath("a.pcm_01_S02" + extension));
+        QCOMPARE(second.format, majorFormat | SF_FORMAT_PCM_16);
+        QCOMPARE(second.rate, 22050);
+        QVERIFY(second.bigEndianSamples == BigEndianSamples({2, -2}));
+
+        QVERIFY(choice->isChecked());
+        QDir(Output()).removeRecursively();
+        ClickRow(1);
+        Convert(false);
+        QCOMPARE(Wavs(), QStringList{"b.pcm_00_T01" + extension});
+        form->findChild<QAction*>("MFormatWav")->trigger();
+        ClickRow(1);
+        Convert(false);
+        QCOMPARE(Wavs(), QStringList({"b.pcm_00_T01" + extension, "b.pcm_00_T01.wav"}));
     }
 
     void exportAllCountsEveryListedBank()

@@ -5,6 +5,7 @@
 #include "wave/wave_names.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -134,28 +135,41 @@ private slots:
         QTest::addColumn<QStringList>("names");
         // The export's names with both boxes checked, one per instrument.
         QTest::addColumn<QStringList>("exported");
+        QTest::addColumn<QString>("format");  // the "Format" menu's item
 
         QTest::newRow("per bank, both prefixes")
             << "per bank" << QString() << true << true << QList<int>{0, 1}
             << QStringList{"A.pcm_07_Grand Piano.wav", "A.pcm_12_Strings.wav"}
-            << QStringList{"A.pcm_07_Grand Piano.wav", "A.pcm_12_Strings.wav"};
+            << QStringList{"A.pcm_07_Grand Piano.wav", "A.pcm_12_Strings.wav"} << "MFormatWav";
         // The export would let the second Grand Piano replace the first; a
         // drag hands over both.
         QTest::newRow("per bank, no prefixes, one name twice")
             << "per bank" << QString() << false << false << QList<int>{0, 1, 2}
             << QStringList{"Grand Piano.wav", "Strings.wav", "Grand Piano (2).wav"}
-            << QStringList{"A.pcm_07_Grand Piano.wav", "A.pcm_12_Strings.wav", "A.pcm_03_Grand Piano.wav"};
+            << QStringList{"A.pcm_07_Grand Piano.wav", "A.pcm_12_Strings.wav", "A.pcm_03_Grand Piano.wav"}
+            << "MFormatWav";
+        // In the other formats the files are what their export writes too;
+        // the preview itself stays WAV.
+        QTest::newRow("per bank, no prefixes, one name twice, FLAC")
+            << "per bank" << QString() << false << false << QList<int>{0, 1, 2}
+            << QStringList{"Grand Piano.flac", "Strings.flac", "Grand Piano (2).flac"}
+            << QStringList{"A.pcm_07_Grand Piano.flac", "A.pcm_12_Strings.flac", "A.pcm_03_Grand Piano.flac"}
+            << "MFormatFlac";
+        QTest::newRow("filtered, both prefixes, AIFF")
+            << "filtered" << QStringLiteral("B") << true << true << QList<int>{0, 1}
+            << QStringList{"B.pcm_00_Bell.aif", "B.pcm_255_Low Bass.aif"}
+            << QStringList{"B.pcm_00_Bell.aif", "B.pcm_255_Low Bass.aif"} << "MFormatAiff";
         QTest::newRow("per bank, sequence only")
             << "per bank" << QString() << true << false << QList<int>{2}
-            << QStringList{"03_Grand Piano.wav"} << QStringList{"A.pcm_03_Grand Piano.wav"};
+            << QStringList{"03_Grand Piano.wav"} << QStringList{"A.pcm_03_Grand Piano.wav"} << "MFormatWav";
         QTest::newRow("catalogue, bank name only, two banks")
             << "catalogue" << QString() << false << true << QList<int>{1, 3, 4}
             << QStringList{"A.pcm_Strings.wav", "B.pcm_Bell.wav", "B.pcm_Low Bass.wav"}
-            << QStringList{"A.pcm_12_Strings.wav", "B.pcm_00_Bell.wav", "B.pcm_255_Low Bass.wav"};
+            << QStringList{"A.pcm_12_Strings.wav", "B.pcm_00_Bell.wav", "B.pcm_255_Low Bass.wav"} << "MFormatWav";
         QTest::newRow("filtered, both prefixes")
             << "filtered" << QStringLiteral("B") << true << true << QList<int>{0, 1}
             << QStringList{"B.pcm_00_Bell.wav", "B.pcm_255_Low Bass.wav"}
-            << QStringList{"B.pcm_00_Bell.wav", "B.pcm_255_Low Bass.wav"};
+            << QStringList{"B.pcm_00_Bell.wav", "B.pcm_255_Low Bass.wav"} << "MFormatWav";
     }
     void namesAndBytes()
     {
@@ -166,8 +180,10 @@ private slots:
         QFETCH(QList<int>, rows);
         QFETCH(QStringList, names);
         QFETCH(QStringList, exported);
+        QFETCH(QString, format);
         auto form = Open();
         const MainControls& c = form->Controls();
+        form->findChild<QAction*>(format)->trigger();
         ShowView(*form, view, search);
         // One preview first, so there are labels and statistics to keep.
         ClickRow(c.listInstruments, 0);
@@ -194,6 +210,8 @@ private slots:
         }
         QVERIFY(Look(*form) == before);
         QCOMPARE(fakes->audio.played, audio);
+        for (const QString& cached : QDir(PreviewFolder()).entryList(QDir::Files))
+            QVERIFY2(cached.endsWith(".wav"), qPrintable(cached));
         QCOMPARE(form->Preview().Extractions(), extractions);
         QCOMPARE(form->Preview().Info().pcmIndex, statisticsBank);
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());

@@ -53,7 +53,8 @@ private:
 
     std::unique_ptr<MainForm> Open()
     {
-        const Shell shell{*audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, fakes->messageBoxes};
+        const Shell shell{*audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, fakes->messageBoxes,
+                          fakes->clipboard};
         return Shown(std::make_unique<MainForm>(shell, programFolder->path()));
     }
 

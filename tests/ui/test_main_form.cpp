@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -253,14 +254,26 @@ private slots:
         QCOMPARE(help->title(), QStringLiteral("Help"));
 
         const QList<QAction*> items = file->actions();
-        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.size(), 5);
         QCOMPARE(items[0]->objectName(), QStringLiteral("MPCMPath"));
         QCOMPARE(items[0]->text(), QStringLiteral("PCM Path"));
         QCOMPARE(items[1]->objectName(), QStringLiteral("MOpenWavFolder"));
         QCOMPARE(items[1]->text(), QStringLiteral("Open WAV Folder"));
-        QVERIFY(items[2]->isSeparator());
-        QCOMPARE(items[3]->objectName(), QStringLiteral("MFExit"));
-        QCOMPARE(items[3]->text(), QStringLiteral("Exit"));
+        auto* format = form->findChild<QMenu*>("MFormat");
+        QVERIFY(format);
+        QCOMPARE(items[2], format->menuAction());
+        QCOMPARE(format->title(), QStringLiteral("Format"));
+        QVERIFY(items[3]->isSeparator());
+        QCOMPARE(items[4]->objectName(), QStringLiteral("MFExit"));
+        QCOMPARE(items[4]->text(), QStringLiteral("Exit"));
+        // Three exclusive choices, WAV at every start.
+        QStringList formats;
+        for (const QAction* choice : format->actions()) {
+            QVERIFY(choice->isCheckable());
+            QVERIFY(choice->actionGroup() && choice->actionGroup()->isExclusive());
+            formats.append(choice->objectName() + ':' + choice->text() + (choice->isChecked() ? "*" : ""));
+        }
+        QCOMPARE(formats, QStringList({"MFormatWav:WAV*", "MFormatFlac:FLAC", "MFormatAiff:AIFF"}));
         QCOMPARE(help->actions().size(), 1);
         QCOMPARE(help->actions()[0]->objectName(), QStringLiteral("MHAbout"));
         QCOMPARE(help->actions()[0]->text(), QStringLiteral("About"));

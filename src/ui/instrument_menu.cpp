@@ -1,0 +1,123 @@
+#include "instrument_menu.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/instrument_view.h"
+#include "shell/clipboard.h"
+#include "shell/message_boxes.h"
+#include "ui/bank_list_selection.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+// The keys that open a context menu from the keyboard on Linux desktops.
+bool OpensMenu(const QKeyEvent& key)
+{
+    const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+           || (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+} // namespace
+
+InstrumentMenu::InstrumentMenu(QWidget& window, const InstrumentMenuControls& controls, Clipboard& clipboard,
+                               MessageBoxes& messageBoxes, const InstrumentView& view, const Catalogue& catalogue)
+    : window(window), controls(controls), clipboard(clipboard), messageBoxes(messageBoxes), view(view),
+      catalogue(catalogue)
+{
+    setObjectName(QStringLiteral("InstrumentMenu"));
+    menu = new QMenu(controls.instruments);
+    menu->setObjectName(QStringLiteral("MInstruments"));
+    play = AddItem(menu, "MIPlay", QStringLiteral("Play"));
+    copyName = AddItem(menu, "MICopyName", QStringLiteral("Copy Name"));
+    menu->addSeparator();
+    exportInstruments = AddItem(menu, "MIExportInstruments", QStringLiteral("Export Instruments\u2026"));
+    menu->addAction(controls.openWavFolder);
+    connect(play, &QAction::triggered, this, &InstrumentMenu::PlayRequested);
+    connect(copyName, &QAction::triggered, this, &InstrumentMenu::CopyCurrentName);
+    connect(exportInstruments, &QAction::triggered, this, &InstrumentMenu::ExportSelected);
+    controls.instruments->installEventFilter(this);
+    controls.instruments->viewport()->installEventFilter(this);
+}
+
+// A right click reaches the list's inside as a context menu event of the
+// mouse; the keys are taken here, and the context menu event that some
+// platforms send for the Menu key as well is dropped, so the menu opens
+// once.
+bool InstrumentMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    QListWidget* list = controls.instruments;
+    if (event->type() == QEvent::KeyPress && watched == list && OpensMenu(static_cast<QKeyEvent&>(*event))) {
+        ShowAt(KeyboardPlace());
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu && (watched == list || watched == list->viewport())) {
+        const auto& request = static_cast<QContextMenuEvent&>(*event);
+        if (request.reason() == QContextMenuEvent::Mouse)
+            ShowAt(request.globalPos());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Below the current line, as a menu opened from the keyboard stands in a list.
+QPoint InstrumentMenu::KeyboardPlace() const
+{
+    const QListWidget* list = controls.instruments;
+    QPoint place = list->viewport()->rect().topLeft();
+    if (const QListWidgetItem* current = list->currentItem()) {
+        const QRect line = list->visualItemRect(current);
+        if (list->viewport()->rect().intersects(line))
+            place = line.bottomLeft();
+    }
+    return list->viewport()->mapToGlobal(place);
+}
+
+void InstrumentMenu::ShowAt(const QPoint& globalPlace)
+{
+    const QListWidget* list = controls.instruments;
+    const bool current = list->currentItem() != nullptr;
+    play->setEnabled(current);
+    copyName->setEnabled(current);
+    exportInstruments->setEnabled(!list->selectedItems().isEmpty());
+    menu->popup(globalPlace);
+}
+
+void InstrumentMenu::CopyCurrentName()
+{
+    if (const QListWidgetItem* current = controls.instruments->currentItem())
+        clipboard.SetText(current->text());
+}
+
+// Lines of two banks listed one after the other cannot be told apart, as
+// for a preview or a drag; in the catalogue views every line names its bank.
+void InstrumentMenu::ExportSelected()
+{
+    const BankChoice bank = ChooseBank(SelectionOf(*controls.banks));
+    if (bank.severalSelected && view.CurrentKind() == InstrumentView::Kind::PerBank) {
+        messageBoxes.Show(&window, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
+        return;
+    }
+    QList<int> rows;
+    for (const QModelIndex& index : controls.instruments->selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<PickedEntry> picked;
+    for (const int row : rows) {
+        if (const auto instrument = view.ResolveLine(row, catalogue, bank.bank))
+            picked.append(PickedEntry{instrument->pcmIndex, instrument->entryIndex});
+    }
+    emit ExportRequested(picked);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "export/picked_entries.h"
+
+#include <QList>
+#include <QObject>
+
+class Catalogue;
+class Clipboard;
+class InstrumentView;
+class MessageBoxes;
+class QAction;
+class QListWidget;
+class QMenu;
+class QPoint;
+class QWidget;
+
+// The controls the menu reads.
+struct InstrumentMenuControls {
+    QListWidget* instruments = nullptr;  // ListInstruments: the menu is its own
+    QListWidget* banks = nullptr;        // ListPCM: which bank the per-bank lines are
+    QAction* openWavFolder = nullptr;    // the File menu's "Open WAV Folder", shared
+};
+
+// The instrument list's context menu, opened by a right click or by the
+// Menu key (or Shift+F10): "Play" plays the current instrument as Space
+// does, "Copy Name" puts its name on the clipboard, "Export Instruments…"
+// exports the selected lines, and "Open WAV Folder" is the File menu's.
+class InstrumentMenu : public QObject {
+    Q_OBJECT
+
+public:
+    // `window` is the window its boxes stand over; `view` and `catalogue`
+    // are the window's own.
+    InstrumentMenu(QWidget& window, const InstrumentMenuControls& controls, Clipboard& clipboard,
+                   MessageBoxes& messageBoxes, const InstrumentView& view, const Catalogue& catalogue);
+
+    // The menu, shown or not.
+    QMenu& Menu() const { return *menu; }
+    QAction& Play() const { return *play; }
+    QAction& CopyName() const { return *copyName; }
+    QAction& ExportInstruments() const { return *exportInstruments; }
+
+    // Opens the menu at `globalPlace`, its items enabled as the list stands.
+    void ShowAt(const QPoint& globalPlace);
+
+signals:
+    // "Play": the current instrument is to play again.
+    void PlayRequested();
+    // "Export Instruments…": the instruments of the selected lines, in
+    // their order.
+    void ExportRequested(const QList<PickedEntry>& instruments);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CopyCurrentName();
+    void ExportSelected();
+    QPoint KeyboardPlace() const;
+
+    QWidget& window;
+    InstrumentMenuControls controls;
+    Clipboard& clipboard;
+    MessageBoxes& messageBoxes;
+    const InstrumentView& view;
+    const Catalogue& catalogue;
+    QMenu* menu = nullptr;  // a child of the list, which deletes it
+    QAction* play = nullptr;
+    QAction* copyName = nullptr;
+    QAction* exportInstruments = nullptr;
+};
