@@ -2,12 +2,14 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <utility>
 
 std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, const SampleRecordHandler& handle,
-                                               const BeforeSampleRecord& before)
+                                               const BeforeSampleRecord& before, int records)
 {
-    for (EntryIndex index = 0; index < entryCount; ++index) {
+    const int passed = records < 0 ? entryCount : std::min(records, entryCount);
+    for (EntryIndex index = 0; index < passed; ++index) {
         if (before)
             before(index);
         const auto record = ReadSampleRecordHeader(bank, index, entryCount);

@@ -19,9 +19,10 @@ using SampleRecordHandler =
 
 // The pass over the sample records that every conversion of a whole bank
 // makes: `bank` stands after the directory of `entryCount` entries, and the
-// records are handed out in order until the last or the first failure.
+// records are handed out in order until the last or the first failure; or
+// only the first `records` of them, when a pass needs no more.
 std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, const SampleRecordHandler& handle,
-                                               const BeforeSampleRecord& before = {});
+                                               const BeforeSampleRecord& before = {}, int records = -1);
 
 // A bank read up to its first sample record, with the header that says how
 // many records follow.

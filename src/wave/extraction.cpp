@@ -53,6 +53,15 @@ public:
     }
 
     bool Includes(EntryIndex index) const { return !entries || entries->contains(index); }
+    // How many records the pass reads: up to the last entry written, so a
+    // damage past it is none of this scope's concern.
+    int Records() const
+    {
+        if (!entries)
+            return -1;
+        const auto last = std::max_element(entries->begin(), entries->end());
+        return last == entries->end() ? 0 : *last + 1;
+    }
     // The place of the next entry written, as the entries come in order.
     int Next() { return ++reached; }
     int Count() const { return count; }
@@ -124,7 +133,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
             ++result.filesWritten;
         return written;
     };
-    auto pass = ForEachSampleRecord(*bank, entryCount, write, before);
+    auto pass = ForEachSampleRecord(*bank, entryCount, write, before, counted.Records());
     if (encoded) {
         // A file begun before the pass stopped failed first, if any did.
         if (auto finished = encoded->Finish(); !finished)

@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "export/export_run.h"
+#include "export/picked_entries.h"
 #include "wave/wave_header.h"
 #include "wave_expectations.h"
 
@@ -85,6 +86,29 @@ private slots:
         QCOMPARE(Listing(output), (QStringList{"A.pcm_01_One.wav", "A.pcm_02_Two.wav", "Cut.pcm_00_Whole.wav",
                                                "Z.pcm_09_Last.wav"}));
         QCOMPARE(Contents(output + "/A.pcm_01_One.wav"), ExpectedWave(BigEndianSamples({1, 2}), 22050));
+    }
+
+    // The picked entries of several banks, picked in any order, go in one
+    // run bank by bank in the list's order, in the run's format; the
+    // samples not picked are neither written nor counted.
+    void picksOfSeveralBanksInOneRun()
+    {
+        BankBuilder().Add("Other", 3, 44100, BigEndianSamples({7, 8})).Write(banks, "B.pcm");
+        const QStringList pcmFiles{"A.pcm", "B.pcm", "Cut.pcm"};
+        const QList<ExportBank> picked =
+            PickedBanks(banks, pcmFiles, {{2, 0}, {0, 1}, {5, 0}, {1, 0}, {0, 1}, {-1, 0}});
+        QCOMPARE(picked.size(), 3);
+        QCOMPARE(picked[0].bankText, "A.pcm");
+        QCOMPARE(picked[0].entries, QSet<EntryIndex>{1});
+        QCOMPARE(picked[2].bankText, "Cut.pcm");
+        Recorder recorder;
+        const ExportRunResult run = RunExport(picked, output, NameChoices{false, true}, &recorder, SampleFormat::Aiff);
+        QCOMPARE(recorder.events, (QStringList{
+            "start A.pcm 1/3", "sample A.pcm 1/1 run 1", "done A.pcm 1/3 files 1",
+            "start B.pcm 2/3", "sample B.pcm 1/1 run 2", "done B.pcm 2/3 files 1",
+            "start Cut.pcm 3/3", "sample Cut.pcm 1/1 run 3", "done Cut.pcm 3/3 files 1"}));
+        QVERIFY(run.AllDone());
+        QCOMPARE(Listing(output), (QStringList{"A.pcm_Two.aif", "B.pcm_Other.aif", "Cut.pcm_Whole.aif"}));
     }
 
     void namesFollowTheChoices_data()
