@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,6 +31,26 @@ SystemResult<int> Descriptor(int descriptor)
     if (descriptor < 0)
         return std::unexpected(LastError());
     return descriptor;
+}
+
+// All `count` bytes through `call` (a write of `size` bytes from `from`,
+// `done` bytes after the first), or the error that stopped them.
+template <typename Call>
+SystemResult<> WriteAll(const char* bytes, qint64 count, const Call& call)
+{
+    for (qint64 done = 0; done < count;) {
+        const ssize_t written = call(bytes + done, std::size_t(std::min<qint64>(count - done, SSIZE_MAX)), done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::unexpected(LastError());
+        }
+        // A write that takes nothing would loop for ever; the disk is full.
+        if (written == 0)
+            return std::unexpected(SystemError{ENOSPC});
+        done += written;
+    }
+    return {};
 }
 
 // An unnamed file is named through its entry in /proc, the one way that
@@ -94,38 +115,14 @@ SystemResult<int> PosixFileSystem::OpenExisting(int folder, const QByteArray& na
 
 SystemResult<> PosixFileSystem::Write(int file, const char* bytes, qint64 count)
 {
-    while (count > 0) {
-        const ssize_t written = ::write(file, bytes, size_t(std::min<qint64>(count, SSIZE_MAX)));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(LastError());
-        }
-        // A write that takes nothing would loop for ever; the disk is full.
-        if (written == 0)
-            return std::unexpected(SystemError{ENOSPC});
-        bytes += written;
-        count -= written;
-    }
-    return {};
+    return WriteAll(bytes, count, [&](const char* from, std::size_t size, qint64) { return ::write(file, from, size); });
 }
 
 SystemResult<> PosixFileSystem::WriteAt(int file, qint64 offset, const char* bytes, qint64 count)
 {
-    while (count > 0) {
-        const ssize_t written = ::pwrite(file, bytes, size_t(std::min<qint64>(count, SSIZE_MAX)), off_t(offset));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(LastError());
-        }
-        if (written == 0)
-            return std::unexpected(SystemError{ENOSPC});
-        bytes += written;
-        offset += written;
-        count -= written;
-    }
-    return {};
+    return WriteAll(bytes, count, [&](const char* from, std::size_t size, qint64 done) {
+        return ::pwrite(file, from, size, off_t(offset + done));
+    });
 }
 
 SystemResult<> PosixFileSystem::SetPermissions(int file, mode_t permissions)

@@ -1,44 +1,46 @@
 #include "wave/sample_format.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
-constexpr std::array AllFormats = {SampleFormat::Wav, SampleFormat::Flac, SampleFormat::Aiff};
+struct FormatFacts {
+    SampleFormat format;
+    const char* name;
+    const char* extension;
+};
+
+constexpr std::array Formats = {
+    FormatFacts{SampleFormat::Wav, "WAV", ".wav"},
+    FormatFacts{SampleFormat::Flac, "FLAC", ".flac"},
+    FormatFacts{SampleFormat::Aiff, "AIFF", ".aif"},
+};
+
+const FormatFacts& FactsOf(SampleFormat format)
+{
+    const auto found =
+        std::find_if(Formats.begin(), Formats.end(), [&](const FormatFacts& facts) { return facts.format == format; });
+    return found == Formats.end() ? Formats.front() : *found;
+}
 
 } // namespace
 
 QString FormatExtension(SampleFormat format)
 {
-    switch (format) {
-    case SampleFormat::Flac:
-        return QStringLiteral(".flac");
-    case SampleFormat::Aiff:
-        return QStringLiteral(".aif");
-    case SampleFormat::Wav:
-        break;
-    }
-    return QStringLiteral(".wav");
+    return QString::fromLatin1(FactsOf(format).extension);
 }
 
 QString FormatName(SampleFormat format)
 {
-    switch (format) {
-    case SampleFormat::Flac:
-        return QStringLiteral("FLAC");
-    case SampleFormat::Aiff:
-        return QStringLiteral("AIFF");
-    case SampleFormat::Wav:
-        break;
-    }
-    return QStringLiteral("WAV");
+    return QString::fromLatin1(FactsOf(format).name);
 }
 
 std::optional<SampleFormat> FormatNamed(const QString& name)
 {
-    for (const SampleFormat format : AllFormats) {
-        if (name.compare(FormatName(format), Qt::CaseInsensitive) == 0)
-            return format;
+    for (const FormatFacts& facts : Formats) {
+        if (name.compare(QLatin1String(facts.name), Qt::CaseInsensitive) == 0)
+            return facts.format;
     }
     return std::nullopt;
 }
