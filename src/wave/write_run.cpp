@@ -48,7 +48,16 @@ std::expected<WholeFile, Error> WriteRun::Create(const QString& path)
         return file;
     // A folder removed while the run goes on, and perhaps made anew by the
     // next bank, is looked up afresh once, so its files go where its name is.
-    std::erase_if(folders, [&](const auto& folder) { return folder->path == folderPath; });
+    // The old one stays open beside the run: files begun in it may still be
+    // being written, and they fail on their own when they are named.
+    for (auto folder = folders.begin(); folder != folders.end();) {
+        if ((*folder)->path == folderPath) {
+            removedFolders.push_back(std::move(*folder));
+            folder = folders.erase(folder);
+        } else {
+            ++folder;
+        }
+    }
     return CreateIn(path, folderGone);
 }
 

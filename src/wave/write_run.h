@@ -61,4 +61,7 @@ private:
     FileSystem& files;
     Durability durability;
     std::vector<std::unique_ptr<RunFolder>> folders;
+    // Folders removed since the run opened them, kept for the files still
+    // open in them.
+    std::vector<std::unique_ptr<RunFolder>> removedFolders;
 };

@@ -297,6 +297,37 @@ private slots:
         VerifyHolds(OutputFile("First" + FormatExtension(format)), format, Signal(100, 1), 44100, false);
     }
 
+    // The output folder removed and made again while files begun in it are
+    // still being encoded: those files fail when they are named (or were
+    // named before), never touch freed memory, and leave nothing behind;
+    // whatever is named goes to the folder of that name.
+    void folderRemovedWhileFilesAreEncoded()
+    {
+        BankBuilder builder;
+        for (int k = 0; k < 8; ++k)
+            builder.Add("S" + QByteArray::number(k), k, 44100, Signal(60000, k));
+        builder.Write(pcmFolder, "RAM1.PCM");
+        QVERIFY(QDir().mkpath(output));
+        FaultyFileSystem files;
+        files.Before(FileOperation::Status, 5, [&] {
+            QVERIFY(QDir(output).removeRecursively());
+            QVERIFY(QDir().mkpath(output));
+        });
+        WriteRun run(Durability::Run, files);
+        EncodePool pool(2);
+        const auto result = Extract("RAM1.PCM", ExtractionScope{SampleFormat::Flac, std::nullopt, &pool}, &run);
+        if (result.failure)
+            QVERIFY2(result.failure->what == "cannot be written: the folder does not exist", qPrintable(Text(result.failure)));
+        const QStringList left = Listing(output);
+        for (const QString& name : left) {
+            QVERIFY2(name.endsWith(".flac") && !name.startsWith('.'), qPrintable(name));
+            const int k = name.mid(1, 1).toInt();
+            VerifyHolds(OutputFile(name), SampleFormat::Flac, Signal(60000, k), 44100, false);
+        }
+        QVERIFY(result.filesWritten >= left.size());
+        QVERIFY(result.failure || left.contains("S7.flac"));
+    }
+
     // Only the entries of the scope are written and counted; the others are
     // read past.
     void scopeWritesItsEntriesOnly_data()
