@@ -127,6 +127,7 @@ ExportRunResult ExportCommands::Run(const QList<ExportBank>& banks)
         [&run, &feed, runner = runner, banks, outputFolder = outputFolder, choices = Choices()] {
             run = runner(banks, outputFolder, choices, &feed);
         }));
+    worker->setObjectName(QStringLiteral("export"));
     WaitShowingProgress(*worker, feed);
     progressDone = run.samplesStarted;
     return run;
