@@ -47,14 +47,14 @@ void Export(benchmark::State& state, const std::expected<BankOnDisk, Error>& ban
         EmptyOutput(state, output);
         const ExportRunResult run =
             RunExport({ExportBank{bank->folder, bank->file, std::nullopt, std::nullopt}}, output, NameChoices{true, true});
-        // The run has flushed its files when it returns: a failed flush is
-        // told with the rest.
+        // The run's one flush may fail with every bank whole.
+        if (!run.unflushed.isEmpty()) {
+            state.SkipWithError(qPrintable(run.unflushed.first().text()));
+            break;
+        }
         if (!run.AllDone()) {
             const ExtractionResult& result = run.banks.first().result;
-            const Error& why = result.failure           ? *result.failure
-                               : result.skipped.isEmpty() ? run.unflushed.first()
-                                                          : result.skipped.first();
-            state.SkipWithError(qPrintable(why.text()));
+            state.SkipWithError(qPrintable(result.failure ? result.failure->text() : result.skipped.first().text()));
             break;
         }
     }
