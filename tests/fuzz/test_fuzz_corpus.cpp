@@ -1,6 +1,8 @@
 #include "bank_builder.h"
 #include "bank_check.h"
 #include "bank_model.h"
+#include "batch_check.h"
+#include "folder_check.h"
 #include "folder_compare.h"
 #include "fuzz_seeds.h"
 
@@ -13,9 +15,19 @@
 
 namespace {
 
-QDir CorpusFolder()
+QDir CorpusFolder(const QString& target)
 {
-    return QDir(QStringLiteral(VELTRANE_FUZZ_CORPUS));
+    return QDir(QStringLiteral(VELTRANE_FUZZ_CORPUS "/") + target);
+}
+
+// The checks each fuzz target makes of its inputs.
+QStringList CheckInput(const QString& target, const QByteArray& bytes)
+{
+    if (target == u"folder")
+        return CheckFolderBytes(bytes);
+    if (target == u"batch")
+        return CheckBatchBytes(bytes);
+    return CheckBankBytes(bytes);
 }
 
 QByteArray Contents(const QString& path)
@@ -56,19 +68,25 @@ class TestFuzzCorpus : public QObject {
 private slots:
     void replay_data()
     {
+        QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("path");
-        const QFileInfoList files = CorpusFolder().entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-        QVERIFY2(!files.isEmpty(), qPrintable(CorpusFolder().path() + " holds no corpus"));
-        for (const QFileInfo& file : files)
-            QTest::newRow(qPrintable(file.fileName())) << file.filePath();
+        for (const SeedCorpus& corpus : SeedCorpora()) {
+            const QDir folder = CorpusFolder(corpus.target);
+            const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+            QVERIFY2(!files.isEmpty(), qPrintable(folder.path() + " holds no corpus"));
+            for (const QFileInfo& file : files)
+                QTest::addRow("%s/%s", qPrintable(corpus.target), qPrintable(file.fileName()))
+                    << corpus.target << file.filePath();
+        }
     }
 
     void replay()
     {
+        QFETCH(QString, target);
         QFETCH(QString, path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList breaches = CheckBankBytes(file.readAll());
+        const QStringList breaches = CheckInput(target, file.readAll());
         QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join('\n')));
     }
 
@@ -76,17 +94,19 @@ private slots:
     // bank builder or the seeds shows here until the corpus is made again.
     void seedsMatchGenerator_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("bytes");
-        for (const FuzzSeed& seed : FuzzSeeds())
-            QTest::newRow(qPrintable(seed.name)) << seed.name << seed.bytes;
+        for (const SeedCorpus& corpus : SeedCorpora()) {
+            for (const FuzzSeed& seed : corpus.seeds)
+                QTest::addRow("%s/%s", qPrintable(corpus.target), qPrintable(seed.name))
+                    << CorpusFolder(corpus.target).filePath(seed.name) << seed.bytes;
+        }
     }
 
     void seedsMatchGenerator()
     {
-        QFETCH(QString, name);
+        QFETCH(QString, path);
         QFETCH(QByteArray, bytes);
-        const QString path = CorpusFolder().filePath(name);
         QVERIFY2(QFile::exists(path), qPrintable(path + " is missing; run make-fuzz-corpus"));
         QVERIFY2(Contents(path) == bytes, qPrintable(path + " differs from its seed; run make-fuzz-corpus"));
     }
