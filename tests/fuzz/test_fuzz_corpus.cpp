@@ -2,9 +2,13 @@
 #include "bank_check.h"
 #include "bank_model.h"
 #include "batch_check.h"
+#include "batch_input.h"
 #include "folder_check.h"
 #include "folder_compare.h"
+#include "folder_input.h"
+#include "fuzz_input.h"
 #include "fuzz_seeds.h"
+#include "tree_snapshot.h"
 
 #include "wave/wave_writer.h"
 
@@ -244,6 +248,101 @@ private slots:
         const QStringList breaches = CompareFolder(root.path(), expected);
         QCOMPARE(breaches.size(), 1);
         QVERIFY2(breaches.first().contains(report), qPrintable(breaches.first()));
+    }
+
+    // Each kind of change a command could make below its work folder is reported.
+    void compareTreesReportsEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("a changed file") << "change" << "the file a/x.wav is not as expected";
+        QTest::newRow("a removed file") << "remove" << "the file a/x.wav is missing";
+        QTest::newRow("a new file deep down") << "add" << "unexpected file a/b/y.wav";
+        QTest::newRow("a new hidden file") << "hidden" << "unexpected file a/.x.wav.Ab12Cd";
+        QTest::newRow("a new folder") << "folder" << "unexpected folder c";
+        QTest::newRow("a link turned elsewhere") << "link" << "the link l is not as expected";
+    }
+
+    void compareTreesReportsEveryChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, report);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath("a/b"));
+        Put(dir.filePath("a/x.wav"), "abc");
+        QVERIFY(QFile::link("a/x.wav", dir.filePath("l")));
+        const TreeSnapshot before = SnapshotTree(root.path());
+        QVERIFY(CompareTrees(SnapshotTree(root.path()), before).isEmpty());
+
+        if (change == "change")
+            Put(dir.filePath("a/x.wav"), "abd");
+        else if (change == "remove")
+            QVERIFY(QFile::remove(dir.filePath("a/x.wav")));
+        else if (change == "add")
+            Put(dir.filePath("a/b/y.wav"), "");
+        else if (change == "hidden")
+            Put(dir.filePath("a/.x.wav.Ab12Cd"), "ab");
+        else if (change == "folder")
+            QVERIFY(dir.mkdir("c"));
+        else if (change == "link")
+            QVERIFY(QFile::remove(dir.filePath("l")) && QFile::link("a", dir.filePath("l")));
+        const QStringList breaches = CompareTrees(SnapshotTree(root.path()), before);
+        QCOMPARE(breaches, QStringList{report});
+        if (change == "folder")
+            QVERIFY(CompareTrees(SnapshotTree(root.path()), before, {"c"}).isEmpty());
+    }
+
+    // Whatever the fuzzer writes, the command line stays inside the work folder.
+    void batchInputStaysInside_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("an absolute path") << QByteArray("//etc/passwd") << "etc/passwd";
+        QTest::newRow("an absolute output folder") << QByteArray("--output=/tmp/x") << "--output=tmp/x";
+        QTest::newRow("a way up") << QByteArray("a/../../b") << "a/__/__/b";
+        QTest::newRow("a way up after a leading slash") << QByteArray("/../x") << "__/x";
+        QTest::newRow("three dots") << QByteArray("...") << "__.";
+        QTest::newRow("a NUL") << QByteArray("a\0b", 3) << "a_b";
+        QTest::newRow("an option as it is") << QByteArray("--no-sequence") << "--no-sequence";
+    }
+
+    void batchInputStaysInside()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, argument);
+        const BatchInput input = DecodeBatchInput(JoinFuzzInput({"--list\n" + line, "bank one", "bank two"}));
+        QCOMPARE(input.arguments, (QStringList{"--list", argument}));
+        QCOMPARE(input.banks, (QList<QByteArray>{"bank one", "bank two"}));
+    }
+
+    // The folder an input describes: names, markers, links and clashes.
+    void folderInputDescribesTheFolder()
+    {
+        const QByteArray input = JoinFuzzInput({EncodeFolderActions(0x05, FolderInput::Search::Spaces, "  "),
+                                                "@Early.pcm\n", "A.pcm\nbytes of A", "@L.pcm\n", "#D.pcm\nlost",
+                                                "A.pcm\nclash", "no line break", "a/b\n", ".\n"});
+        const FolderInput folder = DecodeFolderInput(input);
+        QCOMPARE(folder.selectedRows, std::uint8_t(0x05));
+        QCOMPARE(folder.search, FolderInput::Search::Spaces);
+        QCOMPARE(folder.searchBytes, QByteArray("  "));
+        QCOMPARE(folder.entries.size(), FolderInputMaxEntries);
+        using Kind = FolderEntry::Kind;
+        const QList<std::tuple<Kind, QString, QByteArray, QString>> wanted{
+            {Kind::DanglingLink, "Early.pcm", {}, "no such bank"},
+            {Kind::File, "A.pcm", "bytes of A", {}},
+            {Kind::Link, "L.pcm", "bytes of A", "A.pcm"},
+            {Kind::Folder, "D.pcm", {}, {}},
+            {Kind::File, "5A.pcm", "clash", {}},
+            {Kind::File, "bank6.pcm", "no line break", {}},
+            {Kind::File, "a_b", {}, {}},
+            {Kind::File, "bank8.pcm", {}, {}},
+        };
+        for (int k = 0; k < wanted.size(); ++k) {
+            const FolderEntry& entry = folder.entries[k];
+            QCOMPARE(std::tuple(entry.kind, entry.name, entry.bytes, entry.linkTarget), wanted[k]);
+        }
     }
 };
 
