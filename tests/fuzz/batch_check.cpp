@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -244,10 +246,54 @@ ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const
 
 namespace {
 
+// The files written: each new one is a whole WAV file in the output folder.
+QStringList CheckNewFiles(const Run& run, const QString& relativeOutput, const TreeSnapshot& before)
+{
+    QStringList breaches;
+    for (auto it = run.after.files.begin(); it != run.after.files.end(); ++it) {
+        if (before.files.contains(it.key()))
+            continue;
+        const QString folder = it.key().contains(u'/') ? it.key().section(u'/', 0, -2) : QStringLiteral(".");
+        if (folder != relativeOutput)
+            breaches.append(QStringLiteral("%1 was written outside the output folder").arg(it.key()));
+        if (!WaveIsWhole(it.value()))
+            breaches.append(QStringLiteral("%1 is not a whole WAV file").arg(it.key()));
+    }
+    return breaches;
+}
+
+// A bank named by a file that an earlier bank of the same command wrote
+// reads as whatever that WAV file's bytes say; only what holds for any
+// bank is checked then: nothing there before changed, nothing new but
+// whole WAV files in the output folder, and a count of them.
+QStringList CheckExportOfUnknownBanks(const Run& run, const QString& relativeOutput, const TreeSnapshot& before)
+{
+    QStringList breaches = CheckNewFiles(run, relativeOutput, before);
+    for (auto it = before.files.begin(); it != before.files.end(); ++it) {
+        if (run.after.files.value(it.key()) != it.value())
+            breaches.append(QStringLiteral("the file %1 changed").arg(it.key()));
+    }
+    if (run.status != 0 && run.status != 1)
+        breaches.append(QStringLiteral("exit status %1 for an export").arg(run.status));
+    if (!run.out.contains(QStringLiteral(" wave files were extracted to ")))
+        breaches.append(QStringLiteral("the summary is \"%1\"").arg(run.out));
+    return breaches;
+}
+
+bool NamesWrittenFile(const Workspace& space, const QString& argument)
+{
+    const auto identity = FileIdentity(space.root + u'/' + argument);
+    return identity && !space.banks.contains(*identity);
+}
+
 QStringList CheckExport(const Run& run, const Workspace& space, const BatchOptions& options,
                         const TreeSnapshot& before)
 {
     const QString output = QDir::cleanPath(space.root + u'/' + options.outputFolder);
+    const QString relativeOutput = QDir(space.root).relativeFilePath(output);
+    if (std::any_of(options.banks.begin(), options.banks.end(),
+                    [&](const QString& bank) { return NamesWrittenFile(space, bank); }))
+        return CheckExportOfUnknownBanks(run, relativeOutput, before);
     const QFileInfo folder(output);
     const bool folderMade = folder.isDir() && !folder.isSymLink();
     const ExportPlan plan = PlanExport(space, options, output, folderMade, before);
@@ -255,12 +301,9 @@ QStringList CheckExport(const Run& run, const Workspace& space, const BatchOptio
     const bool failed = plan.failing.contains(true);
     QStringList breaches = CheckStatus(run, failed ? 1 : 0);
     // A folder that cannot be made may leave the ones above it made.
-    const QSet<QString> tolerated = folderMade ? QSet<QString>() : FoldersDownTo(QDir(space.root).relativeFilePath(output));
+    const QSet<QString> tolerated = folderMade ? QSet<QString>() : FoldersDownTo(relativeOutput);
     breaches += CompareTrees(run.after, plan.tree, tolerated);
-    for (auto it = run.after.files.begin(); it != run.after.files.end(); ++it) {
-        if (!before.files.contains(it.key()) && !WaveIsWhole(it.value()))
-            breaches.append(QStringLiteral("%1 is not a whole WAV file").arg(it.key()));
-    }
+    breaches += CheckNewFiles(run, relativeOutput, before);
     const QString summary = QStringLiteral("%1 wave files were extracted to %2\n").arg(plan.written).arg(output);
     if (run.out != summary)
         breaches.append(QStringLiteral("the summary is \"%1\", expected \"%2\"").arg(run.out, summary));

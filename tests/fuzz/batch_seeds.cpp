@@ -38,6 +38,8 @@ QList<FuzzSeed> BatchSeeds()
         {"export-into-too-long-name", Command({"--output", "x/" + QString(260, u'n'), "banks/RAM1.PCM"})},
         {"export-same-names-twice", Command({"--no-sequence", "--no-bank-name", "banks/RAM1.PCM", "banks/link.pcm"})},
         {"export-percent-names", Command({"--output", "%1", "banks/%2.pcm", "banks/fuzz1.pcm"}, {fuzzed})},
+        {"export-reads-its-own-wave",
+         Command({"--output", "banks", "banks/RAM1.PCM", "banks/RAM1.PCM_07_Strings.wav"})},
         {"list", Command({"--list", "banks/RAM1.PCM", "banks/Cut.pcm", "banks/fuzz1.pcm"}, {cut})},
         {"list-with-output", Command({"--list", "--output", "o", "banks/RAM1.PCM"})},
         {"help", Command({"--help"})},
