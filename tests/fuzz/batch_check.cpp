@@ -72,7 +72,8 @@ std::optional<Workspace> MakeWorkspace(const QTemporaryDir& dir, const BatchInpu
             return std::nullopt;
         space.banks.insert(*identity, bytes);
     }
-    if (!QFile::link(QStringLiteral("RAM1.PCM"), root.filePath(QStringLiteral("banks/link.pcm"))))
+    if (!QFile::link(QStringLiteral("RAM1.PCM"), root.filePath(QStringLiteral("banks/link.pcm")))
+        || !QFile::link(QStringLiteral("gone"), root.filePath(QStringLiteral("banks/gone.pcm"))))
         return std::nullopt;
     return space;
 }

@@ -35,6 +35,7 @@ QList<FuzzSeed> BatchSeeds()
         {"export-fuzzed-banks", Command({"--no-sequence", "banks/fuzz1.pcm", "banks/fuzz2.pcm"}, {fuzzed, cut})},
         {"export-into-bank-folder", Command({"--output", "banks", "banks/RAM1.PCM"})},
         {"export-into-a-file", Command({"--output", "banks/RAM1.PCM", "banks/RAM1.PCM"})},
+        {"export-into-a-dangling-link", Command({"--output", "banks/gone.pcm", "banks/RAM1.PCM", "banks/gone.pcm"})},
         {"export-into-too-long-name", Command({"--output", "x/" + QString(260, u'n'), "banks/RAM1.PCM"})},
         {"export-same-names-twice", Command({"--no-sequence", "--no-bank-name", "banks/RAM1.PCM", "banks/link.pcm"})},
         {"export-percent-names", Command({"--output", "%1", "banks/%2.pcm", "banks/fuzz1.pcm"}, {fuzzed})},

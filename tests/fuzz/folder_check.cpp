@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A line of the bank list with what the model reads from its bytes.
@@ -42,6 +44,8 @@ bool MakeEntry(const QDir& folder, const FolderEntry& entry)
     case FolderEntry::Kind::Link:
     case FolderEntry::Kind::DanglingLink:
         return QFile::link(entry.linkTarget, path);
+    case FolderEntry::Kind::Pipe:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     }
     return false;
 }

@@ -16,6 +16,8 @@ FolderEntry::Kind KindOfMarker(QChar marker)
         return FolderEntry::Kind::Link;
     if (marker == u'!')
         return FolderEntry::Kind::DanglingLink;
+    if (marker == u'|')
+        return FolderEntry::Kind::Pipe;
     return FolderEntry::Kind::File;
 }
 

@@ -15,10 +15,10 @@
 // and the bytes the text is made from. An entry part is its name, a line
 // break, and the file's bytes; a name that starts with '#' makes a folder,
 // with '@' a link to the last plain file before it, with '!' a link to
-// nothing. A part with no line break in its first 64 bytes is all file,
+// nothing, with '|' a named pipe (which no reader may wait on). A part with no line break in its first 64 bytes is all file,
 // named after its position.
 struct FolderEntry {
-    enum class Kind { File, Folder, Link, DanglingLink };
+    enum class Kind { File, Folder, Link, DanglingLink, Pipe };
     Kind kind = Kind::File;
     QString name;
     QByteArray bytes;    // a file's bytes; a link's are those of its target

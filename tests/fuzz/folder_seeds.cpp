@@ -55,7 +55,7 @@ QList<FuzzSeed> FolderSeeds()
         {"entry-kinds",
          Folder(0x3F, Search::Typed, "r",
                 {{"#Folder.pcm", {}}, {"Real.pcm", three}, {"@Link.pcm", {}}, {"!Dangling.pcm", {}},
-                 {"notes.txt", three}, {"UPPER.PCM", Named({"Upper"}).Bytes()}})},
+                 {"notes.txt", three}, {"UPPER.PCM", Named({"Upper"}).Bytes()}, {"|Pipe.pcm", {}}})},
         {"natural-order",
          Folder(0x0A, Search::FromName, QByteArray("\x02\x00\x04", 3),
                 {{"RAM10.pcm", Named({"Ten"}).Bytes()}, {"RAM2.pcm", Named({"Two"}).Bytes()},

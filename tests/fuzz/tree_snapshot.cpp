@@ -47,8 +47,10 @@ TreeSnapshot SnapshotTree(const QString& root)
             tree.links.insert(path, info.symLinkTarget());
         else if (info.isDir())
             tree.folders.insert(path);
-        else
+        else if (info.isFile())
             tree.files.insert(path, Contents(info.filePath()));
+        else  // a pipe or device, never opened: it could block the reader
+            tree.files.insert(path, QByteArray("(not a regular file)"));
     }
     return tree;
 }

@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // Everything below a folder, by path relative to it: each file with its
-// bytes, each link with its target (never followed) and each folder.
+// bytes, each link with its target (never followed) and each folder; a
+// pipe or device counts as a file and is never opened.
 struct TreeSnapshot {
     QMap<QString, QByteArray> files;
     QMap<QString, QString> links;
