@@ -1,6 +1,7 @@
 #include "batch_export.h"
 
 #include "bank_path.h"
+#include "bank/folder_path.h"
 #include "wave/extraction.h"
 #include "wave/wave_header.h"
 
@@ -50,7 +51,8 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
     // Every writer patches the one shared header template, so it is filled first.
     InitWaveHeader();
     // Messages and the summary name the folder whole, wherever the command was started.
-    const QString outputFolder = QDir::cleanPath(QFileInfo(options.outputFolder).absoluteFilePath());
+    const QString outputFolder =
+        QDir::cleanPath(QFileInfo(FileSystemPath(options.outputFolder)).absoluteFilePath());
     std::int32_t progressDone = 0;
     int written = 0;
     bool allDone = true;

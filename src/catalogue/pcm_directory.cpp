@@ -1,11 +1,11 @@
 #include "pcm_directory.h"
 
-#include <QDir>
+#include "bank/folder_path.h"
 
 PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName)
 {
     PcmDirectory directory;
-    auto file = BankFile::Open(QDir(folder).filePath(fileName));
+    auto file = BankFile::Open(PathInFolder(folder, fileName));
     if (!file) {
         directory.damage = file.error();
         return directory;

@@ -1,5 +1,6 @@
 #include "instrument_drag.h"
 
+#include "bank/folder_path.h"
 #include "preview/preview_cache.h"
 #include "preview/preview_info.h"
 #include "ui/instrument_preview.h"
@@ -244,7 +245,7 @@ std::expected<QString, Error> InstrumentDrag::MakeFile(int row, Batch& batch)
     const MainControls& c = form.Controls();
     const QString name = UniqueName(WaveFileName(entry->name, entry->sequence, bankFile, c.checkSeq->isChecked(),
                                         c.checkRam->isChecked()), batch);
-    const QString path = QDir(folder).filePath(name);
+    const QString path = PathInFolder(folder, name);
     if (const auto refusal = FileNameRefusal(folder, name))
         return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});
     if (auto made = MakeFolder(folder); !made)

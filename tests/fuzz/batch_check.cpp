@@ -22,7 +22,9 @@
 
 namespace {
 
-// The banks every run has besides the fuzzed ones, by file name.
+// The banks every run has besides the fuzzed ones, by path in the work
+// folder. Qt takes a path that starts with ':' for a resource, so one bank
+// is named so, in the work folder itself to be named so on the command line.
 QList<std::pair<QString, QByteArray>> FixedBanks()
 {
     BankBuilder whole;
@@ -30,9 +32,10 @@ QList<std::pair<QString, QByteArray>> FixedBanks()
         .Add("Strings", 7, 22050, BigEndianSamples({5, 6, 7, 8}))
         .Add("A/B:C", 255, 8000, QByteArray("\x01\x02\x03", 3));
     const QByteArray bytes = whole.Bytes();
-    return {{QStringLiteral("RAM1.PCM"), bytes},
-            {QStringLiteral("Empty.pcm"), BankBuilder().Bytes()},
-            {QStringLiteral("Cut.pcm"), bytes.left(whole.DataStart(1) + 3)}};
+    return {{QStringLiteral("banks/RAM1.PCM"), bytes},
+            {QStringLiteral("banks/Empty.pcm"), BankBuilder().Bytes()},
+            {QStringLiteral("banks/Cut.pcm"), bytes.left(whole.DataStart(1) + 3)},
+            {QStringLiteral(":Colon.pcm"), bytes}};
 }
 
 struct Workspace {
@@ -64,9 +67,9 @@ std::optional<Workspace> MakeWorkspace(const QTemporaryDir& dir, const BatchInpu
         return std::nullopt;
     QList<std::pair<QString, QByteArray>> banks = FixedBanks();
     for (int k = 0; k < input.banks.size(); ++k)
-        banks.append({QStringLiteral("fuzz%1.pcm").arg(k + 1), input.banks[k]});
+        banks.append({QStringLiteral("banks/fuzz%1.pcm").arg(k + 1), input.banks[k]});
     for (const auto& [name, bytes] : banks) {
-        const QString path = root.filePath(QStringLiteral("banks/") + name);
+        const QString path = space.root + u'/' + name;
         const auto identity = PutFile(path, bytes) ? FileIdentity(path) : std::nullopt;
         if (!identity)
             return std::nullopt;
@@ -198,7 +201,7 @@ bool WaveIsWhole(const QByteArray& bytes)
         && field(40) == quint32(bytes.size() - 44) && field(40) % 2 == 0;
 }
 
-// The folders from the work folder down to `folder`, which is inside it.
+// The folders from the work folder down to `relative`, a path inside it.
 QSet<QString> FoldersDownTo(const QString& relative)
 {
     QSet<QString> folders;
@@ -210,10 +213,11 @@ QSet<QString> FoldersDownTo(const QString& relative)
     return folders;
 }
 
+// What an export should leave and say.
 struct ExportPlan {
-    TreeSnapshot tree;
-    QStringList reports;  // the start of each bank's line, and whether it fails
-    QList<bool> failing;
+    TreeSnapshot tree;     // the work folder afterwards
+    QStringList reports;   // each bank's line up to its count of files
+    QList<bool> failing;   // whether that line goes on to tell a failure
     int written = 0;
 };
 
@@ -242,10 +246,6 @@ ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const
     }
     return plan;
 }
-
-} // namespace
-
-namespace {
 
 // The files written: each new one is a whole WAV file in the output folder.
 QStringList CheckNewFiles(const Run& run, const QString& relativeOutput, const TreeSnapshot& before)

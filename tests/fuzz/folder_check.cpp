@@ -33,7 +33,8 @@ struct Expected {
 
 bool MakeEntry(const QDir& folder, const FolderEntry& entry)
 {
-    const QString path = folder.filePath(entry.name);
+    // Joined as text: QDir::filePath takes a name that starts with ':' for a resource.
+    const QString path = folder.path() + u'/' + entry.name;
     switch (entry.kind) {
     case FolderEntry::Kind::File: {
         QFile file(path);
