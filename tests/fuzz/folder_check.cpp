@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,22 +32,23 @@ struct Expected {
     int leftOut = 0;
 };
 
+// Made through the system's own calls: Qt takes a name that starts with ':'
+// for one of its resources, in a path, a link's target and a new folder alike.
 bool MakeEntry(const QDir& folder, const FolderEntry& entry)
 {
-    // Joined as text: QDir::filePath takes a name that starts with ':' for a resource.
-    const QString path = folder.path() + u'/' + entry.name;
+    const QByteArray path = QFile::encodeName(folder.path() + u'/' + entry.name);
     switch (entry.kind) {
     case FolderEntry::Kind::File: {
-        QFile file(path);
+        QFile file(QFile::decodeName(path));
         return file.open(QIODevice::WriteOnly) && file.write(entry.bytes) == entry.bytes.size();
     }
     case FolderEntry::Kind::Folder:
-        return folder.mkdir(entry.name);
+        return ::mkdir(path.constData(), 0700) == 0;
     case FolderEntry::Kind::Link:
     case FolderEntry::Kind::DanglingLink:
-        return QFile::link(entry.linkTarget, path);
+        return ::symlink(QFile::encodeName(entry.linkTarget).constData(), path.constData()) == 0;
     case FolderEntry::Kind::Pipe:
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        return ::mkfifo(path.constData(), 0600) == 0;
     }
     return false;
 }

@@ -60,7 +60,7 @@ QList<FuzzSeed> FolderSeeds()
          Folder(0x0A, Search::FromName, QByteArray("\x02\x00\x04", 3),
                 {{"RAM10.pcm", Named({"Ten"}).Bytes()}, {"RAM2.pcm", Named({"Two"}).Bytes()},
                  {"ram1.pcm", Named({"one"}).Bytes()}, {"Ram1.pcm", Named({"One"}).Bytes()}})},
-        {"names-led-by-a-colon", Folder(0x03, Search::Typed, "Piano", {{":RAM1.PCM", three}, {":", three}})},
+        {"names-led-by-a-colon", Folder(0x03, Search::Typed, "Piano", {{":RAM1.PCM", three}, {":", three}, {"@:Link.pcm", {}}, {"#:Folder.pcm", {}}})},
         {"empty-folder", Folder(0x01, Search::Typed, "x", {})},
         {"odd-names", Folder(0x01, Search::Typed, "_B_C", {{"Odd.pcm", odd.Bytes()}})},
         {"odd-names-high-bytes", Folder(0x01, Search::Typed, "\xE2\x82\xAC\xC2\x81", {{"Odd.pcm", odd.Bytes()}})},
