@@ -1,6 +1,6 @@
 #include "sample_records.h"
 
-#include <QDir>
+#include "bank/folder_path.h"
 
 #include <utility>
 
@@ -21,7 +21,7 @@ std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, c
 
 std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName)
 {
-    auto bank = BankFile::Open(QDir(folder).filePath(fileName));
+    auto bank = BankFile::Open(PathInFolder(folder, fileName));
     if (!bank)
         return std::unexpected(bank.error());
     const auto header = ReadBankHeader(*bank);

@@ -1,6 +1,7 @@
 #include "batch_export.h"
 
 #include "bank_path.h"
+#include "bank/folder_path.h"
 #include "export/export_run.h"
 #include "wave/wave_header.h"
 
@@ -45,7 +46,8 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
     // Every writer patches the one shared header template, so it is filled first.
     InitWaveHeader();
     // Messages and the summary name the folder whole, wherever the command was started.
-    const QString outputFolder = QDir::cleanPath(QFileInfo(options.outputFolder).absoluteFilePath());
+    const QString outputFolder =
+        QDir::cleanPath(QFileInfo(FileSystemPath(options.outputFolder)).absoluteFilePath());
     QList<ExportBank> banks;
     for (const QString& argument : options.banks) {
         const auto bank = SplitBankPath(argument);

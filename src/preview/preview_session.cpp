@@ -1,5 +1,7 @@
 #include "preview/preview_session.h"
 
+#include "bank/folder_path.h"
+
 #include "preview/folder_files.h"
 #include "preview/preview_cache.h"
 #include "wave/durability.h"
@@ -183,7 +185,7 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
     const QString name = UniqueName(WaveFileName(entry->name, entry->sequence, pcmFiles[instrument->pcmIndex],
                                                  names.includeSequence, names.includeBankName),
                                     batch.names);
-    const QString path = QDir(dragFolder).filePath(name);
+    const QString path = PathInFolder(dragFolder, name);
     if (const auto refusal = FileNameRefusal(dragFolder, name))
         return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});
     if (auto made = MakeFolder(dragFolder); !made)

@@ -2,6 +2,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
+#include "bank/folder_path.h"
 #include "bank/sample_records.h"
 #include "make_folder.h"
 #include "wave_names.h"
@@ -51,7 +52,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
     };
     if (auto folder = MakeFolder(outputFolder, QStringLiteral("the output folder")); !folder)
         return fail(folder.error());
-    auto bank = BankFile::Open(QDir(pcmFolder).filePath(bankText));
+    auto bank = BankFile::Open(PathInFolder(pcmFolder, bankText));
     if (!bank)
         return fail(bank.error());
     const auto header = ReadBankHeader(*bank);
@@ -62,7 +63,6 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
     if (!names)
         return fail(names.error());
 
-    const QDir output(outputFolder);
     const auto before = [&](EntryIndex index) {
         ++progressDone;
         if (notify)
@@ -71,7 +71,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
     const auto write = [&](EntryIndex index, const SampleRecordHeader& record,
                            BankFile& file) -> std::expected<void, Error> {
         const QString& name = (*names)[index];
-        const QString path = output.filePath(name);
+        const QString path = PathInFolder(outputFolder, name);
         if (const auto refusal = FileNameRefusal(outputFolder, name)) {
             result.skipped.append(Error{QDir::toNativeSeparators(path), *refusal});
             return SkipSampleData(file, record, index, entryCount);
