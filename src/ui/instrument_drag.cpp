@@ -142,10 +142,10 @@ void InstrumentDrag::ReportFailures(const QList<Error>& failures)
 {
     if (failures.isEmpty())
         return;
-    QStringList lines{QStringLiteral("These instruments could not be handed over as WAV files:")};
+    MessageParagraph report{QStringLiteral("These instruments could not be handed over as WAV files:"), {}};
     for (const Error& failure : failures)
-        lines.append(failure.text());
-    messageBoxes.Show(&window, lines.join(u'\n'), MessageIcon::Warning);
+        report.lines.append(failure.text());
+    messageBoxes.ShowList(&window, {report}, MessageIcon::Warning);
 }
 
 std::unique_ptr<QMimeData> InstrumentDrag::MimeDataFor(const QList<int>& rows, QList<Error>& failures)

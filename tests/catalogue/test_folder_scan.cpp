@@ -180,6 +180,9 @@ private slots:
         QVERIFY(scan.pcmFiles.isEmpty());
         QCOMPARE(scan.catalogue.Count(), 0);
         QCOMPARE(scan.message, QStringLiteral("0 PCM files"));
+        QVERIFY(scan.listingFailure);
+        QVERIFY2(scan.listingFailure->what.startsWith(QStringLiteral("the folder cannot be listed: ")),
+                 qPrintable(scan.listingFailure->text()));
     }
 
     // Nothing but regular files is opened: a pipe would block a read forever.

@@ -48,16 +48,22 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("kind");
-        QTest::newRow("nothing") << "nothing" << int(NameStatus::Kind::Missing);
-        QTest::newRow("a file") << "file" << int(NameStatus::Kind::RegularFile);
-        QTest::newRow("a folder") << "folder" << int(NameStatus::Kind::Folder);
-        QTest::newRow("a link to a file") << "link" << int(NameStatus::Kind::Other);
-        QTest::newRow("a link to a folder") << "folder link" << int(NameStatus::Kind::Other);
+        QTest::addColumn<int>("target");
+        QTest::newRow("nothing") << "nothing" << int(NameStatus::Kind::Missing) << int(NameStatus::Kind::Missing);
+        QTest::newRow("a file") << "file" << int(NameStatus::Kind::RegularFile) << int(NameStatus::Kind::Missing);
+        QTest::newRow("a folder") << "folder" << int(NameStatus::Kind::Folder) << int(NameStatus::Kind::Missing);
+        QTest::newRow("a link to a file") << "link" << int(NameStatus::Kind::Link)
+                                          << int(NameStatus::Kind::RegularFile);
+        QTest::newRow("a link to a folder") << "folder link" << int(NameStatus::Kind::Link)
+                                            << int(NameStatus::Kind::Folder);
+        QTest::newRow("a link to nothing") << "dangling" << int(NameStatus::Kind::Link) << int(NameStatus::Kind::Missing);
+        QTest::newRow("a link to itself") << "loop" << int(NameStatus::Kind::Link) << int(NameStatus::Kind::Other);
     }
     void statusNeverFollowsALink()
     {
         QFETCH(QString, what);
         QFETCH(int, kind);
+        QFETCH(int, target);
         const QString path = root->filePath("name");
         if (what == "file")
             Put(path, "x");
@@ -67,9 +73,14 @@ private slots:
             QVERIFY(QFile::link(elsewhere.filePath("target"), path));
         else if (what == "folder link")
             QVERIFY(QFile::link(elsewhere.path(), path));
+        else if (what == "dangling")
+            QVERIFY(QFile::link(elsewhere.filePath("absent"), path));
+        else if (what == "loop")
+            QVERIFY(QFile::link(path, path));
         const auto status = files.Status(Folder(), "name");
         QVERIFY(status);
         QCOMPARE(int(status->kind), kind);
+        QCOMPARE(int(status->target), target);
     }
 
     void readOnlyFileShowsNoWriteBits()
@@ -134,8 +145,8 @@ private slots:
         QVERIFY(names);
         std::sort(names->begin(), names->end());
         QCOMPARE(*names, (QList<QByteArray>{".hidden", "plain"}));
-        const auto free = files.FreeSpace(Folder());
-        QVERIFY(free && *free > 0);
+        const auto space = files.FreeSpace(Folder());
+        QVERIFY(space && space->free > 0 && space->size >= space->free);
     }
 };
 

@@ -171,19 +171,19 @@ private slots:
         const InstrumentView bankB = PerBank(1);
         const auto first = session->Target(2, bankA, scan.catalogue, 0);
         QVERIFY(first);
-        QCOMPARE(first->cacheFile, Cache() + "0_2.wav");
+        QCOMPARE(session->CacheFile(*first), Cache() + "0_2.wav");
         QCOMPARE(first->kind, InstrumentView::Kind::PerBank);
         QVERIFY(session->NeedsConversion(*first, scan.catalogue));
         QVERIFY(!session->Statistics(*first, scan.catalogue));
 
         QVERIFY(session->Convert(0, nullptr));
-        QVERIFY(PreviewSession::Ready(*first));
+        QVERIFY(session->Ready(*first));
         QVERIFY(!session->NeedsConversion(*first, scan.catalogue));
         const auto labels = session->Statistics(*first, scan.catalogue);
         QVERIFY(labels);
         QCOMPARE(labels->size, QStringLiteral("Size : 2 samples"));
         QCOMPARE(labels->rate, QStringLiteral("Rate : 8000 Hz"));
-        QCOMPARE(Contents(first->cacheFile), ExpectedWave(BigEndianSamples({5, 6}), 8000));
+        QCOMPARE(Contents(session->CacheFile(*first)), ExpectedWave(BigEndianSamples({5, 6}), 8000));
         // Converting for the per-bank view records nothing in the catalogue.
         QCOMPARE(scan.catalogue.Record(3).rate, 0);
 
@@ -191,13 +191,15 @@ private slots:
         QVERIFY(bass && session->NeedsConversion(*bass, scan.catalogue));
         QVERIFY(session->Convert(1, nullptr));
         QCOMPARE(session->Info().pcmIndex, 1);
-        QVERIFY(PreviewSession::Ready(*first));
+        // The cache holds the files of one bank alone.
+        QVERIFY(!session->Ready(*first));
+        QCOMPARE(Entries(Cache()), QStringList{"1_0.wav"});
         QVERIFY(session->NeedsConversion(*first, scan.catalogue));
         QVERIFY(!session->Statistics(*first, scan.catalogue));
 
         session->UseBanks(banks->path(), scan.pcmFiles);
         QCOMPARE(session->Info().pcmIndex, -1);
-        QVERIFY(!PreviewSession::Ready(*bass));
+        QVERIFY(!session->Ready(*bass));
     }
 
     // In the catalogue views the statistics come from the records, which
@@ -211,7 +213,7 @@ private slots:
         QCOMPARE(bass->pcmIndex, 1);
         QCOMPARE(bass->catalogueIndex, 4);
         QVERIFY(session->Convert(1, nullptr));
-        QVERIFY(PreviewSession::Ready(*bass));
+        QVERIFY(session->Ready(*bass));
         QVERIFY(session->NeedsConversion(*bass, scan.catalogue));
         QVERIFY(session->Convert(1, &scan.catalogue));
         QVERIFY(!session->NeedsConversion(*bass, scan.catalogue));
@@ -234,7 +236,7 @@ private slots:
         const auto cut = session->Target(1, view, scan.catalogue, 2);
         QVERIFY(whole && cut);
         QVERIFY(session->Statistics(*whole, scan.catalogue));
-        QVERIFY(!PreviewSession::Ready(*cut));
+        QVERIFY(!session->Ready(*cut));
         QVERIFY(!session->Statistics(*cut, scan.catalogue));
     }
 

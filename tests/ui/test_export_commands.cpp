@@ -268,7 +268,9 @@ private slots:
         Convert(true);
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
         VerifyBox(0, Finished(0), MessageIcon::Information);
-        VerifyBox(1, QDir::toNativeSeparators(Output()) + ": the folder cannot be created", MessageIcon::Error);
+        VerifyBox(1, QDir::toNativeSeparators(Output())
+                + ": the output folder cannot be created: a file named \"wav\" is in its place",
+            MessageIcon::Error);
         QFile blocker(Output());
         QVERIFY(blocker.open(QIODevice::ReadOnly));
         QCOMPARE(blocker.readAll(), QByteArray("keep"));
@@ -377,10 +379,11 @@ private slots:
 
         QCOMPARE(Wavs(), (QStringList{"a.pcm_00_A01.wav", "a.pcm_01_A02.wav", "b.pcm_00_D01.wav",
                               "c.pcm_00_C01.wav", "c.pcm_01_C02.wav", "c.pcm_02_C03.wav"}));
-        // The count is of the samples started, the broken one included.
+        // The bar counts the samples started, the broken one included; the
+        // message counts the files written.
         QCOMPARE(form->Exports().ProgressDone(), 7);
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
-        VerifyBox(0, Finished(7), MessageIcon::Information);
+        VerifyBox(0, Finished(6), MessageIcon::Information);
         const FakeMessageBoxes::Box& report = fakes->messageBoxes.boxes[1];
         QCOMPARE(report.icon, MessageIcon::Error);
         QCOMPARE(report.owner.data(), form.get());
@@ -453,7 +456,7 @@ private slots:
 
         QCOMPARE(Wavs(), (QStringList{bank + "_00_Okay.wav", bank + "_02_Fine.wav"}));
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
-        VerifyBox(0, Finished(3), MessageIcon::Information);
+        VerifyBox(0, Finished(2), MessageIcon::Information);
         const QStringList lines = fakes->messageBoxes.boxes[1].text.split(u'\n');
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[1].startsWith(bank + QStringLiteral(": skipped ")
@@ -472,9 +475,9 @@ private slots:
         damaged.failure = Error{"b.pcm", "the bank is damaged: the file ends at byte 90, inside the header of sample 2 of 3"};
         const Error unflushed{"/music/wav/a.pcm_00_S0.wav", "cannot be written: the disk reported an input/output error"};
         const QString heading = "Some wave files could not be extracted; the files written before are kept:";
-        QCOMPARE(ExportReport({BankExport{"b.pcm", damaged}}, {unflushed}).split(u'\n'),
-                 (QStringList{heading, "b.pcm: " + damaged.failure->what, unflushed.text()}));
-        QCOMPARE(ExportReport({}, {unflushed}).split(u'\n'), (QStringList{heading, unflushed.text()}));
+        QCOMPARE(ExportReport({BankExport{"b.pcm", damaged}}, {unflushed}),
+                 (QList<MessageParagraph>{{heading, {"b.pcm: " + damaged.failure->what, unflushed.text()}}}));
+        QCOMPARE(ExportReport({}, {unflushed}), (QList<MessageParagraph>{{heading, {unflushed.text()}}}));
         QVERIFY(ExportReport({}, {}).isEmpty());
     }
 
