@@ -15,7 +15,7 @@ QString ParagraphText(const MessageParagraph& paragraph, qsizetype shown)
 }
 
 // Shares `shownLines` among the paragraphs: the short ones show whole and
-// the rest divide what is left evenly, the first ones taking any odd line.
+// the rest divide what is left evenly, the longest taking any odd line.
 QList<qsizetype> Shares(const QList<MessageParagraph>& paragraphs, int shownLines)
 {
     QList<qsizetype> order(paragraphs.size());
@@ -31,7 +31,7 @@ QList<qsizetype> Shares(const QList<MessageParagraph>& paragraphs, int shownLine
         const qsizetype count = paragraphs[index].lines.size();
         if (count == 0)
             continue;
-        const qsizetype share = std::min(count, (left + sharing - 1) / sharing);
+        const qsizetype share = std::min(count, left / sharing);
         shares[index] = share;
         left -= share;
         --sharing;

@@ -45,6 +45,9 @@ std::unique_ptr<QMessageBox> ListBox(QWidget* owner, const QString& text, const 
     // can still read the box and the details afterwards.
     QObject::disconnect(copy, &QAbstractButton::clicked, box->findChild<QDialogButtonBox*>(), nullptr);
     QObject::connect(copy, &QAbstractButton::clicked, [details] { QGuiApplication::clipboard()->setText(details); });
+    // With a third button the box no longer finds the one Esc and its
+    // title bar's close button mean, and would refuse both.
+    box->setEscapeButton(box->button(QMessageBox::Ok));
     return box;
 }
 
