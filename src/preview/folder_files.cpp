@@ -24,7 +24,8 @@ Error CannotDelete(const QString& path, SystemError failure)
 
 Error CannotEmpty(const QString& folder, SystemError failure)
 {
-    return Error{QDir::toNativeSeparators(folder), QStringLiteral("cannot be emptied: ") + FileFailureReason(failure.number)};
+    return Error{QDir::toNativeSeparators(QDir::cleanPath(folder)),
+                 QStringLiteral("cannot be emptied: ") + FileFailureReason(failure.number)};
 }
 
 } // namespace

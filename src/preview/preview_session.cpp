@@ -175,7 +175,7 @@ const QString& PreviewSession::FolderFor(int pcmIndex) const
 std::expected<void, Error> PreviewSession::MakeFolder(const QString& path) const
 {
     if (auto made = MakeFolders(files, path, PrivateFolderMode); !made)
-        return std::unexpected(Error{QDir::toNativeSeparators(path),
+        return std::unexpected(Error{QDir::toNativeSeparators(QDir::cleanPath(path)),
             QStringLiteral("the folder cannot be created: ") + FileFailureReason(made.error().number)});
     return {};
 }
