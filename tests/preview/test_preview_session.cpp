@@ -81,9 +81,11 @@ private:
     }
 
     // A session with a cache on disk too, whose file operations `files` makes
-    // fail or answers the free space of; its calls count from 1 after this.
+    // fail; its calls count from 1 after this. The temporary folder has
+    // room for any bank, whatever the machine's disk holds.
     std::unique_ptr<PreviewSession> Open(FaultyFileSystem& files) const
     {
+        files.AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
         auto session = std::make_unique<PreviewSession>(Temp(), UserCache(), files);
         session->UseBanks(banks->path(), scan.pcmFiles);
         files.Clear();

@@ -15,7 +15,6 @@ void FaultyFileSystem::Clear()
     calls.clear();
     faults.clear();
     actions.clear();
-    answeredSpace.reset();
 }
 
 int FaultyFileSystem::Injected(FileOperation operation)

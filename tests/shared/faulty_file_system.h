@@ -26,9 +26,9 @@ public:
     // Runs `action` just before call `call` of `operation` reaches the system.
     void Before(FileOperation operation, int call, std::function<void()> action);
     // FreeSpace answers `space` for every file system, as a fuller or
-    // emptier disk would.
+    // emptier disk would, until it is asked to answer another.
     void AnswerSpace(DiskSpace space) { answeredSpace = space; }
-    // The faults and the answered space go; the counts start again.
+    // The faults go and the counts start again; an answered space stays.
     void Clear();
     int Calls(FileOperation operation) const { return calls.value(operation); }
 
