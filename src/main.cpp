@@ -4,14 +4,43 @@
 #include "shell/qt_functions.h"
 #include "shell/qt_link_opener.h"
 #include "shell/qt_message_boxes.h"
+#include "start/program_folder.h"
+#include "start/start_arguments.h"
 #include "ui/main_form.h"
 
 #include <QApplication>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k)
+        arguments.append(QString::fromLocal8Bit(argv[k]));
+    return arguments;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    // Qt's own options (-platform and the like) are only known once the
+    // application has taken them off the line, so a wrong line waits for that.
+    if (const StartArguments early = ParseStartArguments(ArgumentsOf(argc, argv));
+        early.action == StartArguments::Action::Help || early.action == StartArguments::Action::Version)
+        return *AnswerWithoutWindow(early, out, err);
     QApplication application(argc, argv);
     application.setApplicationName(QString::fromUtf8(BuildSettings::Title));
+    application.setDesktopFileName(QString::fromUtf8(BuildSettings::DesktopId));
+    const StartArguments start = ParseStartArguments(QCoreApplication::arguments());
+    if (const auto status = AnswerWithoutWindow(start, out, err))
+        return *status;
 
     QtMessageBoxes messageBoxes;
     QtAudio audio(messageBoxes);
@@ -20,7 +49,20 @@ int main(int argc, char** argv)
     QtLinkOpener linkOpener;
     const Shell shell{audio, functions, folderBrowse, linkOpener, messageBoxes};
 
-    MainForm mainForm(shell, QCoreApplication::applicationDirPath());
+    const ProgramFolder folder = ChooseProgramFolder(
+        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+    MainForm mainForm(shell, folder.path);
     mainForm.show();
+    QStringList problems;
+    if (folder.problem)
+        problems.append(folder.problem->text());
+    if (!start.problem.isEmpty())
+        problems.append(start.problem);
+    else if (!start.pcmFolder.isEmpty() && !mainForm.OpenPcmFolder(start.pcmFolder, start.bank))
+        problems.append(QStringLiteral("The bank \"%1\" is not among the banks listed in its folder.").arg(start.bank));
+    for (const QString& problem : problems) {
+        err << "veltrane: " << problem << Qt::endl;
+        messageBoxes.Show(&mainForm, problem, MessageIcon::Warning);
+    }
     return application.exec();
 }

@@ -12,9 +12,10 @@
 
 namespace {
 
+// Hidden files are no banks, as file managers do not show them either.
 bool HasBankName(const QByteArray& name)
 {
-    return name.toLower().endsWith(".pcm");
+    return !name.startsWith('.') && name.toLower().endsWith(".pcm");
 }
 
 // Only a regular file, directly or through links, is ever opened as a bank:

@@ -2,7 +2,8 @@
 
 #include <QUrl>
 
-// Opens web addresses in the user's browser.
+// Opens addresses with the desktop's program for them: web pages in the
+// user's browser, folders (file: addresses) in the file manager.
 class LinkOpener {
 public:
     virtual ~LinkOpener() = default;

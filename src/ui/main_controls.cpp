@@ -319,6 +319,7 @@ MainMenus BuildMainMenus(QMenuBar* menuBar)
     MainMenus menus;
     menus.file = AddMenu(menuBar, "MFile", QStringLiteral("File"));
     menus.pcmPath = AddItem(menus.file, "MPCMPath", QStringLiteral("PCM Path"));
+    menus.openWavFolder = AddItem(menus.file, "MOpenWavFolder", QStringLiteral("Open WAV Folder"));
     menus.file->addSeparator();
     menus.exit = AddItem(menus.file, "MFExit", QStringLiteral("Exit"));
     menus.help = AddMenu(menuBar, "MHelp", QStringLiteral("Help"));

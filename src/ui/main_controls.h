@@ -45,6 +45,7 @@ struct MainControls {
 struct MainMenus {
     QMenu* file = nullptr;
     QAction* pcmPath = nullptr;
+    QAction* openWavFolder = nullptr;
     QAction* exit = nullptr;
     QMenu* help = nullptr;
     QAction* about = nullptr;

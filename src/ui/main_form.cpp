@@ -11,6 +11,7 @@
 #include "ui/list_views.h"
 #include "ui/scan_report.h"
 #include "ui/twips.h"
+#include "ui/wav_folder_command.h"
 #include "wave/wave_header.h"
 #include "wave/wave_names.h"
 
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -40,6 +42,7 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
     // A fixed border with minimise and close, but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/veltrane.svg")));
     state.programFolder = programFolder;
 
     client = new QWidget(this);
@@ -93,6 +96,9 @@ void MainForm::MakeFeatures()
     drag = std::make_unique<InstrumentDrag>(*this,
         DragControls{c.listInstruments, c.listPcm, c.checkSelectAll, c.checkSeq, c.checkRam},
         shell.messageBoxes, session, state.view, state.catalogue);
+
+    wavFolder = std::make_unique<WavFolderCommand>(
+        menus.openWavFolder, OutputFolder(state.programFolder), shell.linkOpener, shell.messageBoxes, this, files);
 }
 
 MainForm::~MainForm() = default;
@@ -219,12 +225,31 @@ void MainForm::ChoosePcmFolder()
         shell.folderBrowse.BrowseForFolder(this, state.pcmFolder, QStringLiteral("Please select a folder:"));
     if (folder.isEmpty())
         return;
+    UsePcmFolder(folder);
+}
+
+void MainForm::UsePcmFolder(const QString& folder)
+{
     state.pcmFolder = folder;
     // A folder the user picks is reported afresh, even the same one.
     shownScanReport.clear();
     // The scan empties the preview cache: its files are named by positions
     // in the old bank list.
     ScanPcmFolder();
+}
+
+bool MainForm::OpenPcmFolder(const QString& folder, const QString& bank)
+{
+    UsePcmFolder(folder);
+    if (bank.isEmpty())
+        return true;
+    const QList<QListWidgetItem*> lines = controls.listPcm->findItems(bank, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (lines.isEmpty())
+        return false;
+    // Selecting the line lists its instruments, as a click on it does.
+    controls.listPcm->setCurrentItem(lines.constFirst());
+    controls.listPcm->scrollToItem(lines.constFirst());
+    return true;
 }
 
 void MainForm::Exit()

@@ -14,6 +14,7 @@ class InstrumentDrag;
 class InstrumentPreview;
 class KeyboardAudition;
 class ListViews;
+class WavFolderCommand;
 
 // The program's working window. It owns the controls, the state and the
 // preview session, and makes the feature objects, handing each only the
@@ -49,6 +50,10 @@ public:
     void ChoosePcmFolder();
     // "Exit": stops the sound and closes the window, which ends the program.
     void Exit();
+    // Lists `folder`'s banks as if it had been picked through "PCM Path" and,
+    // when `bank` is given, selects that bank and lists its instruments.
+    // False when `bank` is not among the banks listed.
+    bool OpenPcmFolder(const QString& folder, const QString& bank = QString());
 
     // What tests and the window's own code look at.
     const MainState& State() const { return state; }
@@ -79,6 +84,8 @@ private:
     void MakeFeatures();
     void ShowProgressCaption(const QString& caption);
     void ReportUndeleted(const QList<Error>& undeleted);
+    // Makes `folder` the PCM folder and lists its banks, as "PCM Path" does.
+    void UsePcmFolder(const QString& folder);
     void ShutDown();
 
     Shell shell;
@@ -95,4 +102,5 @@ private:
     std::unique_ptr<InstrumentPreview> preview;
     std::unique_ptr<KeyboardAudition> audition;
     std::unique_ptr<InstrumentDrag> drag;
+    std::unique_ptr<WavFolderCommand> wavFolder;
 };

@@ -3,64 +3,19 @@
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
 #include "bank/sample_records.h"
-#include "file_failure.h"
-#include "files/file_handle.h"
-#include "files/make_folders.h"
+#include "make_folder.h"
 #include "wave_names.h"
 #include "wave_writer.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <expected>
 #include <optional>
 
-namespace {
-
-// New folders get what the user's umask leaves of every permission, as
-// any program's do.
-constexpr mode_t OutputFolderMode = 0777;
-
-// Why the name of `folder` cannot become a folder when something else
-// stands there; nothing when nothing does, or when that cannot be seen.
-std::optional<QString> InTheWay(const QString& folder, FileSystem& files)
-{
-    const QFileInfo info(folder);
-    const auto parent = files.OpenFolder(QFile::encodeName(info.path()));
-    if (!parent)
-        return std::nullopt;
-    const FileHandle handle(files, *parent);
-    const auto status = files.Status(handle.Descriptor(), QFile::encodeName(info.fileName()));
-    if (!status)
-        return std::nullopt;
-    using Kind = NameStatus::Kind;
-    if (status->kind == Kind::Link && status->target == Kind::Missing)
-        return QStringLiteral("\"%1\" is a link to something that does not exist").arg(info.fileName());
-    if (status->kind == Kind::Missing || status->kind == Kind::Folder
-        || (status->kind == Kind::Link && status->target == Kind::Folder))
-        return std::nullopt;
-    return QStringLiteral("a file named \"%1\" is in its place").arg(info.fileName());
-}
-
-} // namespace
-
 std::expected<void, Error> MakeOutputFolder(const QString& folder, FileSystem& files)
 {
-    // A folder, or a link to one, is there already.
-    if (const auto opened = files.OpenFolder(QFile::encodeName(folder))) {
-        (void)files.Close(*opened);
-        return {};
-    }
-    const auto failed = [&](const QString& reason) {
-        return std::unexpected(Error{QDir::toNativeSeparators(folder),
-                                     QStringLiteral("the output folder cannot be created: ") + reason});
-    };
-    if (const auto obstacle = InTheWay(folder, files))
-        return failed(*obstacle);
-    if (const auto made = MakeFolders(files, folder, OutputFolderMode); !made)
-        return failed(FileFailureReason(made.error().number));
-    return {};
+    return MakeFolder(folder, QStringLiteral("the output folder"), files);
 }
 
 namespace {

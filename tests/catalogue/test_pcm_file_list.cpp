@@ -34,6 +34,7 @@ private slots:
         QTest::newRow("only names ending in .pcm")
             << QStringList{"a.pcm", "a.pcm.bak", "notes.txt", "pcm", "b.wav", "xpcm"}
             << QStringList{"a.pcm"};
+        QTest::newRow("hidden files are no banks") << QStringList{".b.pcm", "a.pcm", ".pcm"} << QStringList{"a.pcm"};
         QTest::newRow("names equal but for case keep one order")
             << QStringList{"ram1.pcm", "RAM1.PCM"}
             << QStringList{"RAM1.PCM", "ram1.pcm"};

@@ -253,12 +253,14 @@ private slots:
         QCOMPARE(help->title(), QStringLiteral("Help"));
 
         const QList<QAction*> items = file->actions();
-        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.size(), 4);
         QCOMPARE(items[0]->objectName(), QStringLiteral("MPCMPath"));
         QCOMPARE(items[0]->text(), QStringLiteral("PCM Path"));
-        QVERIFY(items[1]->isSeparator());
-        QCOMPARE(items[2]->objectName(), QStringLiteral("MFExit"));
-        QCOMPARE(items[2]->text(), QStringLiteral("Exit"));
+        QCOMPARE(items[1]->objectName(), QStringLiteral("MOpenWavFolder"));
+        QCOMPARE(items[1]->text(), QStringLiteral("Open WAV Folder"));
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3]->objectName(), QStringLiteral("MFExit"));
+        QCOMPARE(items[3]->text(), QStringLiteral("Exit"));
         QCOMPARE(help->actions().size(), 1);
         QCOMPARE(help->actions()[0]->objectName(), QStringLiteral("MHAbout"));
         QCOMPARE(help->actions()[0]->text(), QStringLiteral("About"));

@@ -1,0 +1,28 @@
+#include "wav_folder_command.h"
+
+#include "shell/link_opener.h"
+#include "shell/message_boxes.h"
+#include "wave/make_folder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QUrl>
+
+WavFolderCommand::WavFolderCommand(QAction* action, const QString& outputFolder, LinkOpener& linkOpener,
+                                   MessageBoxes& messageBoxes, QWidget* owner, FileSystem& files)
+    : outputFolder(outputFolder), linkOpener(linkOpener), messageBoxes(messageBoxes), owner(owner), files(files)
+{
+    connect(action, &QAction::triggered, this, &WavFolderCommand::OpenWavFolder);
+}
+
+void WavFolderCommand::OpenWavFolder()
+{
+    if (auto made = MakeFolder(outputFolder, QStringLiteral("the output folder"), files); !made) {
+        messageBoxes.Show(owner, made.error().text(), MessageIcon::Error);
+        return;
+    }
+    if (!linkOpener.OpenLink(QUrl::fromLocalFile(QDir(outputFolder).absolutePath())))
+        messageBoxes.Show(owner,
+            QDir::toNativeSeparators(outputFolder) + QStringLiteral(": no file manager could be started to show it"),
+            MessageIcon::Error);
+}

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Installs the build in $1 into a temporary prefix and checks what lands
+# there: the files, the desktop entry and the AppStream data through their
+# validators, the manual pages through man, and the installed program at its
+# first start, with HOME and its settings in the test's own folder.
+set -euo pipefail
+build="$1"
+id="$2"
+version="$3"
+
+work="$(mktemp -d)"
+program=""
+finish() {
+  [ -z "$program" ] || kill "$program" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+echo "== The installed files"
+expected="bin/veltrane
+bin/veltrane-extract
+share/applications/$id.desktop
+share/doc/veltrane/LICENSE
+share/icons/hicolor/scalable/apps/$id.svg
+share/man/man1/veltrane-extract.1
+share/man/man1/veltrane.1
+share/metainfo/$id.metainfo.xml"
+installed="$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)"
+[ "$installed" = "$expected" ] || fail "installed files differ:$(diff <(echo "$expected") <(echo "$installed") | sed 's/^/\n  /')"
+for binary in veltrane veltrane-extract; do
+  [ -x "$prefix/bin/$binary" ] || fail "bin/$binary is not executable"
+done
+grep -q "GNU GENERAL PUBLIC LICENSE" "$prefix/share/doc/veltrane/LICENSE" || fail "LICENSE is not the GPL"
+
+echo "== The desktop entry and the AppStream data"
+desktop="$prefix/share/applications/$id.desktop"
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+# The validator reports hints as well as errors; the entry gets none.
+report="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate failed"
+[ -z "$report" ] || fail "desktop-file-validate: $report"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate failed"
+for line in "Exec=veltrane %f" "Icon=$id" "Categories=AudioVideo;Audio;" "Type=Application"; do
+  grep -qxF "$line" "$desktop" || fail "the desktop entry lacks \"$line\""
+done
+for element in "<id>$id</id>" "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+    "<release version=\"$version\"" "<project_license>GPL-3.0-or-later</project_license>"; do
+  grep -qF "$element" "$metainfo" || fail "the metainfo lacks $element"
+done
+
+echo "== The manual pages"
+for binary in veltrane veltrane-extract; do
+  page="$prefix/share/man/man1/$binary.1"
+  # In the C locale man draws plain ASCII, so options read as typed.
+  rendered="$(LC_ALL=C MANWIDTH=80 man --warnings -l "$page" 2>"$work/warnings")" || fail "man $binary failed"
+  [ ! -s "$work/warnings" ] || fail "man $binary warns: $(cat "$work/warnings")"
+  # --help answers with no display at all.
+  help="$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$binary" --help)" \
+    || fail "$binary --help failed"
+  options="$(sed -nE 's/^ +(-[^ ].*)$/\1/p' <<<"$help" | sed -E 's/  .*//' | grep -oE -- '--?[a-zA-Z][-a-zA-Z]*')"
+  [ -n "$options" ] || fail "$binary --help lists no option"
+  for option in $options; do
+    grep -qw -- "$option" <<<"$rendered" || fail "man $binary does not list $option"
+  done
+  echo "$binary: $(echo $options)"
+done
+[ "$("$prefix/bin/veltrane" --version)" = "Veltrane $version" ] || fail "veltrane --version"
+
+# Starts the window program $1 on a path that is not there, in the
+# background, and waits until it has told so on standard error (its window
+# is up by then) or has ended.
+start_on_missing_path() {
+  "$1" "$work/no such bank" 2>"$work/stderr" &
+  program=$!
+  for _ in $(seq 300); do
+    grep -q "Cannot open" "$work/stderr" && break
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+}
+
+stop_program() {
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+  program=""
+}
+
+echo "== The installed copy's first start"
+home="$work/home"
+mkdir -p "$home" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/runtime"
+before="$(ls -A "$prefix/bin")"
+# A path that is neither a folder nor a bank is told on standard error, and
+# the window still comes up on the user folder.
+start_on_missing_path "$prefix/bin/veltrane"
+grep -qF "veltrane: Cannot open \"$work/no such bank\": there is no such file or folder." "$work/stderr" \
+  || fail "no message on standard error: $(cat "$work/stderr")"
+kill -0 "$program" 2>/dev/null || fail "the installed copy did not keep running"
+[ -d "$home/Music/Veltrane" ] || fail "~/Music/Veltrane was not made"
+stop_program
+[ "$(ls -A "$prefix/bin")" = "$before" ] || fail "the installed copy wrote beside its executable"
+
+echo "== The build's copy is portable"
+rm -rf "$home/Music"
+start_on_missing_path "$build/veltrane"
+grep -q "Cannot open" "$work/stderr" || fail "the build's copy did not start: $(cat "$work/stderr")"
+stop_program
+[ ! -e "$home/Music" ] || fail "the build's copy made a folder in the home folder"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures checks failed." >&2
+  exit 1
+fi
+echo "Every check passed."
