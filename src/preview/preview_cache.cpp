@@ -38,30 +38,6 @@ void RecordInCatalogue(Catalogue& catalogue, int& firstIndex, int pcmIndex, Entr
     catalogue.Record(index).rate = record.rate;
 }
 
-// A bank read up to its first sample record, with the names of its entries.
-struct NamedBank {
-    BankFile file;
-    QStringList names;
-};
-
-std::expected<NamedBank, Error> OpenBankWithNames(const QString& folder, const QString& fileName)
-{
-    auto bank = BankFile::Open(QDir(folder).filePath(fileName));
-    if (!bank)
-        return std::unexpected(bank.error());
-    const auto header = ReadBankHeader(*bank);
-    if (!header)
-        return std::unexpected(header.error());
-    QStringList names;
-    for (int k = 0; k < header->entryCount; ++k) {
-        const auto entry = ReadDirectoryEntry(*bank, k, header->entryCount);
-        if (!entry)
-            return std::unexpected(entry.error());
-        names.append(entry->name);
-    }
-    return NamedBank{std::move(*bank), names};
-}
-
 // Why an instrument's cache file could not be made, worded for the
 // instrument: the bank that ends inside its sample data, or its file that
 // cannot be written. The cache file's own name means nothing to the user.
@@ -94,7 +70,8 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
                                              const QString& previewFolder, PreviewInfo& info, Catalogue* catalogue,
                                              FileSystem& files)
 {
-    auto bank = OpenBankWithNames(pcmFolder, bankFile);
+    // The names, so a failure can tell which instrument it kept from the preview.
+    auto bank = OpenBankAtRecords(pcmFolder, bankFile, EntryNames::Read);
     if (!bank)
         return std::unexpected(bank.error());
 
@@ -104,7 +81,7 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
     EntryIndex current = 0;
     // The cache is rebuilt at will, so its files are never flushed.
     WriteRun cache(Durability::None, files);
-    const auto converted = ForEachSampleRecord(bank->file, int(bank->names.size()),
+    const auto converted = ForEachSampleRecord(bank->file, bank->header.entryCount,
         [&](EntryIndex entry, const SampleRecordHeader& record, BankFile& file) -> std::expected<void, Error> {
             if (auto written = WriteWaveFile(PreviewCacheFile(previewFolder, pcmIndex, entry), file,
                                              record.dataLength, record.rate, cache);

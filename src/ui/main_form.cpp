@@ -4,6 +4,7 @@
 #include "catalogue/folder_scan.h"
 #include "preview/folder_files.h"
 #include "ui/about_form.h"
+#include "ui/error_paragraph.h"
 #include "ui/export_commands.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_preview.h"
@@ -207,10 +208,9 @@ void MainForm::ReportUndeleted(const QList<Error>& undeleted)
 {
     if (undeleted.isEmpty())
         return;
-    MessageParagraph report{QStringLiteral("These files of the preview cache could not be deleted:"), {}};
-    for (const Error& failure : undeleted)
-        report.lines.append(failure.text());
-    shell.messageBoxes.ShowList(this, {report}, MessageIcon::Warning);
+    shell.messageBoxes.ShowList(
+        this, {ErrorParagraph(QStringLiteral("These files of the preview cache could not be deleted:"), undeleted)},
+        MessageIcon::Warning);
 }
 
 void MainForm::ShowProgressCaption(const QString& caption)

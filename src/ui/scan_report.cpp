@@ -1,17 +1,10 @@
 #include "scan_report.h"
 
+#include "ui/error_paragraph.h"
+
 #include <QStringList>
 
 namespace {
-
-// A heading, then each bank with what is wrong with it on a line of its own.
-MessageParagraph BanksParagraph(const QString& heading, const QList<Error>& banks)
-{
-    MessageParagraph paragraph{heading, {}};
-    for (const Error& error : banks)
-        paragraph.lines.append(error.text());
-    return paragraph;
-}
 
 QString LeftOutText(int leftOut)
 {
@@ -27,11 +20,11 @@ QList<MessageParagraph> ScanReport(const FolderScan& scan)
     if (scan.listingFailure)
         paragraphs.append(MessageParagraph{scan.listingFailure->text(), {}});
     if (!scan.damaged.isEmpty())
-        paragraphs.append(BanksParagraph(
+        paragraphs.append(ErrorParagraph(
             QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:"),
             scan.damaged));
     if (!scan.cutShort.isEmpty())
-        paragraphs.append(BanksParagraph(QStringLiteral("These PCM files are shorter than their headers say; all their "
+        paragraphs.append(ErrorParagraph(QStringLiteral("These PCM files are shorter than their headers say; all their "
                                                         "instruments are listed, but those past the end of the file "
                                                         "cannot be previewed or exported:"),
             scan.cutShort));
