@@ -130,20 +130,19 @@ std::expected<void, Error> PreviewSession::Convert(int pcmIndex, Catalogue* cata
     return ConvertInto(pcmIndex, info, catalogue);
 }
 
-// The cache files of the other banks go first, so the free space measured
-// is what this bank may use; what cannot be deleted now goes at the next
-// emptying, and the measure counts it as taken.
+// Every cache file goes first, the other banks' and the ones this bank's
+// conversion writes anew, so the free space measured is what this bank may
+// use; what cannot be deleted now goes at the next emptying, and the
+// measure counts it as taken.
 std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue)
 {
     if (!ListsBank(pcmIndex))
         return std::unexpected(Error{{}, QStringLiteral("bank %1 is not listed").arg(pcmIndex + 1)});
     if (folder.isEmpty())
         return std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to convert into")});
-    DeleteCacheFiles(folder, pcmIndex);
-    DeleteCacheFiles(diskFolder, pcmIndex);
+    DeleteCacheFiles(folder);
+    DeleteCacheFiles(diskFolder);
     const QString target = FolderFor(pcmIndex);
-    // Files this bank left in the other cache are now out of date.
-    DeleteCacheFiles(target == folder ? diskFolder : folder, -1);
     cachedBank = pcmIndex;
     cachedFolder = target;
     if (auto made = MakeFolder(target); !made)
@@ -180,12 +179,9 @@ std::expected<void, Error> PreviewSession::MakeFolder(const QString& path) const
     return {};
 }
 
-void PreviewSession::DeleteCacheFiles(const QString& cache, int keptBank) const
+void PreviewSession::DeleteCacheFiles(const QString& cache) const
 {
-    (void)DeleteFilesIn(cache, [keptBank](const QByteArray& name) {
-        const std::optional<int> bank = CacheFileBank(name);
-        return bank && *bank != keptBank;
-    }, files);
+    (void)DeleteFilesIn(cache, [](const QByteArray& name) { return CacheFileBank(name).has_value(); }, files);
 }
 
 std::optional<WaveLabels> PreviewSession::Statistics(const PreviewTarget& target, const Catalogue& catalogue) const

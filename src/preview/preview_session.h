@@ -85,8 +85,9 @@ public:
     // Converts every sample of bank `pcmIndex` into the cache, recording the
     // statistics for the per-bank view and, when `catalogue` is given (while
     // "Select All" is checked), in its records. The cache files of every
-    // other bank go first. A damaged bank or a file that cannot be written
-    // ends it, naming the instrument; the files written before stay.
+    // bank go first, so the cache holds this bank's alone. A damaged bank or
+    // a file that cannot be written ends it, naming the instrument; the
+    // files written before stay.
     std::expected<void, Error> Convert(int pcmIndex, Catalogue* catalogue);
     // The target's cache file, in the cache that holds its bank's files.
     QString CacheFile(const PreviewTarget& target) const;
@@ -128,8 +129,8 @@ private:
     // bank would leave less than a quarter of it free.
     const QString& FolderFor(int pcmIndex) const;
     std::expected<void, Error> MakeFolder(const QString& path) const;
-    // Deletes the cache files in `cache` of every bank but `keptBank` (-1: of all).
-    void DeleteCacheFiles(const QString& cache, int keptBank) const;
+    // Deletes the cache files in `cache`, leaving any other file to the emptying.
+    void DeleteCacheFiles(const QString& cache) const;
     std::expected<QString, Error> MakeDragFile(int line, const std::optional<ResolvedLine>& instrument,
                                                Catalogue* catalogue, const NameChoices& names, DragBatch& batch);
     std::expected<void, Error> CopyWhole(const QString& source, const QString& target) const;

@@ -347,9 +347,9 @@ private slots:
                               "written: permission denied");
         QTest::newRow("a name in the way") << Fault{FileOperation::Link, EEXIST, 2, true} << 1
             << piano + "something of that name is already there";
-        // The eighth folder opened is the one the files go to, after the
-        // emptying, the free space and the making of the folder.
-        QTest::newRow("the folder cannot be opened") << Fault{FileOperation::OpenFolder, EACCES, 8, false} << 0
+        // The seventh folder opened is the one the files go to, after the
+        // emptying of both caches, the free space and the making of the folder.
+        QTest::newRow("the folder cannot be opened") << Fault{FileOperation::OpenFolder, EACCES, 7, false} << 0
             << QStringLiteral("A.pcm: \"Strings\" (instrument 1) cannot be prepared: its preview file cannot be "
                               "written: permission denied");
     }
