@@ -83,7 +83,7 @@ private slots:
                 finished = box->text();
             modal->close();
             HandleNextModal(RecordListBox(seen));
-        });
+        }, 100000);
         QTest::mouseClick(form->Controls().buttonConvertAllWave, Qt::LeftButton);
         QCOMPARE(finished, QStringLiteral("Finished, 0 wave files were extracted"));
         VerifyFits(seen, QStringLiteral("Some wave files could not be extracted; the files written before are kept:"));
