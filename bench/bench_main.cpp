@@ -47,13 +47,14 @@ void Export(benchmark::State& state, const std::expected<BankOnDisk, Error>& ban
         EmptyOutput(state, output);
         const ExportRunResult run =
             RunExport({ExportBank{bank->folder, bank->file, std::nullopt}}, output, NameChoices{true, true});
+        // The run's one flush may fail with every bank whole.
+        if (!run.unflushed.isEmpty()) {
+            state.SkipWithError(qPrintable(run.unflushed.first().text()));
+            break;
+        }
         if (!run.AllDone()) {
             const ExtractionResult& result = run.banks.first().result;
             state.SkipWithError(qPrintable(result.failure ? result.failure->text() : result.skipped.first().text()));
-            break;
-        }
-        if (const QList<Error> unflushed = run.Finish(); !unflushed.isEmpty()) {
-            state.SkipWithError(qPrintable(unflushed.first().text()));
             break;
         }
     }

@@ -1,15 +1,18 @@
 #include "export_commands.h"
 
 #include "catalogue/catalogue.h"
+#include "export/progress_feed.h"
 #include "shell/message_boxes.h"
 #include "ui/export_report.h"
 #include "ui/progress_form.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +30,9 @@ ExportCommands::ExportCommands(QWidget& window, const ExportControls& controls, 
                                const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder,
                                FileSystem& files)
     : window(window), controls(controls), messageBoxes(messageBoxes), pcmFolder(pcmFolder), catalogue(catalogue),
-      outputFolder(outputFolder), files(files)
+      outputFolder(outputFolder), files(files),
+      runner([&files](const QList<ExportBank>& banks, const QString& folder, const NameChoices& choices,
+                      ExportObserver* observer) { return RunExport(banks, folder, choices, observer, files); })
 {
     connect(controls.convertSelected, &QPushButton::clicked, this, &ExportCommands::ConvertSelected);
     connect(controls.convertAll, &QPushButton::clicked, this, &ExportCommands::ConvertAll);
@@ -115,21 +120,56 @@ void ExportCommands::HideProgressForm()
 
 ExportRunResult ExportCommands::Run(const QList<ExportBank>& banks)
 {
-    ExportRunResult run = RunExport(banks, outputFolder, Choices(), this, files);
+    ProgressFeed feed;
+    ExportRunResult run;
+    // The worker gets copies of all it reads and tells its progress to the
+    // feed alone, so nothing it touches is touched by this thread meanwhile.
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&run, &feed, runner = runner, banks, outputFolder = outputFolder, choices = Choices()] {
+            run = runner(banks, outputFolder, choices, &feed);
+        }));
+    worker->setObjectName(QStringLiteral("export"));
+    WaitShowingProgress(*worker, feed);
     progressDone = run.samplesStarted;
     return run;
 }
 
-// Before each sample: the captions and the bar, then pending window events.
-void ExportCommands::SampleStarted(const QString& bankText, int k, int n, std::int32_t samplesStarted)
+// Starts the worker and runs this thread's events until it ends, showing
+// what the feed collected at a steady pace, and at the end what is left.
+void ExportCommands::WaitShowingProgress(QThread& worker, ProgressFeed& feed)
 {
-    progressDone = samplesStarted;
+    QEventLoop waiting;
+    connect(&worker, &QThread::finished, &waiting, &QEventLoop::quit);
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    pace.setInterval(ProgressInterval);
+    connect(&pace, &QTimer::timeout, this, [this, &feed] { ShowExportProgress(feed.Take()); });
+    worker.start();
+    pace.start();
+    waiting.exec();
+    // A quitting application ends every loop early; the run is still let
+    // finish, and its result is read only once the worker is done.
+    worker.wait();
+    pace.stop();
+    ShowExportProgress(feed.Take());
+}
+
+void ExportCommands::ShowExportProgress(const QList<SampleProgress>& notifications)
+{
+    for (const SampleProgress& notification : notifications)
+        ShowExportProgress(notification);
+}
+
+// The progress window's caption and bar, then the main caption.
+void ExportCommands::ShowExportProgress(const SampleProgress& notification)
+{
+    progressDone = notification.samplesStarted;
     if (progress && progress->isVisible()) {
-        progress->setWindowTitle(QStringLiteral("Converting ") + bankText);
+        progress->setWindowTitle(QStringLiteral("Converting ") + notification.bankText);
         progress->SetProgress(Percentage());
     }
-    emit ProgressCaption(bankText + QStringLiteral(" - ") + QString::number(k) + u'/' + QString::number(n));
-    QCoreApplication::processEvents();
+    emit ProgressCaption(notification.bankText + QStringLiteral(" - ") + QString::number(notification.k) + u'/'
+        + QString::number(notification.n));
 }
 
 // Rounded to the nearest whole number, halves to even; an empty bar when no

@@ -5,16 +5,21 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class Catalogue;
 class MessageBoxes;
+class ProgressFeed;
 class ProgressForm;
 class QCheckBox;
 class QListWidget;
 class QPushButton;
+class QThread;
 class QWidget;
+struct SampleProgress;
 
 // The controls the export commands read.
 struct ExportControls {
@@ -25,15 +30,31 @@ struct ExportControls {
     QCheckBox* includeBankName = nullptr;    // "Include RAM Extension"
 };
 
+// The export run a command hands its banks to: RunExport, or a test's
+// wrapping of it. It runs on a worker thread and may call nothing but the
+// observer it is given.
+using ExportRunner = std::function<ExportRunResult(const QList<ExportBank>& banks, const QString& outputFolder,
+                                                   const NameChoices& choices, ExportObserver* observer)>;
+
 // The two export buttons: every selected bank, or every listed bank, run
 // through the core's one export run into the output folder with the
 // progress window showing, then the number of files reported. The window
 // follows through the signals: it is locked while the run goes, shows the
 // progress caption, and resets itself when the command is done.
-class ExportCommands : public QObject, private ExportObserver {
+//
+// The run goes on a worker thread while this thread waits in an event loop
+// of its own, so the windows repaint and answer throughout, even inside one
+// long sample, and the commands still return only when the run is over.
+// The progress shows at a steady pace, not once per sample.
+class ExportCommands : public QObject {
     Q_OBJECT
 
 public:
+    // How often the progress window and the main caption show the run's
+    // progress: 25 times a second looks smooth and costs the run next to
+    // nothing.
+    static constexpr std::chrono::milliseconds ProgressInterval{40};
+
     // `window` is the window the boxes and the progress window stand over;
     // `pcmFolder` and `catalogue` are the window's own, read at each
     // command; the files are written through `files`.
@@ -55,24 +76,28 @@ public:
     std::int32_t ProgressTotal() const { return progressTotal; }
     // The progress window; null until the first export loads it.
     ProgressForm* Progress() const { return progress.get(); }
+    // Replaces the export run for the commands after this call.
+    void UseRunner(ExportRunner newRunner) { runner = std::move(newRunner); }
 
 signals:
     // A command began: the window takes no other command until ExportEnded.
     void ExportStarted();
     void ExportEnded();
-    // Before each sample: the caption for the window ("RAM2.PCM - 3/40").
+    // The progress shown: the caption for the window ("RAM2.PCM - 3/40").
     void ProgressCaption(const QString& caption);
     // The command is over and its messages shown; the window resets itself.
     void Finished();
 
 private:
-    void SampleStarted(const QString& bankText, int k, int n, std::int32_t samplesStarted) override;
     QList<ExportBank> SelectedBanks() const;
     QList<ExportBank> ListedBanks() const;
     NameChoices Choices() const;
     void ShowProgressForm();
     void HideProgressForm();
     ExportRunResult Run(const QList<ExportBank>& banks);
+    void WaitShowingProgress(QThread& worker, ProgressFeed& feed);
+    void ShowExportProgress(const QList<SampleProgress>& notifications);
+    void ShowExportProgress(const SampleProgress& notification);
     void ReportFinished(const ExportRunResult& run);
     void ReportFailures(const ExportRunResult& run);
     int Percentage() const;
@@ -85,6 +110,8 @@ private:
     QString outputFolder;
     FileSystem& files;
     std::unique_ptr<ProgressForm> progress;
+    // RunExport through `files`, unless a test hands in another.
+    ExportRunner runner;
     std::int32_t progressDone = 0;
     std::int32_t progressTotal = 0;
 };

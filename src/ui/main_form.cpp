@@ -213,10 +213,11 @@ void MainForm::ReportUndeleted(const QList<Error>& undeleted)
         MessageIcon::Warning);
 }
 
+// The window system draws the caption, and the window's own loop keeps
+// running through an export, so nothing needs repainting here.
 void MainForm::ShowProgressCaption(const QString& caption)
 {
     setWindowTitle(caption);
-    repaint();
 }
 
 void MainForm::ChoosePcmFolder()

@@ -7,19 +7,30 @@
 #include "ui/progress_form.h"
 #include "wave/wave_names.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,7 +47,71 @@ struct Moment {
     bool mainEnabled = true;
     bool progressShown = false;
     bool progressEnabled = false;
+
+    // The caption's parts: "RAM2.PCM - 3/40" is bank RAM2.PCM, k 3, N 40.
+    QString Bank() const { return mainTitle.section(QStringLiteral(" - "), 0, -2); }
+    int K() const { return mainTitle.section(u' ', -1).section(u'/', 0, 0).toInt(); }
+    int N() const { return mainTitle.section(u'/', -1).toInt(); }
 };
+
+// Tells the window's observer everything, then does `pause` on the worker
+// thread after each sample's notification: the test's way to make a run
+// long, or to hold it in the middle of a bank.
+class PausingObserver final : public ExportObserver {
+public:
+    PausingObserver(ExportObserver& window, const std::function<void(std::int32_t)>& pause)
+        : window(window), pause(pause)
+    {
+    }
+
+    void BankStarted(const QString& bankText, int number, int count) override
+    {
+        window.BankStarted(bankText, number, count);
+    }
+    void SampleStarted(const QString& bankText, int k, int n, std::int32_t samplesStarted) override
+    {
+        window.SampleStarted(bankText, k, n, samplesStarted);
+        pause(samplesStarted);
+    }
+    void BankFinished(const BankExport& bank, int number, int count) override
+    {
+        window.BankFinished(bank, number, count);
+    }
+
+private:
+    ExportObserver& window;
+    const std::function<void(std::int32_t)>& pause;
+};
+
+// The real export run, paused after every sample's notification.
+ExportRunner PausedRun(std::function<void(std::int32_t samplesStarted)> pause)
+{
+    return [pause = std::move(pause)](const QList<ExportBank>& banks, const QString& outputFolder,
+                                      const NameChoices& choices, ExportObserver* observer) {
+        PausingObserver pausing(*observer, pause);
+        return RunExport(banks, outputFolder, choices, &pausing);
+    };
+}
+
+// Counts the paint events of the widget it watches.
+class PaintCounter final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The bar's percentage: rounded to the nearest, halves to even.
+int Percent(int done, int total)
+{
+    return int(std::nearbyint(double(done) / double(total) * 100.0));
+}
 
 } // namespace
 
@@ -47,6 +122,8 @@ private:
     std::unique_ptr<MainForm> form;
     QList<Moment> moments;
     bool closeRefused = true;
+    // Released at every moment the windows show.
+    QSemaphore shown;
 
     QString Program() const { return programFolder->path(); }
     QString Output() const { return OutputFolder(Program()); }
@@ -81,7 +158,43 @@ private:
                 progress->isEnabled()});
             if (moments.size() == 1)
                 closeRefused = !progress->close() && progress->isVisible();
+            shown.release();
         });
+    }
+
+    // Each sample waits until the windows have shown it, so they show every one.
+    void ShowEverySample()
+    {
+        form->Exports().UseRunner(PausedRun([this](std::int32_t) { shown.tryAcquire(1, 10000); }));
+    }
+
+    QStringList Captions() const
+    {
+        QStringList captions;
+        for (const Moment& moment : moments)
+            captions.append(moment.mainTitle);
+        return captions;
+    }
+
+    // The moments follow the run: within a bank k only grows, a bank's
+    // first moment is its first sample, its last is sample `lasts[bank]`,
+    // and the progress window names the bank of each.
+    void VerifyBanksShown(const QList<std::pair<QString, int>>& banks)
+    {
+        qsizetype at = 0;
+        for (const auto& [bank, last] : banks) {
+            QVERIFY2(at < moments.size(), qPrintable(bank));
+            QCOMPARE(moments[at].mainTitle, QStringLiteral("%1 - 1/").arg(bank) + QString::number(moments[at].N()));
+            int k = 0;
+            while (at < moments.size() && moments[at].Bank() == bank) {
+                QVERIFY2(moments[at].K() > k, qPrintable(moments[at].mainTitle));
+                k = moments[at].K();
+                QCOMPARE(moments[at].progressTitle, QStringLiteral("Converting ") + bank);
+                ++at;
+            }
+            QCOMPARE(k, last);
+        }
+        QCOMPARE(at, moments.size());
     }
 
     QStringList Wavs() const
@@ -139,6 +252,7 @@ private slots:
     {
         StartFixture();
         closeRefused = true;
+        shown.acquire(shown.available());
     }
 
     void cleanup()
@@ -237,14 +351,11 @@ private slots:
         QCOMPARE(form->Exports().ProgressTotal(), 15);
         QCOMPARE(form->Exports().ProgressDone(), 15);
         // The empty bank raises no notification.
-        QCOMPARE(moments.size(), 15);
-        QCOMPARE(moments[0].mainTitle, QStringLiteral("a.pcm - 1/10"));
-        QCOMPARE(moments[0].progressTitle, QStringLiteral("Converting a.pcm"));
-        QCOMPARE(moments[10].mainTitle, QStringLiteral("c.pcm - 1/5"));
-        QCOMPARE(moments[10].progressTitle, QStringLiteral("Converting c.pcm"));
-        QCOMPARE(moments[14].mainTitle, QStringLiteral("c.pcm - 5/5"));
-        QCOMPARE(moments[14].percent, 100);
-        QCOMPARE(moments[14].fillWidth, FullFill);
+        VerifyBanksShown({{"a.pcm", 10}, {"c.pcm", 5}});
+        QVERIFY(Captions().contains(QStringLiteral("a.pcm - 10/10")));
+        QCOMPARE(moments.last().mainTitle, QStringLiteral("c.pcm - 5/5"));
+        QCOMPARE(moments.last().percent, 100);
+        QCOMPARE(moments.last().fillWidth, FullFill);
         VerifyReset(scanned);
     }
 
@@ -295,19 +406,15 @@ private slots:
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
         VerifyBox(0, Finished(40), MessageIcon::Information);
 
-        QCOMPARE(moments.size(), 40);
-        QCOMPARE(moments[2].mainTitle, QStringLiteral("RAM2.PCM - 3/40"));
-        QCOMPARE(moments[2].progressTitle, QStringLiteral("Converting RAM2.PCM"));
-        QCOMPARE(moments[2].percent, 20);
-        QCOMPARE(moments[2].fillWidth, FullFill * 20 / 100);
-        QCOMPARE(moments[14].percent, 100);
-        QCOMPARE(moments[14].fillWidth, FullFill);
-        QCOMPARE(moments[15].percent, 107);
-        QCOMPARE(moments[15].fillWidth, FullFill);
-        QCOMPARE(moments[39].mainTitle, QStringLiteral("RAM2.PCM - 40/40"));
-        QCOMPARE(moments[39].percent, 267);
-        QCOMPARE(moments[39].fillWidth, FullFill);
+        VerifyBanksShown({{"RAM2.PCM", 40}});
+        QCOMPARE(moments.first().percent, 7);
+        QCOMPARE(moments.first().fillWidth, FullFill * 7 / 100);
+        QCOMPARE(moments.last().percent, 267);
+        QCOMPARE(moments.last().fillWidth, FullFill);
+        // Whichever samples showed in between, each with its own share of 15.
         for (const Moment& moment : moments) {
+            QCOMPARE(moment.percent, Percent(moment.K(), 15));
+            QCOMPARE(moment.fillWidth, FullFill * std::min(moment.percent, 100) / 100);
             QVERIFY(!moment.mainEnabled);
             QVERIFY(moment.progressShown);
             QVERIFY(moment.progressEnabled);
@@ -330,9 +437,110 @@ private slots:
     {
         Samples(Program(), "eight.pcm", 8);
         Open();
+        ShowEverySample();
         Convert(true);
+        QCOMPARE(Captions().first(), QStringLiteral("eight.pcm - 1/8"));
+        QCOMPARE(Captions().last(), QStringLiteral("eight.pcm - 8/8"));
         // 12.5, 37.5, 62.5 and 87.5 go to the even neighbour.
         QCOMPARE(Percents(), (QList<int>{12, 25, 38, 50, 62, 75, 88, 100}));
+    }
+
+    // A run long enough for many looks: the windows show progress inside
+    // each long bank at the pace of the timer, not once per sample, and a
+    // bank that goes by between two looks still shows its caption and its
+    // last count.
+    void everyBankShowsAtASteadyPace()
+    {
+        constexpr int Long = 150;
+        Samples(Program(), "a.pcm", Long);
+        Samples(Program(), "b.pcm", 1);
+        Samples(Program(), "c.pcm", Long);
+        Open();
+        form->Exports().UseRunner(PausedRun([](std::int32_t) { QThread::msleep(2); }));
+        QElapsedTimer clock;
+        clock.start();
+
+        Convert(true);
+
+        const qint64 elapsed = clock.elapsed();
+        VerifyBanksShown({{"a.pcm", Long}, {"b.pcm", 1}, {"c.pcm", Long}});
+        QVERIFY(Captions().contains(QStringLiteral("a.pcm - 150/150")));
+        QVERIFY(Captions().contains(QStringLiteral("b.pcm - 1/1")));
+        QCOMPARE(Captions().last(), QStringLiteral("c.pcm - 150/150"));
+        // At most one look per interval (and the one after the run), each
+        // showing the newest sample and the banks' first and last since the
+        // look before.
+        const qint64 looks = elapsed / ExportCommands::ProgressInterval.count() + 2;
+        QVERIFY2(moments.size() <= looks + 2 * 3,
+            qPrintable(QStringLiteral("%1 moments in %2 ms").arg(moments.size()).arg(elapsed)));
+        // The long banks show more than their first and last sample.
+        for (const QString bank : {"a.pcm", "c.pcm"}) {
+            QVERIFY2(std::any_of(moments.begin(), moments.end(),
+                         [&](const Moment& m) { return m.Bank() == bank && m.K() > 1 && m.K() < Long; }),
+                qPrintable(Captions().join(u',')));
+        }
+        VerifyBox(0, Finished(2 * Long + 1), MessageIcon::Information);
+        QCOMPARE(Wavs().size(), 2 * Long + 1);
+    }
+
+    // Held in the middle of a bank, as in one long sample, the run leaves
+    // the windows live: the progress shows, timers run and paints arrive,
+    // while the progress window refuses to close and the main window
+    // refuses every command, its menus and its closing.
+    void windowsAnswerWhileTheRunIsHeld()
+    {
+        Samples(Program(), "a.pcm", 3);
+        Open();
+        QSemaphore goOn;
+        std::atomic<bool> held = false;
+        form->Exports().UseRunner(PausedRun([&](std::int32_t samplesStarted) {
+            if (samplesStarted != 2)
+                return;
+            held = true;
+            goOn.tryAcquire(1, 10000);
+        }));
+        QSignalSpy started(&form->Exports(), &ExportCommands::ExportStarted);
+        bool probed = false;
+        QTimer::singleShot(0, this, [&] {
+            // Let the run go on however the checks end.
+            const auto release = qScopeGuard([&] { goOn.release(); });
+            QTRY_VERIFY(held);
+            QTRY_COMPARE(form->windowTitle(), QStringLiteral("a.pcm - 2/3"));
+            ProgressForm* progress = form->Exports().Progress();
+            QVERIFY(progress && progress->isVisible());
+            QCOMPARE(progress->windowTitle(), QStringLiteral("Converting a.pcm"));
+
+            bool timerRan = false;
+            QTimer::singleShot(0, this, [&] { timerRan = true; });
+            QTRY_VERIFY(timerRan);
+            PaintCounter paints;
+            progress->installEventFilter(&paints);
+            progress->update();
+            QTRY_VERIFY(paints.count > 0);
+            QVERIFY(!progress->close());
+            QVERIFY(progress->isVisible());
+
+            QVERIFY(!form->isEnabled());
+            QTest::mouseClick(form->Controls().buttonConvertAllWave, Qt::LeftButton);
+            QCOMPARE(started.count(), 1);
+            QMenuBar* bar = form->menuBar();
+            for (QMenu* menu : {form->Menus().file, form->Menus().help}) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+                QCOMPARE(QApplication::activePopupWidget(), nullptr);
+            }
+            QVERIFY(!form->close());
+            QVERIFY(form->isVisible());
+            probed = true;
+        });
+
+        Convert(true);
+
+        QVERIFY(probed);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(Wavs().size(), 3);
+        QCOMPARE(Boxes(fakes->messageBoxes), QStringList{"information: " + Finished(3)});
+        QVERIFY(form->isVisible());
+        QVERIFY(form->isEnabled());
     }
 
     void noTotalGivesAnEmptyBar()
@@ -347,9 +555,11 @@ private slots:
         Convert(true);
 
         QCOMPARE(form->Exports().ProgressTotal(), 0);
-        QCOMPARE(Percents(), (QList<int>{0, 0, 0}));
-        for (const Moment& moment : moments)
+        VerifyBanksShown({{"z.pcm", 3}});
+        for (const Moment& moment : moments) {
+            QCOMPARE(moment.percent, 0);
             QCOMPARE(moment.fillWidth, 0);
+        }
         QCOMPARE(Wavs().size(), 3);
         VerifyBox(0, Finished(3), MessageIcon::Information);
         VerifyReset(scanned);
