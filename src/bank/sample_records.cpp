@@ -19,7 +19,8 @@ std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, c
     return {};
 }
 
-std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName)
+std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName,
+                                                   EntryNames names)
 {
     auto bank = BankFile::Open(PathInFolder(folder, fileName));
     if (!bank)
@@ -27,7 +28,17 @@ std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const 
     const auto header = ReadBankHeader(*bank);
     if (!header)
         return std::unexpected(header.error());
-    if (auto skipped = SkipDirectory(*bank, header->entryCount); !skipped)
-        return std::unexpected(skipped.error());
-    return OpenedBank{std::move(*bank), *header};
+    OpenedBank opened{std::move(*bank), *header, {}};
+    if (names == EntryNames::Skipped) {
+        if (auto skipped = SkipDirectory(opened.file, header->entryCount); !skipped)
+            return std::unexpected(skipped.error());
+        return opened;
+    }
+    for (int k = 0; k < header->entryCount; ++k) {
+        const auto entry = ReadDirectoryEntry(opened.file, k, header->entryCount);
+        if (!entry)
+            return std::unexpected(entry.error());
+        opened.names.append(entry->name);
+    }
+    return opened;
 }

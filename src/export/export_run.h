@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/error.h"
+#include "files/file_system.h"
 #include "wave/extraction.h"
 #include "wave/wave_names.h"
 
@@ -18,6 +19,9 @@ struct ExportBank {
     // Why the bank cannot even be looked for (a path that names no file),
     // known before the run; the run reports it in the bank's turn.
     std::optional<Error> unusable;
+    // Found by a listing of its folder, so a bank gone by its turn is told
+    // as removed or renamed since.
+    bool listed = false;
 };
 
 // How the extraction of one bank of a run went.
@@ -29,8 +33,8 @@ struct BankExport {
 // What a whole run did, bank by bank in the order the banks were given.
 struct ExportRunResult {
     QList<BankExport> banks;
-    // The samples whose extraction began, over all banks; a file that
-    // replaced an earlier one of the same name counts too.
+    // The samples whose extraction began, over all banks, written or not;
+    // a file that replaced an earlier one of the same name counts too.
     std::int32_t samplesStarted = 0;
     // The output folder could not be made before the first bank; each bank
     // then reports it again as its own failure.
@@ -39,6 +43,8 @@ struct ExportRunResult {
     // run's one flush at its end failed for them. They count as not written.
     QList<Error> unflushed;
 
+    // The files the run wrote whole and put on the disk: the count every
+    // report of a run gives.
     int FilesWritten() const;
     // Every bank extracted whole, no name skipped, every file on the disk.
     bool AllDone() const;
@@ -61,9 +67,10 @@ public:
 };
 
 // Exports `banks` one after another into `outputFolder`, which is made
-// first when missing, each sample as a WAV file named with the prefixes `choices` ask for. A
-// bank that ends early keeps the files written before, and the banks after
-// it are still exported. The window's export commands and the batch
-// command both export through here.
+// first when missing, each sample as a WAV file named with the prefixes
+// `choices` ask for, every file through `files`. A bank that ends early
+// keeps the files written before, and the banks after it are still
+// exported. The window's export commands and the batch command both export
+// through here.
 ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputFolder, const NameChoices& choices,
-                          ExportObserver* observer = nullptr);
+                          ExportObserver* observer = nullptr, FileSystem& files = SystemFiles());

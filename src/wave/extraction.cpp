@@ -14,9 +14,9 @@
 #include <expected>
 #include <optional>
 
-std::expected<void, Error> MakeOutputFolder(const QString& folder)
+std::expected<void, Error> MakeOutputFolder(const QString& folder, FileSystem& files)
 {
-    return MakeFolder(folder, QStringLiteral("the output folder"));
+    return MakeFolder(folder, QStringLiteral("the output folder"), files);
 }
 
 namespace {
@@ -50,7 +50,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         result.failure = error;
         return result;
     };
-    if (auto folder = MakeFolder(outputFolder, QStringLiteral("the output folder")); !folder)
+    if (auto folder = MakeOutputFolder(outputFolder, run->Files()); !folder)
         return fail(folder.error());
     auto bank = BankFile::Open(PathInFolder(pcmFolder, bankText));
     if (!bank)

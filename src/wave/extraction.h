@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/error.h"
+#include "files/file_system.h"
 #include "wave/write_run.h"
 
 #include <QList>
@@ -29,7 +30,7 @@ struct ExtractionResult {
 
 // Makes the output folder when it is missing; a file or link in its place
 // is reported, never replaced.
-std::expected<void, Error> MakeOutputFolder(const QString& folder);
+std::expected<void, Error> MakeOutputFolder(const QString& folder, FileSystem& files = SystemFiles());
 
 // Writes every sample of the bank `bankText` in `pcmFolder` as a WAV file in
 // `outputFolder` (made when missing), named after its entry and, when the
