@@ -21,6 +21,8 @@ class RuntimeFolder final : public Functions {
 public:
     explicit RuntimeFolder(const QString& folder) : folder(folder) {}
     QString GetTempFolder() const override { return folder; }
+    // No cache on disk: every preview is timed in the runtime folder.
+    QString GetCacheFolder() const override { return {}; }
 
 private:
     QString folder;  // ending in "/"
@@ -43,6 +45,10 @@ public:
         if (texts.isEmpty())
             firstShown = clock.nsecsElapsed();
         texts.append(text);
+    }
+    void ShowList(QWidget* owner, const QList<MessageParagraph>& paragraphs, MessageIcon icon) override
+    {
+        Show(owner, ShortenMessage(paragraphs).text, icon);
     }
 
     QElapsedTimer clock;   // started by the benchmark where its path begins

@@ -124,7 +124,7 @@ int TimeRun(const QString& programFolder)
     const FolderScan scan = ScanPcmFolder(programFolder);
     QList<ExportBank> banks;
     for (const QString& bankText : scan.pcmFiles)
-        banks.append(ExportBank{programFolder, bankText, std::nullopt, std::nullopt});
+        banks.append(ExportBank{programFolder, bankText, std::nullopt, true, std::nullopt});
     InitWaveHeader();
     Settle();
     QElapsedTimer clock;

@@ -17,17 +17,17 @@ Error Damaged(const BankFile& file, const QString& what)
     return Error{file.Name(), QStringLiteral("the bank is damaged: ") + what};
 }
 
-Error EndsInside(const BankFile& file, const QString& region)
-{
-    return Damaged(file, file.ShortReadReason() + QStringLiteral(", inside ") + region);
-}
-
 QString OfCount(int index, int count)
 {
     return count > 0 ? QStringLiteral(" %1 of %2").arg(index + 1).arg(count) : QString();
 }
 
 } // namespace
+
+Error EndsInside(const BankFile& file, const QString& region)
+{
+    return Damaged(file, file.ShortReadReason() + QStringLiteral(", inside ") + region);
+}
 
 int EntryCountForDirectoryLength(int directoryLength)
 {

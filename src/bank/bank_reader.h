@@ -40,6 +40,11 @@ struct SampleRecordHeader {
 // a half going to the even neighbour.
 int EntryCountForDirectoryLength(int directoryLength);
 
+// What a read of `file` that stopped short inside `region` ("the
+// directory") tells: "the bank is damaged: the file ends at byte 300,
+// inside the directory".
+Error EndsInside(const BankFile& file, const QString& region);
+
 std::expected<BankHeader, Error> ReadBankHeader(BankFile& file);
 // `index` and `count` only word the error when the file ends inside the entry.
 std::expected<DirectoryEntry, Error> ReadDirectoryEntry(BankFile& file, int index = 0, int count = 0);

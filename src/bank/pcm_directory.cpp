@@ -1,6 +1,6 @@
 #include "pcm_directory.h"
 
-#include <QDir>
+#include "bank/folder_path.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::optional<Error> CutShort(const BankFile& file, const BankHeader& header)
 PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName)
 {
     PcmDirectory directory;
-    auto file = BankFile::Open(QDir(folder).filePath(fileName));
+    auto file = BankFile::Open(PathInFolder(folder, fileName));
     if (!file) {
         directory.damage = file.error();
         return directory;

@@ -1,6 +1,6 @@
 #include "sample_records.h"
 
-#include <QDir>
+#include "bank/folder_path.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,15 +21,26 @@ std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, c
     return {};
 }
 
-std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName)
+std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName,
+                                                   EntryNames names)
 {
-    auto bank = BankFile::Open(QDir(folder).filePath(fileName));
+    auto bank = BankFile::Open(PathInFolder(folder, fileName));
     if (!bank)
         return std::unexpected(bank.error());
     const auto header = ReadBankHeader(*bank);
     if (!header)
         return std::unexpected(header.error());
-    if (auto skipped = SkipDirectory(*bank, header->entryCount); !skipped)
-        return std::unexpected(skipped.error());
-    return OpenedBank{std::move(*bank), *header};
+    OpenedBank opened{std::move(*bank), *header, {}};
+    if (names == EntryNames::Skipped) {
+        if (auto skipped = SkipDirectory(opened.file, header->entryCount); !skipped)
+            return std::unexpected(skipped.error());
+        return opened;
+    }
+    for (int k = 0; k < header->entryCount; ++k) {
+        const auto entry = ReadDirectoryEntry(opened.file, k, header->entryCount);
+        if (!entry)
+            return std::unexpected(entry.error());
+        opened.names.append(entry->name);
+    }
+    return opened;
 }

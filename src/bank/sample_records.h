@@ -5,6 +5,7 @@
 #include "bank/error.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <functional>
@@ -29,8 +30,14 @@ std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, c
 struct OpenedBank {
     BankFile file;
     BankHeader header;
+    QStringList names;  // the entries' cleaned names, when they were asked for
 };
 
-// Opens `fileName` in `folder`, reads its header and skips its directory: the
-// start of every pass that needs the records but not the names.
-std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName);
+// Which parts of the directory a pass over the records needs.
+enum class EntryNames { Skipped, Read };
+
+// Opens `fileName` in `folder`, reads its header and its directory, the
+// entries' names too when `names` asks for them: the start of every pass
+// over the records.
+std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName,
+                                                   EntryNames names = EntryNames::Skipped);

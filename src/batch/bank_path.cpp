@@ -1,10 +1,12 @@
 #include "bank_path.h"
 
+#include "bank/folder_path.h"
+
 #include <QFileInfo>
 
 std::expected<BankPath, Error> SplitBankPath(const QString& argument)
 {
-    const QFileInfo info(argument);
+    const QFileInfo info(FileSystemPath(argument));
     if (info.fileName().isEmpty())
         return std::unexpected(Error{argument, QStringLiteral("cannot be opened: it names no file")});
     return BankPath{info.path(), info.fileName()};
@@ -12,7 +14,7 @@ std::expected<BankPath, Error> SplitBankPath(const QString& argument)
 
 QString BankFailureText(const QString& argument, const Error& error)
 {
-    if (error.where == QFileInfo(argument).fileName() || error.where == argument)
+    if (error.where == QFileInfo(FileSystemPath(argument)).fileName() || error.where == argument)
         return argument + QStringLiteral(": ") + error.what;
     return argument + QStringLiteral(": ") + error.text();
 }

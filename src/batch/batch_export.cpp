@@ -1,6 +1,7 @@
 #include "batch_export.h"
 
 #include "bank_path.h"
+#include "bank/folder_path.h"
 #include "entry_choice.h"
 #include "export/export_run.h"
 #include "wave/wave_header.h"
@@ -60,12 +61,13 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
     // Every writer patches the one shared header template, so it is filled first.
     InitWaveHeader();
     // Messages and the summary name the folder whole, wherever the command was started.
-    const QString outputFolder = QDir::cleanPath(QFileInfo(options.outputFolder).absoluteFilePath());
+    const QString outputFolder =
+        QDir::cleanPath(QFileInfo(FileSystemPath(options.outputFolder)).absoluteFilePath());
     QList<ExportBank> banks;
     for (const QString& argument : options.banks) {
         const auto bank = SplitBankPath(argument);
-        banks.append(bank ? ExportBank{bank->folder, bank->bankText, std::nullopt, std::nullopt}
-                          : ExportBank{argument, QString(), bank.error(), std::nullopt});
+        banks.append(bank ? ExportBank{bank->folder, bank->bankText, std::nullopt, false, std::nullopt}
+                          : ExportBank{argument, QString(), bank.error(), false, std::nullopt});
     }
     if (!options.only.isEmpty()) {
         const EntryChoice choice = ChooseEntries(banks, options.only);
@@ -76,7 +78,7 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
     }
     BankLines lines(options.banks, progress);
     const ExportRunResult run = RunExport(banks, outputFolder,
-        NameChoices{options.includeSequence, options.includeBankName}, &lines, options.format);
+        NameChoices{options.includeSequence, options.includeBankName}, &lines, SystemFiles(), options.format);
     // A file whose bytes may not be on the disk is named and not counted.
     for (const Error& failure : run.unflushed)
         progress << QStringLiteral("failed: ") << failure.text() << '\n';

@@ -1,5 +1,6 @@
 #include "folder_scan.h"
 
+#include "bank/listed_bank.h"
 #include "bank/pcm_directory.h"
 #include "catalogue/pcm_file_list.h"
 
@@ -21,10 +22,13 @@ QString PcmFileCountText(int count)
     return QString::number(count) + QStringLiteral(" PCM files");
 }
 
-FolderScan ScanPcmFolder(const QString& folder)
+FolderScan ScanPcmFolder(const QString& folder, FileSystem& files)
 {
     FolderScan scan;
-    scan.pcmFiles = ListPcmFiles(folder);
+    if (auto listed = ListPcmFiles(folder, files))
+        scan.pcmFiles = std::move(*listed);
+    else
+        scan.listingFailure = listed.error();
     for (int k = 0; k < scan.pcmFiles.size(); ++k) {
         const PcmDirectory directory = ReadPcmDirectory(folder, scan.pcmFiles[k]);
         if (!directory.fileSize.isEmpty())
@@ -32,7 +36,7 @@ FolderScan ScanPcmFolder(const QString& folder)
         IndexBank(scan, k, directory.entries);
         // A damaged bank keeps its line, so every later bank keeps its index.
         if (directory.damage)
-            scan.damaged.append(*directory.damage);
+            scan.damaged.append(ListedBankFailure(folder, scan.pcmFiles[k], *directory.damage));
         if (directory.cutShort)
             scan.cutShort.append(*directory.cutShort);
     }

@@ -2,10 +2,13 @@
 
 #include "bank/error.h"
 #include "catalogue/catalogue.h"
+#include "files/file_system.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // What a scan of the PCM folder found.
 struct FolderScan {
@@ -16,11 +19,14 @@ struct FolderScan {
     QList<Error> damaged;     // banks that could not be read whole, with the reason
     QList<Error> cutShort;    // banks read whole to their directory but shorter than their header says
     int leftOut = 0;          // instruments beyond the catalogue's capacity
+    // Why the folder could not be listed; no bank is listed then.
+    std::optional<Error> listingFailure;
 };
 
 // "N PCM files", as the bank-count label reads.
 QString PcmFileCountText(int count);
 
-// Lists the banks of `folder` and indexes every instrument of every bank.
-// A damaged bank keeps its line and the entries read before the damage.
-FolderScan ScanPcmFolder(const QString& folder);
+// Lists the banks of `folder` through `files` and indexes every instrument
+// of every bank. A damaged bank keeps its line and the entries read before
+// the damage.
+FolderScan ScanPcmFolder(const QString& folder, FileSystem& files = SystemFiles());

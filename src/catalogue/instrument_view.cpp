@@ -1,5 +1,6 @@
 #include "instrument_view.h"
 
+#include "bank/listed_bank.h"
 #include "bank/pcm_directory.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ ViewUpdate InstrumentView::ShowSelectedBanks(const BankSelection& selection, QSt
             lastBankSize = directory.fileSize;
         // The entries before the damage are listed, as the catalogue lists them.
         if (directory.damage)
-            update.unreadable.append(*directory.damage);
+            update.unreadable.append(ListedBankFailure(selection.folder, selection.pcmFiles[row], *directory.damage));
         for (const DirectoryEntry& entry : directory.entries)
             update.lines.append(entry.name);
     }

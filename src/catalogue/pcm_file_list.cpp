@@ -1,19 +1,29 @@
 #include "pcm_file_list.h"
 
+#include "files/file_handle.h"
+#include "files/failure_reason.h"
+
 #include <QCollator>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
 
 namespace {
 
-bool IsBankFile(const QFileInfo& info)
+// Hidden files are no banks, as file managers do not show them either.
+bool HasBankName(const QByteArray& name)
 {
-    // isFile() follows links and is false for folders, pipes, devices,
-    // dangling links and link loops, so none of those is ever opened.
-    return info.fileName().endsWith(QStringLiteral(".pcm"), Qt::CaseInsensitive) && info.isFile();
+    return !name.startsWith('.') && name.toLower().endsWith(".pcm");
+}
+
+// Only a regular file, directly or through links, is ever opened as a bank:
+// never a folder, a pipe, a device, a link to nothing or a loop of links.
+bool IsRegularFile(const NameStatus& status)
+{
+    using Kind = NameStatus::Kind;
+    return status.kind == Kind::RegularFile || (status.kind == Kind::Link && status.target == Kind::RegularFile);
 }
 
 void SortNaturally(QStringList& names)
@@ -32,14 +42,29 @@ void SortNaturally(QStringList& names)
 
 } // namespace
 
-QStringList ListPcmFiles(const QString& folder)
+std::expected<QStringList, Error> ListPcmFiles(const QString& folder, FileSystem& files)
 {
-    QStringList names;
-    const QDir dir(folder);
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
-        if (IsBankFile(info))
-            names.append(info.fileName());
+    const auto failed = [&](SystemError failure) {
+        return std::unexpected(Error{QDir::toNativeSeparators(folder),
+            QStringLiteral("the folder cannot be listed: ") + FileFailureReason(failure.number)});
+    };
+    const auto opened = files.OpenFolder(QFile::encodeName(folder));
+    if (!opened)
+        return failed(opened.error());
+    const FileHandle handle(files, *opened);
+    const auto names = files.List(handle.Descriptor());
+    if (!names)
+        return failed(names.error());
+    QStringList banks;
+    for (const QByteArray& name : *names) {
+        if (!HasBankName(name))
+            continue;
+        // A bank that cannot be looked at is listed, so that reading it
+        // tells what is wrong with it.
+        const auto status = files.Status(handle.Descriptor(), name);
+        if (!status || IsRegularFile(*status))
+            banks.append(QFile::decodeName(name));
     }
-    SortNaturally(names);
-    return names;
+    SortNaturally(banks);
+    return banks;
 }

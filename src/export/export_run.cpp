@@ -1,5 +1,6 @@
 #include "export_run.h"
 
+#include "bank/listed_bank.h"
 #include "wave/durability.h"
 #include "wave/encode_pool.h"
 #include "wave/write_run.h"
@@ -26,6 +27,8 @@ BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const 
     };
     done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices.includeSequence,
                                    choices.includeBankName, samplesStarted, notify, &files, scope);
+    if (bank.listed && done.result.failure)
+        done.result.failure = ListedBankFailure(bank.folder, bank.bankText, *done.result.failure);
     return done;
 }
 
@@ -61,17 +64,17 @@ QList<BankExport> ExportRunResult::Unfinished() const
 }
 
 ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputFolder, const NameChoices& choices,
-                          ExportObserver* observer, SampleFormat format)
+                          ExportObserver* observer, FileSystem& fileSystem, SampleFormat format)
 {
     ExportObserver& watcher = observer ? *observer : Unwatched;
     ExportRunResult run;
-    WriteRun files(Durability::Run);
+    WriteRun files(Durability::Run, fileSystem);
     // One pool for the whole run: its threads are started once.
     std::optional<EncodePool> pool;
     if (format != SampleFormat::Wav)
         pool.emplace();
     // Made before the first bank, so the folder is there even for a run of no banks.
-    if (auto folder = MakeOutputFolder(outputFolder); !folder)
+    if (auto folder = MakeOutputFolder(outputFolder, fileSystem); !folder)
         run.folderFailure = folder.error();
     const int count = int(banks.size());
     for (int k = 0; k < count; ++k) {

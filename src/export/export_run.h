@@ -2,6 +2,7 @@
 
 #include "bank/bank_reader.h"
 #include "bank/error.h"
+#include "files/file_system.h"
 #include "wave/extraction.h"
 #include "wave/sample_format.h"
 #include "wave/wave_names.h"
@@ -21,6 +22,9 @@ struct ExportBank {
     // Why the bank cannot even be looked for (a path that names no file),
     // known before the run; the run reports it in the bank's turn.
     std::optional<Error> unusable;
+    // Found by a listing of its folder, so a bank gone by its turn is told
+    // as removed or renamed since.
+    bool listed = false;
     // The entries to export, by their 0-based position in the bank; the
     // whole bank when absent.
     std::optional<QSet<EntryIndex>> entries;
@@ -35,8 +39,8 @@ struct BankExport {
 // What a whole run did, bank by bank in the order the banks were given.
 struct ExportRunResult {
     QList<BankExport> banks;
-    // The samples whose extraction began, over all banks; a file that
-    // replaced an earlier one of the same name counts too.
+    // The samples whose extraction began, over all banks, written or not;
+    // a file that replaced an earlier one of the same name counts too.
     std::int32_t samplesStarted = 0;
     // The output folder could not be made before the first bank; each bank
     // then reports it again as its own failure.
@@ -45,6 +49,8 @@ struct ExportRunResult {
     // run's one flush at its end failed for them. They count as not written.
     QList<Error> unflushed;
 
+    // The files the run wrote whole and put on the disk: the count every
+    // report of a run gives.
     int FilesWritten() const;
     // Every bank extracted whole, no name skipped, every file on the disk.
     bool AllDone() const;
@@ -68,10 +74,12 @@ public:
 
 // Exports `banks` (or the entries each names) one after another into
 // `outputFolder`, which is made first when missing, each sample as a file
-// of `format` named with the prefixes `choices` ask for. A bank that ends
-// early keeps the files written before, and the banks after it are still
-// exported. FLAC and AIFF files are encoded on all cores, each bank still
-// read strictly forward and its files named in its order. The window's
-// export commands and the batch command all export through here.
+// of `format` named with the prefixes `choices` ask for, every file through
+// `files`. A bank that ends early keeps the files written before, and the
+// banks after it are still exported. FLAC and AIFF files are encoded on all
+// cores, each bank still read strictly forward and its files named in its
+// order. The window's export commands and the batch command all export
+// through here.
 ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputFolder, const NameChoices& choices,
-                          ExportObserver* observer = nullptr, SampleFormat format = SampleFormat::Wav);
+                          ExportObserver* observer = nullptr, FileSystem& files = SystemFiles(),
+                          SampleFormat format = SampleFormat::Wav);

@@ -12,6 +12,6 @@ QList<ExportBank> PickedBanks(const QString& pcmFolder, const QStringList& pcmFi
     }
     QList<ExportBank> banks;
     for (auto bank = entries.cbegin(); bank != entries.cend(); ++bank)
-        banks.append(ExportBank{pcmFolder, pcmFiles[bank.key()], std::nullopt, bank.value()});
+        banks.append(ExportBank{pcmFolder, pcmFiles[bank.key()], std::nullopt, true, bank.value()});
     return banks;
 }

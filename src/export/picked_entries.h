@@ -17,6 +17,6 @@ struct PickedEntry {
 // The banks of `picked` in the order of the bank list `pcmFiles` (whose
 // folder is `pcmFolder`), each with the entries picked of it, so one export
 // run writes them all, bank after bank, and the later of two instruments of
-// one name stays as in the export of whole banks. Instruments of no listed
-// bank are left out.
+// one name stays as in the export of whole banks. The banks are the
+// listed ones; instruments of no listed bank are left out.
 QList<ExportBank> PickedBanks(const QString& pcmFolder, const QStringList& pcmFiles, const QList<PickedEntry>& picked);

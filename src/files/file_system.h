@@ -18,11 +18,20 @@ using SystemResult = std::expected<Value, SystemError>;
 
 // What stands at a name, seen without following a link.
 struct NameStatus {
-    enum class Kind { Missing, RegularFile, Folder, Other };
+    enum class Kind { Missing, RegularFile, Folder, Link, Other };
     Kind kind = Kind::Missing;
     mode_t permissions = 0;  // the permission bits of what is there
     bool writable = false;   // a regular file this process may write into
     nlink_t links = 0;       // its names; none for a folder that was removed while open
+    // For a link, what it leads to in the end: Missing when that is nothing,
+    // Other for a loop. Only looked at, never opened.
+    Kind target = Kind::Missing;
+};
+
+// The room on a file system, in bytes.
+struct DiskSpace {
+    qint64 free = 0;  // what an unprivileged process may still write
+    qint64 size = 0;  // the whole file system
 };
 
 // The file operations of the core, one system call each, behind one
@@ -41,6 +50,8 @@ public:
     // it is given one; EOPNOTSUPP, EISDIR or EINVAL where the file system
     // cannot make one.
     virtual SystemResult<int> CreateUnnamed(int folder, mode_t mode) = 0;
+    // A new folder; EEXIST when anything, a link too, has the name.
+    virtual SystemResult<> CreateFolder(int folder, const QByteArray& name, mode_t mode) = 0;
     // A new file for writing; EEXIST when anything, a link too, has the name.
     virtual SystemResult<int> CreateNew(int folder, const QByteArray& name, mode_t mode) = 0;
     // An existing file for reading, never through a link (ELOOP) and never
@@ -70,8 +81,8 @@ public:
     virtual SystemResult<> Flush(int fileOrFolder) = 0;
     // Everything written to the file system that holds `fileOrFolder`, waited for.
     virtual SystemResult<> FlushFileSystem(int fileOrFolder) = 0;
-    // Bytes an unprivileged process may still write there.
-    virtual SystemResult<qint64> FreeSpace(int fileOrFolder) = 0;
+    // The room on the file system that holds `fileOrFolder`.
+    virtual SystemResult<DiskSpace> FreeSpace(int fileOrFolder) = 0;
     // Closes the descriptor, which is gone whatever the result.
     virtual SystemResult<> Close(int descriptor) = 0;
 };

@@ -53,6 +53,26 @@ SystemResult<> WriteAll(const char* bytes, qint64 count, const Call& call)
     return {};
 }
 
+NameStatus::Kind KindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return NameStatus::Kind::RegularFile;
+    if (S_ISDIR(mode))
+        return NameStatus::Kind::Folder;
+    if (S_ISLNK(mode))
+        return NameStatus::Kind::Link;
+    return NameStatus::Kind::Other;
+}
+
+// What a link leads to, followed by the system to its end.
+NameStatus::Kind TargetKind(int folder, const QByteArray& name)
+{
+    struct stat status {};
+    if (::fstatat(folder, name.constData(), &status, 0) == 0)
+        return KindOf(status.st_mode);
+    return errno == ENOENT ? NameStatus::Kind::Missing : NameStatus::Kind::Other;
+}
+
 // An unnamed file is named through its entry in /proc, the one way that
 // needs no privilege; without /proc it could never be named, so none is made.
 bool CanNameUnnamedFiles()
@@ -77,16 +97,13 @@ SystemResult<NameStatus> PosixFileSystem::Status(int folder, const QByteArray& n
         return std::unexpected(LastError());
     }
     NameStatus result;
+    result.kind = KindOf(status.st_mode);
     result.permissions = status.st_mode & 07777;
     result.links = status.st_nlink;
-    if (S_ISREG(status.st_mode)) {
-        result.kind = NameStatus::Kind::RegularFile;
+    if (result.kind == NameStatus::Kind::RegularFile)
         result.writable = ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) == 0;
-    } else if (S_ISDIR(status.st_mode)) {
-        result.kind = NameStatus::Kind::Folder;
-    } else {
-        result.kind = NameStatus::Kind::Other;
-    }
+    if (result.kind == NameStatus::Kind::Link)
+        result.target = TargetKind(folder, name);
     return result;
 }
 
@@ -101,6 +118,11 @@ SystemResult<int> PosixFileSystem::CreateUnnamed(int folder, mode_t mode)
     Q_UNUSED(mode);
     return std::unexpected(SystemError{EOPNOTSUPP});
 #endif
+}
+
+SystemResult<> PosixFileSystem::CreateFolder(int folder, const QByteArray& name, mode_t mode)
+{
+    return Checked(::mkdirat(folder, name.constData(), mode));
 }
 
 SystemResult<int> PosixFileSystem::CreateNew(int folder, const QByteArray& name, mode_t mode)
@@ -198,12 +220,13 @@ SystemResult<> PosixFileSystem::FlushFileSystem(int fileOrFolder)
     return Checked(::syncfs(fileOrFolder));
 }
 
-SystemResult<qint64> PosixFileSystem::FreeSpace(int fileOrFolder)
+SystemResult<DiskSpace> PosixFileSystem::FreeSpace(int fileOrFolder)
 {
     struct statvfs status {};
     if (::fstatvfs(fileOrFolder, &status) != 0)
         return std::unexpected(LastError());
-    return qint64(status.f_bavail) * qint64(status.f_frsize);
+    const qint64 block = qint64(status.f_frsize);
+    return DiskSpace{qint64(status.f_bavail) * block, qint64(status.f_blocks) * block};
 }
 
 SystemResult<> PosixFileSystem::Close(int descriptor)

@@ -9,6 +9,7 @@ public:
     SystemResult<int> OpenFolder(const QByteArray& path) override;
     SystemResult<NameStatus> Status(int folder, const QByteArray& name) override;
     SystemResult<int> CreateUnnamed(int folder, mode_t mode) override;
+    SystemResult<> CreateFolder(int folder, const QByteArray& name, mode_t mode) override;
     SystemResult<int> CreateNew(int folder, const QByteArray& name, mode_t mode) override;
     SystemResult<int> OpenExisting(int folder, const QByteArray& name) override;
     SystemResult<> Write(int file, const char* bytes, qint64 count) override;
@@ -22,6 +23,6 @@ public:
     SystemResult<> StartWriteBack(int file, qint64 offset, qint64 count) override;
     SystemResult<> Flush(int fileOrFolder) override;
     SystemResult<> FlushFileSystem(int fileOrFolder) override;
-    SystemResult<qint64> FreeSpace(int fileOrFolder) override;
+    SystemResult<DiskSpace> FreeSpace(int fileOrFolder) override;
     SystemResult<> Close(int descriptor) override;
 };

@@ -1,8 +1,35 @@
 #include "folder_files.h"
 
+#include "bank/folder_path.h"
+#include "files/failure_reason.h"
+#include "files/file_handle.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+
+// A link goes as a link, its target untouched; folders, pipes and the like stay.
+bool Deletable(const NameStatus& status)
+{
+    return status.kind == NameStatus::Kind::RegularFile || status.kind == NameStatus::Kind::Link;
+}
+
+Error CannotDelete(const QString& path, SystemError failure)
+{
+    return Error{QDir::toNativeSeparators(path), QStringLiteral("cannot be deleted: ") + FileFailureReason(failure.number)};
+}
+
+Error CannotEmpty(const QString& folder, SystemError failure)
+{
+    return Error{QDir::toNativeSeparators(QDir::cleanPath(folder)),
+                 QStringLiteral("cannot be emptied: ") + FileFailureReason(failure.number)};
+}
+
+} // namespace
 
 bool DirExists(const QString& path)
 {
@@ -11,17 +38,42 @@ bool DirExists(const QString& path)
     return QFileInfo(path).isDir();
 }
 
-void DeleteFilesIn(const QString& folder)
+QList<Error> DeleteFilesIn(const QString& folder, FileSystem& files)
 {
+    return DeleteFilesIn(folder, [](const QByteArray&) { return true; }, files);
+}
+
+QList<Error> DeleteFilesIn(const QString& folder, const std::function<bool(const QByteArray& name)>& chosen,
+                           FileSystem& files)
+{
+    // An empty name is no folder, least of all the current one.
     if (folder.isEmpty())
-        return;
-    // System lists dangling links too; links to folders come with AllDirs.
-    const QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        // A link is removed as a link: unlinking never touches its target.
-        if (entry.isSymbolicLink() || entry.isFile())
-            QFile::remove(entry.filePath());
+        return {};
+    const auto opened = files.OpenFolder(QFile::encodeName(folder));
+    if (!opened) {
+        // No folder, or none but a file of its name: nothing to empty.
+        if (opened.error().number == ENOENT || opened.error().number == ENOTDIR)
+            return {};
+        return {CannotEmpty(folder, opened.error())};
     }
+    const FileHandle handle(files, *opened);
+    const auto names = files.List(handle.Descriptor());
+    if (!names)
+        return {CannotEmpty(folder, names.error())};
+    QList<Error> failures;
+    for (const QByteArray& name : *names) {
+        if (!chosen(name))
+            continue;
+        const QString path = PathInFolder(folder, QFile::decodeName(name));
+        const auto status = files.Status(handle.Descriptor(), name);
+        if (!status) {
+            failures.append(CannotDelete(path, status.error()));
+            continue;
+        }
+        if (!Deletable(*status))
+            continue;
+        if (auto removed = files.Remove(handle.Descriptor(), name); !removed)
+            failures.append(CannotDelete(path, removed.error()));
+    }
+    return failures;
 }

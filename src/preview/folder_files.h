@@ -1,6 +1,12 @@
 #pragma once
 
+#include "bank/error.h"
+#include "files/file_system.h"
+
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 // True when `path` names an existing directory (or a link to one); false
 // when nothing is there, when it is a file, or when the test itself fails.
@@ -8,5 +14,9 @@ bool DirExists(const QString& path);
 
 // Deletes the regular files in `folder` and its links themselves, never what
 // a link points to; subfolders and their contents stay. A file that cannot
-// be deleted is left and the rest still go.
-void DeleteFilesIn(const QString& folder);
+// be deleted is left, with the reason, and the rest still go; a missing
+// folder has nothing to delete.
+QList<Error> DeleteFilesIn(const QString& folder, FileSystem& files = SystemFiles());
+// The same for the names `chosen` takes, the others staying too.
+QList<Error> DeleteFilesIn(const QString& folder, const std::function<bool(const QByteArray& name)>& chosen,
+                           FileSystem& files = SystemFiles());

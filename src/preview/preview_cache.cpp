@@ -5,6 +5,8 @@
 #include "wave/write_run.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -36,6 +38,16 @@ void RecordInCatalogue(Catalogue& catalogue, int& firstIndex, int pcmIndex, Entr
     catalogue.Record(index).rate = record.rate;
 }
 
+// Why an instrument's cache file could not be made, worded for the
+// instrument: the bank that ends inside its sample data, or its file that
+// cannot be written. The cache file's own name means nothing to the user.
+Error InstrumentFailure(const BankFile& bank, const Error& failure)
+{
+    if (failure.where == bank.Name())
+        return EndsInside(bank, QStringLiteral("its sample data"));
+    return Error{bank.Name(), QStringLiteral("its preview file ") + failure.what};
+}
+
 } // namespace
 
 QString PreviewCacheFile(const QString& previewFolder, int pcmIndex, EntryIndex entry)
@@ -43,24 +55,38 @@ QString PreviewCacheFile(const QString& previewFolder, int pcmIndex, EntryIndex 
     return QDir(previewFolder).filePath(QStringLiteral("%1_%2.wav").arg(pcmIndex).arg(entry));
 }
 
-std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QString& bankFile, int pcmIndex,
-                                             const QString& previewFolder, PreviewInfo& info, Catalogue* catalogue)
+std::optional<int> CacheFileBank(const QByteArray& fileName)
 {
-    auto bank = OpenBankAtRecords(pcmFolder, bankFile);
+    static const QRegularExpression form(QStringLiteral("^(\\d+)_\\d+\\.wav$"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(fileName));
+    bool number = false;
+    const int bank = match.hasMatch() ? match.captured(1).toInt(&number) : 0;
+    if (!number)
+        return std::nullopt;
+    return bank;
+}
+
+std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QString& bankFile, int pcmIndex,
+                                             const QString& previewFolder, PreviewInfo& info, Catalogue* catalogue,
+                                             FileSystem& files)
+{
+    // The names, so a failure can tell which instrument it kept from the preview.
+    auto bank = OpenBankAtRecords(pcmFolder, bankFile, EntryNames::Read);
     if (!bank)
         return std::unexpected(bank.error());
 
     info.pcmIndex = pcmIndex;
     info.entriesKnown = 0;
     int firstIndex = 0;
+    EntryIndex current = 0;
     // The cache is rebuilt at will, so its files are never flushed.
-    WriteRun cache(Durability::None);
-    return ForEachSampleRecord(bank->file, bank->header.entryCount,
+    WriteRun cache(Durability::None, files);
+    const auto converted = ForEachSampleRecord(bank->file, bank->header.entryCount,
         [&](EntryIndex entry, const SampleRecordHeader& record, BankFile& file) -> std::expected<void, Error> {
             if (auto written = WriteWaveFile(PreviewCacheFile(previewFolder, pcmIndex, entry), file,
                                              record.dataLength, record.rate, cache);
                 !written)
-                return written;
+                return std::unexpected(InstrumentFailure(file, written.error()));
             if (entry < PreviewInfoSlots) {
                 info.entries[entry] = PreviewSlot{SampleCountText(record.dataLength), QString::number(record.rate)};
                 info.entriesKnown = entry + 1;
@@ -68,5 +94,11 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
             if (catalogue)
                 RecordInCatalogue(*catalogue, firstIndex, pcmIndex, entry, record);
             return {};
-        });
+        },
+        [&](EntryIndex entry) { current = entry; });
+    if (!converted)
+        return std::unexpected(Error{bankFile, QStringLiteral("\"%1\" (instrument %2) cannot be prepared: %3")
+                                                   .arg(bank->names[current], QString::number(current + 1),
+                                                        converted.error().what)});
+    return {};
 }

@@ -1,5 +1,10 @@
 #include "preview/preview_session.h"
 
+#include "bank/folder_path.h"
+#include "bank/listed_bank.h"
+#include "files/failure_reason.h"
+#include "files/file_handle.h"
+#include "files/make_folders.h"
 #include "preview/folder_files.h"
 #include "preview/preview_cache.h"
 #include "wave/durability.h"
@@ -12,20 +17,11 @@
 
 namespace {
 
-// The drag's file appears whole or not at all, as the writer's own files
-// do; like the cache it comes from, it is rebuilt at will and never flushed.
-std::expected<void, Error> MakeDragCopy(const QString& cacheFile, const QString& target, SampleFormat format)
-{
-    WriteRun run(Durability::None);
-    return ConvertWaveFile(cacheFile, target, format, run);
-}
-
-std::expected<void, Error> MakeFolder(const QString& folder)
-{
-    if (DirExists(folder) || QDir().mkpath(folder))
-        return {};
-    return std::unexpected(Error{QDir::toNativeSeparators(folder), QStringLiteral("the folder cannot be created")});
-}
+// The cache is the user's alone, as the folders it lives in are.
+constexpr mode_t PrivateFolderMode = 0700;
+// A conversion must leave at least this part of the temporary folder's
+// file system free: it is memory, shared with every other program.
+constexpr qint64 KeptFreeShare = 4;
 
 QString UniqueName(const QString& name, const QSet<QString>& taken, SampleFormat format)
 {
@@ -40,10 +36,17 @@ QString UniqueName(const QString& name, const QSet<QString>& taken, SampleFormat
     }
 }
 
+QString CacheIn(const QString& parent)
+{
+    return parent.isEmpty() ? QString() : parent + QStringLiteral("pa1x/");
+}
+
 } // namespace
 
-PreviewSession::PreviewSession(const QString& temporaryFolder)
-    : folder(temporaryFolder.isEmpty() ? QString() : temporaryFolder + QStringLiteral("pa1x/"))
+PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& cacheFolder, FileSystem& files)
+    : files(files), temporaryFolder(temporaryFolder), folder(CacheIn(temporaryFolder)),
+      // Without a temporary folder there is no cache at all, on disk neither.
+      diskFolder(folder.isEmpty() ? QString() : CacheIn(cacheFolder))
 {
     // Files left by a run that did not end cleanly go before anything is cached.
     Empty();
@@ -51,26 +54,31 @@ PreviewSession::PreviewSession(const QString& temporaryFolder)
 
 QString PreviewSession::DragFolder() const
 {
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("drag/");
+    if (folder.isEmpty())
+        return {};
+    return (cachedBank >= 0 ? cachedFolder : folder) + QStringLiteral("drag/");
 }
 
-void PreviewSession::UseBanks(const QString& newPcmFolder, const QStringList& newPcmFiles)
+QList<Error> PreviewSession::UseBanks(const QString& newPcmFolder, const QStringList& newPcmFiles)
 {
     pcmFolder = newPcmFolder;
     pcmFiles = newPcmFiles;
     info.pcmIndex = -1;
     info.entriesKnown = 0;
-    Empty();
+    return Empty();
 }
 
-void PreviewSession::Empty() const
+QList<Error> PreviewSession::Empty()
 {
-    if (!DirExists(folder))
-        return;
-    DeleteFilesIn(folder);
-    // Dragged files are copies of cached ones and go with them.
-    if (DirExists(DragFolder()))
-        DeleteFilesIn(DragFolder());
+    cachedBank = -1;
+    QList<Error> failures;
+    for (const QString& cache : {folder, diskFolder}) {
+        failures.append(DeleteFilesIn(cache, files));
+        // Dragged files are copies of cached ones and go with them.
+        if (!cache.isEmpty())
+            failures.append(DeleteFilesIn(cache + QStringLiteral("drag/"), files));
+    }
+    return failures;
 }
 
 std::optional<PreviewTarget> PreviewSession::Target(int line, const InstrumentView& view, const Catalogue& catalogue,
@@ -82,13 +90,29 @@ std::optional<PreviewTarget> PreviewSession::Target(int line, const InstrumentVi
     const std::optional<ResolvedLine> resolved = view.ResolveLine(line, catalogue, bank);
     if (!resolved || !ListsBank(resolved->pcmIndex))
         return std::nullopt;
-    return PreviewTarget{resolved->pcmIndex, resolved->entryIndex, resolved->catalogueIndex, view.CurrentKind(),
-        PreviewCacheFile(folder, resolved->pcmIndex, resolved->entryIndex)};
+    return PreviewTarget{resolved->pcmIndex, resolved->entryIndex, resolved->catalogueIndex, view.CurrentKind()};
 }
 
-bool PreviewSession::Ready(const PreviewTarget& target)
+QString PreviewSession::CacheFile(const PreviewTarget& target) const
 {
-    return QFileInfo(target.cacheFile).isFile();
+    return CacheFile(target.pcmIndex, target.entry);
+}
+
+QString PreviewSession::CacheFile(int pcmIndex, EntryIndex entry) const
+{
+    return PreviewCacheFile(pcmIndex == cachedBank ? cachedFolder : folder, pcmIndex, entry);
+}
+
+// Only the bank the cache holds has files: whatever another bank left
+// behind (a file that could not be deleted) is converted afresh.
+bool PreviewSession::HasCacheFile(int pcmIndex, EntryIndex entry) const
+{
+    return pcmIndex == cachedBank && QFileInfo(CacheFile(pcmIndex, entry)).isFile();
+}
+
+bool PreviewSession::Ready(const PreviewTarget& target) const
+{
+    return HasCacheFile(target.pcmIndex, target.entry);
 }
 
 bool PreviewSession::NeedsConversion(const PreviewTarget& target, const Catalogue& catalogue) const
@@ -105,16 +129,58 @@ std::expected<void, Error> PreviewSession::Convert(int pcmIndex, Catalogue* cata
     return ConvertInto(pcmIndex, info, catalogue);
 }
 
-std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo& statistics,
-                                                       Catalogue* catalogue) const
+// Every cache file goes first, the other banks' and the ones this bank's
+// conversion writes anew, so the free space measured is what this bank may
+// use; what cannot be deleted now goes at the next emptying, and the
+// measure counts it as taken.
+std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue)
 {
     if (!ListsBank(pcmIndex))
         return std::unexpected(Error{{}, QStringLiteral("bank %1 is not listed").arg(pcmIndex + 1)});
     if (folder.isEmpty())
         return std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to convert into")});
-    if (auto made = MakeFolder(folder); !made)
+    DeleteCacheFiles(folder);
+    DeleteCacheFiles(diskFolder);
+    const QString target = FolderFor(pcmIndex);
+    cachedBank = pcmIndex;
+    cachedFolder = target;
+    if (auto made = MakeFolder(target); !made)
         return made;
-    return ExtractPcmPreview(pcmFolder, pcmFiles[pcmIndex], pcmIndex, folder, statistics, catalogue);
+    const auto converted =
+        ExtractPcmPreview(pcmFolder, pcmFiles[pcmIndex], pcmIndex, target, statistics, catalogue, files);
+    if (!converted)
+        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], converted.error()));
+    return {};
+}
+
+// A bank's WAV files take about as many bytes as the bank. When the free
+// space cannot be measured, the disk is the safe choice.
+const QString& PreviewSession::FolderFor(int pcmIndex) const
+{
+    if (diskFolder.isEmpty())
+        return folder;
+    const qint64 bankSize = QFileInfo(PathInFolder(pcmFolder, pcmFiles[pcmIndex])).size();
+    const auto opened = files.OpenFolder(QFile::encodeName(temporaryFolder));
+    if (!opened)
+        return diskFolder;
+    const FileHandle handle(files, *opened);
+    const auto space = files.FreeSpace(handle.Descriptor());
+    if (!space || space->free - bankSize < space->size / KeptFreeShare)
+        return diskFolder;
+    return folder;
+}
+
+std::expected<void, Error> PreviewSession::MakeFolder(const QString& path) const
+{
+    if (auto made = MakeFolders(files, path, PrivateFolderMode); !made)
+        return std::unexpected(Error{QDir::toNativeSeparators(QDir::cleanPath(path)),
+            QStringLiteral("the folder cannot be created: ") + FileFailureReason(made.error().number)});
+    return {};
+}
+
+void PreviewSession::DeleteCacheFiles(const QString& cache) const
+{
+    (void)DeleteFilesIn(cache, [](const QByteArray& name) { return CacheFileBank(name).has_value(); }, files);
 }
 
 std::optional<WaveLabels> PreviewSession::Statistics(const PreviewTarget& target, const Catalogue& catalogue) const
@@ -135,24 +201,23 @@ DragFiles PreviewSession::MakeDragFiles(const QList<int>& lines, const Instrumen
                                         SampleFormat format)
 {
     DragBatch batch;
-    DragFiles files;
+    DragFiles made;
     for (int line : lines) {
-        const auto made = MakeDragFile(line, view.ResolveLine(line, catalogue, bank),
+        const auto file = MakeDragFile(line, view.ResolveLine(line, catalogue, bank),
                                        recordInCatalogue ? &catalogue : nullptr, names, format, batch);
-        if (made)
-            files.paths.append(*made);
+        if (file)
+            made.paths.append(*file);
         else
-            files.failures.append(made.error());
+            made.failures.append(file.error());
     }
-    return files;
+    return made;
 }
 
 std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::optional<ResolvedLine>& instrument,
                                                            Catalogue* catalogue, const NameChoices& names,
                                                            SampleFormat format, DragBatch& batch)
 {
-    const QString dragFolder = DragFolder();
-    if (dragFolder.isEmpty())
+    if (folder.isEmpty())
         return std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to make the files in")});
     if (!instrument || !ListsBank(instrument->pcmIndex))
         return std::unexpected(Error{{}, QStringLiteral("line %1 is no instrument of a listed bank").arg(line + 1)});
@@ -163,18 +228,29 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
     if (!cacheFile)
         return std::unexpected(cacheFile.error());
 
+    // Beside the cache file it is copied from, on disk or in memory alike.
+    const QString dragFolder = DragFolder();
     const QString name = UniqueName(WaveFileName(entry->name, entry->sequence, pcmFiles[instrument->pcmIndex],
                                                  names.includeSequence, names.includeBankName, format),
                                     batch.names, format);
-    const QString path = QDir(dragFolder).filePath(name);
+    const QString path = PathInFolder(dragFolder, name);
     if (const auto refusal = FileNameRefusal(dragFolder, name))
         return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});
     if (auto made = MakeFolder(dragFolder); !made)
         return std::unexpected(made.error());
-    if (auto copied = MakeDragCopy(*cacheFile, path, format); !copied)
+    if (auto copied = CopyInFormat(*cacheFile, path, format); !copied)
         return std::unexpected(copied.error());
     batch.names.insert(name);
     return path;
+}
+
+// The copy appears whole or not at all, as the writer's own files do; like
+// the cache it comes from, it is rebuilt at will and never flushed.
+std::expected<void, Error> PreviewSession::CopyInFormat(const QString& source, const QString& target,
+                                                       SampleFormat format) const
+{
+    WriteRun run(Durability::None, files);
+    return ConvertWaveFile(source, target, format, run);
 }
 
 // The name and sequence come from the bank's directory, as the export reads them.
@@ -186,26 +262,31 @@ std::expected<DirectoryEntry, Error> PreviewSession::Entry(int pcmIndex, EntryIn
     if (entry >= 0 && entry < known->entries.size())
         return known->entries[entry];
     if (known->damage)
-        return std::unexpected(*known->damage);
+        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], *known->damage));
     return std::unexpected(Error{pcmFiles[pcmIndex], QStringLiteral("has no entry %1").arg(entry)});
 }
 
-// A missing cache file is converted as the preview converts it; a bank
-// that fails is tried once per drag.
+// A missing cache file is converted as the preview converts it, into
+// statistics of its own so the per-bank ones keep telling of their bank.
+// The lines of a drag come in list order, so each bank's come together and
+// it is converted once; a bank that fails is tried once per drag.
 std::expected<QString, Error> PreviewSession::EnsureCacheFile(int pcmIndex, EntryIndex entry, Catalogue* catalogue,
-                                                              DragBatch& batch) const
+                                                              DragBatch& batch)
 {
-    const QString cacheFile = PreviewCacheFile(folder, pcmIndex, entry);
-    if (QFileInfo(cacheFile).isFile())
-        return cacheFile;
-    if (!batch.conversions.contains(pcmIndex)) {
-        PreviewInfo scratch;
-        const auto converted = ConvertInto(pcmIndex, scratch, catalogue);
-        batch.conversions.insert(pcmIndex, converted ? std::nullopt : std::optional<Error>(converted.error()));
+    if (HasCacheFile(pcmIndex, entry))
+        return CacheFile(pcmIndex, entry);
+    if (const auto failed = batch.failedConversions.constFind(pcmIndex); failed != batch.failedConversions.constEnd())
+        return std::unexpected(*failed);
+    PreviewInfo scratch;
+    if (auto converted = ConvertInto(pcmIndex, scratch, catalogue); !converted) {
+        batch.failedConversions.insert(pcmIndex, converted.error());
+        // The entries before the failure were converted all the same.
+        if (HasCacheFile(pcmIndex, entry))
+            return CacheFile(pcmIndex, entry);
+        return std::unexpected(converted.error());
     }
-    if (QFileInfo(cacheFile).isFile())
-        return cacheFile;
-    if (const std::optional<Error>& failure = batch.conversions.value(pcmIndex))
-        return std::unexpected(*failure);
-    return std::unexpected(Error{QDir::toNativeSeparators(cacheFile), QStringLiteral("could not be converted")});
+    if (HasCacheFile(pcmIndex, entry))
+        return CacheFile(pcmIndex, entry);
+    return std::unexpected(Error{QDir::toNativeSeparators(CacheFile(pcmIndex, entry)),
+                                 QStringLiteral("could not be converted")});
 }

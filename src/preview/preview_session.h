@@ -5,6 +5,7 @@
 #include "bank/pcm_directory.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/instrument_view.h"
+#include "files/file_system.h"
 #include "preview/preview_info.h"
 #include "preview/preview_labels.h"
 #include "wave/wave_names.h"
@@ -24,7 +25,6 @@ struct PreviewTarget {
     EntryIndex entry = 0;
     int catalogueIndex = 0;  // 0 in the per-bank view
     InstrumentView::Kind kind = InstrumentView::Kind::PerBank;
-    QString cacheFile;
 };
 
 // The files made for one drag, in the order of its lines, and what could
@@ -35,28 +35,42 @@ struct DragFiles {
 };
 
 // The preview cache for the whole run: it owns the folder "pa1x/" in the
-// user's temporary folder and the drag folder inside it, knows which bank
-// list the cache files are named for and which bank the per-bank
-// statistics describe, and turns "this instrument of this bank" into its
-// cached WAV file, its statistics and its drag-out file. Without a
-// temporary folder there is no cache: nothing is converted, emptied or made.
+// user's temporary folder, the folder "pa1x/" in the user's cache folder on
+// disk and the drag folder inside each, knows which bank list the cache
+// files are named for, which bank's files the cache holds and which bank
+// the per-bank statistics describe, and turns "this instrument of this
+// bank" into its cached WAV file, its statistics and its drag-out file.
+//
+// The temporary folder is memory, so the cache holds the files of one bank
+// only, and a bank that would leave less than a quarter of it free goes to
+// the folder on disk instead. Without a temporary folder there is no cache:
+// nothing is converted, emptied or made. Every file operation goes through
+// the session's FileSystem.
 class PreviewSession {
 public:
-    explicit PreviewSession(const QString& temporaryFolder);
+    // `temporaryFolder` and `cacheFolder` end in "/"; an empty `cacheFolder`
+    // keeps every bank in the temporary folder.
+    explicit PreviewSession(const QString& temporaryFolder, const QString& cacheFolder = QString(),
+                            FileSystem& files = SystemFiles());
 
     // "<temporary folder>pa1x/", or empty when there is no temporary folder.
     const QString& Folder() const { return folder; }
-    // The folder dragged files are made in, inside the cache so that
-    // emptying the cache takes them too; empty without a cache.
+    // "<cache folder>pa1x/" on disk, or empty when there is none.
+    const QString& DiskFolder() const { return diskFolder; }
+    // The folder dragged files are made in: inside the cache that holds the
+    // bank's files, so that emptying the cache takes them too; empty without
+    // a cache.
     QString DragFolder() const;
 
     // A scan rebuilt the bank list. The cache files are named by positions
-    // in the old list, so they go, and the statistics are forgotten.
-    void UseBanks(const QString& pcmFolder, const QStringList& pcmFiles);
-    // Deletes the cache files and the dragged files, links as links and
-    // never what they point to; other subfolders stay. A missing folder is
-    // nothing to empty.
-    void Empty() const;
+    // in the old list, so they go, and the statistics are forgotten. Tells
+    // what could not be deleted.
+    QList<Error> UseBanks(const QString& pcmFolder, const QStringList& pcmFiles);
+    // Deletes the cache files and the dragged files in both caches, links as
+    // links and never what they point to; other subfolders stay. A missing
+    // folder is nothing to empty. Tells what could not be deleted; the rest
+    // goes all the same.
+    QList<Error> Empty();
 
     // The instrument of line `line` of `view`; in the per-bank view it is
     // entry `line` of bank `bank` (-1: none). No value without a cache, or
@@ -70,11 +84,15 @@ public:
     bool NeedsConversion(const PreviewTarget& target, const Catalogue& catalogue) const;
     // Converts every sample of bank `pcmIndex` into the cache, recording the
     // statistics for the per-bank view and, when `catalogue` is given (while
-    // "Select All" is checked), in its records. A damaged bank or a file that
-    // cannot be written ends it; the files written before stay.
+    // "Select All" is checked), in its records. The cache files of every
+    // bank go first, so the cache holds this bank's alone. A damaged bank or
+    // a file that cannot be written ends it, naming the instrument; the
+    // files written before stay.
     std::expected<void, Error> Convert(int pcmIndex, Catalogue* catalogue);
+    // The target's cache file, in the cache that holds its bank's files.
+    QString CacheFile(const PreviewTarget& target) const;
     // Whether the target's cache file is there; a folder in its place is not.
-    static bool Ready(const PreviewTarget& target);
+    bool Ready(const PreviewTarget& target) const;
     // The wave labels of the target; no value when it has no statistics to
     // show (its file is missing, or the conversion stopped before it).
     std::optional<WaveLabels> Statistics(const PreviewTarget& target, const Catalogue& catalogue) const;
@@ -97,25 +115,45 @@ public:
                             SampleFormat format = SampleFormat::Wav);
 
 private:
-    // What one drag has learnt so far, so each bank is read and converted
-    // at most once however many of its lines are dragged.
+    // What one drag has learnt so far, so each bank's directory is read
+    // once however many of its lines are dragged, and a bank that cannot be
+    // converted is tried once.
     struct DragBatch {
         QHash<int, PcmDirectory> directories;
-        QHash<int, std::optional<Error>> conversions;  // per bank converted: what failed, if anything
+        QHash<int, Error> failedConversions;  // banks whose conversion failed, with the reason
         QSet<QString> names;
     };
 
     bool ListsBank(int pcmIndex) const { return pcmIndex >= 0 && pcmIndex < pcmFiles.size(); }
-    std::expected<void, Error> ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue) const;
+    QString CacheFile(int pcmIndex, EntryIndex entry) const;
+    bool HasCacheFile(int pcmIndex, EntryIndex entry) const;
+    std::expected<void, Error> ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue);
+    // Where bank `pcmIndex` is converted: the temporary folder, unless the
+    // bank would leave less than a quarter of it free.
+    const QString& FolderFor(int pcmIndex) const;
+    std::expected<void, Error> MakeFolder(const QString& path) const;
+    // Deletes the cache files in `cache`, leaving any other file to the emptying.
+    void DeleteCacheFiles(const QString& cache) const;
     std::expected<QString, Error> MakeDragFile(int line, const std::optional<ResolvedLine>& instrument,
                                                Catalogue* catalogue, const NameChoices& names, SampleFormat format,
                                                DragBatch& batch);
+    // The cache file `source` as a file of `format` at `target`, whole or
+    // not at all; like the cache it comes from, rebuilt at will and never
+    // flushed.
+    std::expected<void, Error> CopyInFormat(const QString& source, const QString& target, SampleFormat format) const;
     std::expected<DirectoryEntry, Error> Entry(int pcmIndex, EntryIndex entry, DragBatch& batch) const;
     std::expected<QString, Error> EnsureCacheFile(int pcmIndex, EntryIndex entry, Catalogue* catalogue,
-                                                  DragBatch& batch) const;
+                                                  DragBatch& batch);
 
+    FileSystem& files;
+    QString temporaryFolder;
     QString folder;
+    QString diskFolder;
     QString pcmFolder;
     QStringList pcmFiles;
     PreviewInfo info;
+    // The bank whose files the cache holds, and the folder they are in; -1
+    // while it holds none.
+    int cachedBank = -1;
+    QString cachedFolder;
 };

@@ -12,4 +12,7 @@ public:
     // The user's own temporary folder, ending in "/"; empty when the system
     // offers none.
     virtual QString GetTempFolder() const = 0;
+    // The user's own folder for caches on disk, ending in "/"; empty when
+    // the system offers none.
+    virtual QString GetCacheFolder() const = 0;
 };

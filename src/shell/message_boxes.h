@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/message_list.h"
+
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -15,4 +18,9 @@ public:
     virtual ~MessageBoxes() = default;
     // `owner` may be null; the box then stands on its own.
     virtual void Show(QWidget* owner, const QString& text, MessageIcon icon) = 0;
+    // A box that lists banks or files, as ShortenMessage shows them, and
+    // never taller than its screen: where the screen is too small even
+    // for that it lists fewer lines. Whenever lines are left out, the
+    // whole text is in the box's details area, with a button that copies it.
+    virtual void ShowList(QWidget* owner, const QList<MessageParagraph>& paragraphs, MessageIcon icon) = 0;
 };

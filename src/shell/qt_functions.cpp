@@ -2,12 +2,24 @@
 
 #include <QStandardPaths>
 
-QString QtFunctions::GetTempFolder() const
+namespace {
+
+QString WithSeparator(QString folder)
 {
-    QString folder = CutAtNull(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-    if (folder.isEmpty())
-        return {};
-    if (!folder.endsWith(u'/'))
+    folder = CutAtNull(folder);
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
     return folder;
+}
+
+} // namespace
+
+QString QtFunctions::GetTempFolder() const
+{
+    return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+}
+
+QString QtFunctions::GetCacheFolder() const
+{
+    return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 }

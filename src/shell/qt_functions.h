@@ -9,4 +9,6 @@ public:
     // checks. A fixed folder in the shared /tmp would let another local user
     // plant links or files where the program empties and writes.
     QString GetTempFolder() const override;
+    // The program's folder in the user's cache folder (~/.cache/Veltrane).
+    QString GetCacheFolder() const override;
 };

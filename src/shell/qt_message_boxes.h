@@ -6,4 +6,8 @@
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void Show(QWidget* owner, const QString& text, MessageIcon icon) override;
+    void ShowList(QWidget* owner, const QList<MessageParagraph>& paragraphs, MessageIcon icon) override;
+
+    // The caption of the button that copies a list to the clipboard.
+    static QString CopyCaption();
 };

@@ -28,9 +28,13 @@ constexpr std::int32_t EstimatedSamplesPerBank = 15;
 
 ExportCommands::ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
                                const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder,
-                               const SampleFormat& format)
+                               const SampleFormat& format, FileSystem& files)
     : window(window), controls(controls), messageBoxes(messageBoxes), pcmFolder(pcmFolder), catalogue(catalogue),
-      outputFolder(outputFolder), format(format)
+      outputFolder(outputFolder), format(format), files(files),
+      runner([&files](const QList<ExportBank>& banks, const QString& folder, const NameChoices& choices,
+                      ExportObserver* observer, SampleFormat format) {
+          return RunExport(banks, folder, choices, observer, files, format);
+      })
 {
     connect(controls.convertSelected, &QPushButton::clicked, this, &ExportCommands::ConvertSelected);
     connect(controls.convertAll, &QPushButton::clicked, this, &ExportCommands::ConvertAll);
@@ -60,7 +64,7 @@ void ExportCommands::ExportChosen(const QList<ExportBank>& banks, std::int32_t t
         ShowProgressForm();
         const ExportRunResult run = Run(banks);
         HideProgressForm();
-        ReportFinished();
+        ReportFinished(run);
         ReportFailures(run);
     }
     emit ExportEnded();
@@ -79,13 +83,11 @@ void ExportCommands::ConvertAll()
     const ExportRunResult run = Run(banks);
     HideProgressForm();
     emit ExportEnded();
-    ReportFinished();
+    ReportFinished(run);
     ReportFailures(run);
     // With no bank to say so, the folder that could not be made is told here.
     if (run.folderFailure && banks.isEmpty())
-        messageBoxes.Show(&window,
-            QDir::toNativeSeparators(outputFolder) + QStringLiteral(": the folder cannot be created"),
-            MessageIcon::Error);
+        messageBoxes.Show(&window, run.folderFailure->text(), MessageIcon::Error);
     emit Finished();
 }
 
@@ -102,7 +104,7 @@ QList<ExportBank> ExportCommands::SelectedBanks() const
     QList<ExportBank> banks;
     for (int row = 0; row < controls.banks->count(); ++row) {
         if (controls.banks->item(row)->isSelected())
-            banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt, std::nullopt});
+            banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt, true, std::nullopt});
     }
     return banks;
 }
@@ -111,7 +113,7 @@ QList<ExportBank> ExportCommands::ListedBanks() const
 {
     QList<ExportBank> banks;
     for (const QString& text : BankTexts())
-        banks.append(ExportBank{pcmFolder, text, std::nullopt, std::nullopt});
+        banks.append(ExportBank{pcmFolder, text, std::nullopt, true, std::nullopt});
     return banks;
 }
 
@@ -200,16 +202,18 @@ int ExportCommands::Percentage() const
     return int(std::min(percent, double(std::numeric_limits<int>::max())));
 }
 
-void ExportCommands::ReportFinished()
+// The files the run wrote, not the samples it began: a run that could not
+// write a file says so with its count.
+void ExportCommands::ReportFinished(const ExportRunResult& run)
 {
     messageBoxes.Show(&window,
-        QStringLiteral("Finished, ") + QString::number(progressDone) + QStringLiteral(" wave files were extracted"),
+        QStringLiteral("Finished, ") + QString::number(run.FilesWritten()) + QStringLiteral(" wave files were extracted"),
         MessageIcon::Information);
 }
 
 void ExportCommands::ReportFailures(const ExportRunResult& run)
 {
-    const QString report = ExportReport(run.Unfinished(), run.unflushed);
+    const QList<MessageParagraph> report = ExportReport(run.Unfinished(), run.unflushed);
     if (!report.isEmpty())
-        messageBoxes.Show(&window, report, MessageIcon::Error);
+        messageBoxes.ShowList(&window, report, MessageIcon::Error);
 }

@@ -62,10 +62,10 @@ public:
 
     // `window` is the window the boxes and the progress window stand over;
     // `pcmFolder`, `catalogue` and `format` are the window's own, read at
-    // each command.
+    // each command; the files are written through `files`.
     ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
                    const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder,
-                   const SampleFormat& format);
+                   const SampleFormat& format, FileSystem& files = SystemFiles());
     ~ExportCommands() override;
 
     // "Conv. Selected to WAV": the selected banks, first to last, against an
@@ -77,8 +77,9 @@ public:
     // prefixes of the bank export, against their count.
     void ExportInstruments(const QList<PickedEntry>& picked);
 
-    // The samples whose extraction has begun, and the total expected; both
-    // keep their values after a command until the next one resets them.
+    // The samples whose extraction has begun, written or not, and the total
+    // expected; both keep their values after a command until the next one
+    // resets them.
     std::int32_t ProgressDone() const { return progressDone; }
     std::int32_t ProgressTotal() const { return progressTotal; }
     // The progress window; null until the first export loads it.
@@ -109,7 +110,7 @@ private:
     void WaitShowingProgress(QThread& worker, ProgressFeed& feed);
     void ShowExportProgress(const QList<SampleProgress>& notifications);
     void ShowExportProgress(const SampleProgress& notification);
-    void ReportFinished();
+    void ReportFinished(const ExportRunResult& run);
     void ReportFailures(const ExportRunResult& run);
     int Percentage() const;
 
@@ -120,8 +121,10 @@ private:
     const Catalogue& catalogue;
     QString outputFolder;
     const SampleFormat& format;
+    FileSystem& files;
     std::unique_ptr<ProgressForm> progress;
-    ExportRunner runner = RunExport;
+    // RunExport through `files`, unless a test hands in another.
+    ExportRunner runner;
     std::int32_t progressDone = 0;
     std::int32_t progressTotal = 0;
 };

@@ -24,7 +24,7 @@ QStringList BankLines(const BankExport& bank)
 
 } // namespace
 
-QString ExportReport(const QList<BankExport>& banks, const QList<Error>& unflushed)
+QList<MessageParagraph> ExportReport(const QList<BankExport>& banks, const QList<Error>& unflushed)
 {
     QStringList lines;
     for (const BankExport& bank : banks)
@@ -33,6 +33,6 @@ QString ExportReport(const QList<BankExport>& banks, const QList<Error>& unflush
         lines.append(failure.text());
     if (lines.isEmpty())
         return {};
-    lines.prepend(QStringLiteral("Some wave files could not be extracted; the files written before are kept:"));
-    return lines.join(u'\n');
+    return {MessageParagraph{
+        QStringLiteral("Some wave files could not be extracted; the files written before are kept:"), lines}};
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "export/export_run.h"
+#include "shell/message_list.h"
 
 #include <QList>
-#include <QString>
 
 // The error an export leaves for the user: each bank that ended early with
 // the reason, each name that was skipped, and each file that was written
 // but could not be flushed to the disk. Empty when every bank was
 // extracted whole.
-QString ExportReport(const QList<BankExport>& banks, const QList<Error>& unflushed = {});
+QList<MessageParagraph> ExportReport(const QList<BankExport>& banks, const QList<Error>& unflushed = {});

@@ -5,6 +5,7 @@
 #include "preview/preview_session.h"
 #include "shell/message_boxes.h"
 #include "ui/bank_list_selection.h"
+#include "ui/error_paragraph.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -143,11 +144,11 @@ void InstrumentDrag::ReportFailures(const QList<Error>& failures)
 {
     if (failures.isEmpty())
         return;
-    QStringList lines{
-        QStringLiteral("These instruments could not be handed over as %1 files:").arg(FormatName(format))};
-    for (const Error& failure : failures)
-        lines.append(failure.text());
-    messageBoxes.Show(&window, lines.join(u'\n'), MessageIcon::Warning);
+    messageBoxes.ShowList(&window,
+        {ErrorParagraph(
+            QStringLiteral("These instruments could not be handed over as %1 files:").arg(FormatName(format)),
+            failures)},
+        MessageIcon::Warning);
 }
 
 std::unique_ptr<QMimeData> InstrumentDrag::MimeDataFor(const QList<int>& rows, QList<Error>& failures)

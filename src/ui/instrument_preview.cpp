@@ -156,13 +156,14 @@ void InstrumentPreview::Preview(bool playAlways)
     ShowInstrument(*target);
     const std::optional<WaveLabels> statistics = session.Statistics(*target, catalogue);
     ShowStatistics(statistics);
-    if (!PreviewSession::Ready(*target)) {
+    if (!session.Ready(*target)) {
         ShowWaveform(QString());
         return;
     }
-    ShowWaveform(target->cacheFile);
+    const QString cacheFile = session.CacheFile(*target);
+    ShowWaveform(cacheFile);
     if (playAlways || controls.autoPlay->isChecked())
-        audio.PlayWave(target->cacheFile);
+        audio.PlayWave(cacheFile);
 }
 
 void InstrumentPreview::Convert(const PreviewTarget& target)

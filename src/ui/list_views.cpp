@@ -108,13 +108,14 @@ void ListViews::Show(const ViewUpdate& update)
 void ListViews::ReportUnreadable(const QList<Error>& unreadable)
 {
     QStringList banks;
-    QStringList lines{QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:")};
+    MessageParagraph report{
+        QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:"), {}};
     for (const Error& error : unreadable) {
         banks.append(error.where);
         if (!unreadableShown.contains(error.where))
-            lines.append(error.text());
+            report.lines.append(error.text());
     }
     unreadableShown = banks;
-    if (lines.size() > 1)
-        messageBoxes.Show(&window, lines.join(u'\n'), MessageIcon::Warning);
+    if (!report.lines.isEmpty())
+        messageBoxes.ShowList(&window, {report}, MessageIcon::Warning);
 }

@@ -4,6 +4,7 @@
 #include "catalogue/folder_scan.h"
 #include "preview/folder_files.h"
 #include "ui/about_form.h"
+#include "ui/error_paragraph.h"
 #include "ui/export_commands.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_menu.h"
@@ -35,8 +36,9 @@ constexpr double RightMarginPerListLeft = 1.8;
 
 } // namespace
 
-MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), shell(shell), session(shell.functions.GetTempFolder())
+MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* parent, FileSystem& files)
+    : QMainWindow(parent), shell(shell), files(files),
+      session(shell.functions.GetTempFolder(), shell.functions.GetCacheFolder(), files)
 {
     setObjectName(QStringLiteral("MainForm"));
     // A fixed border with minimise and close, but no maximise button.
@@ -78,7 +80,7 @@ void MainForm::MakeFeatures()
 
     exportCommands = std::make_unique<ExportCommands>(*this,
         ExportControls{c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.listPcm, c.checkSeq, c.checkRam},
-        shell.messageBoxes, state.pcmFolder, state.catalogue, OutputFolder(state.programFolder), state.format);
+        shell.messageBoxes, state.pcmFolder, state.catalogue, OutputFolder(state.programFolder), state.format, files);
     connect(exportCommands.get(), &ExportCommands::ExportStarted, this, [this] { setEnabled(false); });
     connect(exportCommands.get(), &ExportCommands::ExportEnded, this, [this] { setEnabled(true); });
     connect(exportCommands.get(), &ExportCommands::ProgressCaption, this, &MainForm::ShowProgressCaption);
@@ -98,7 +100,7 @@ void MainForm::MakeFeatures()
         shell.messageBoxes, session, state.view, state.catalogue, state.format);
 
     wavFolder = std::make_unique<WavFolderCommand>(
-        menus.openWavFolder, OutputFolder(state.programFolder), shell.linkOpener, shell.messageBoxes, this);
+        menus.openWavFolder, OutputFolder(state.programFolder), shell.linkOpener, shell.messageBoxes, this, files);
 
     instrumentMenu = std::make_unique<InstrumentMenu>(*this,
         InstrumentMenuControls{c.listInstruments, c.listPcm, menus.openWavFolder}, shell.clipboard,
@@ -178,12 +180,12 @@ void MainForm::ShowTitle()
 
 void MainForm::ScanPcmFolder()
 {
-    FolderScan scan = ::ScanPcmFolder(state.pcmFolder);
+    FolderScan scan = ::ScanPcmFolder(state.pcmFolder, files);
     state.pcmFiles = scan.pcmFiles;
     state.catalogue = std::move(scan.catalogue);
     if (!scan.lastBankSize.isEmpty())
         state.lastBankSize = scan.lastBankSize;
-    session.UseBanks(state.pcmFolder, state.pcmFiles);
+    const QList<Error> undeleted = session.UseBanks(state.pcmFolder, state.pcmFiles);
     {
         // Clearing the list is no selection by the user; the views follow
         // the new list through RebuildAfterScan below.
@@ -195,10 +197,11 @@ void MainForm::ScanPcmFolder()
     ClearInstrumentList();
     // Every export ends with a rescan of the same banks; what the user was
     // told already is not told again until something changes.
-    const QString report = ScanReport(scan);
+    const QList<MessageParagraph> report = ScanReport(scan);
     if (!report.isEmpty() && report != shownScanReport)
-        shell.messageBoxes.Show(this, report, MessageIcon::Warning);
+        shell.messageBoxes.ShowList(this, report, MessageIcon::Warning);
     shownScanReport = report;
+    ReportUndeleted(undeleted);
     listViews->RebuildAfterScan();
     preview->ForgetBanks();
     emit PcmFolderScanned();
@@ -212,9 +215,20 @@ void MainForm::ClearInstrumentList()
     controls.labelNoInstruments->setText(QStringLiteral("0 Instruments"));
 }
 
-void MainForm::EmptyPreviewFolder() const
+void MainForm::EmptyPreviewFolder()
 {
-    session.Empty();
+    ReportUndeleted(session.Empty());
+}
+
+// A file the cache cannot lose keeps its room, in memory perhaps, until
+// the user sees to it.
+void MainForm::ReportUndeleted(const QList<Error>& undeleted)
+{
+    if (undeleted.isEmpty())
+        return;
+    shell.messageBoxes.ShowList(
+        this, {ErrorParagraph(QStringLiteral("These files of the preview cache could not be deleted:"), undeleted)},
+        MessageIcon::Warning);
 }
 
 // The window system draws the caption, and the window's own loop keeps
@@ -279,7 +293,8 @@ void MainForm::closeEvent(QCloseEvent* event)
 void MainForm::ShutDown()
 {
     shell.audio.StopSound();
-    EmptyPreviewFolder();
+    // The program is ending: nobody is left to read about a file that stays.
+    (void)session.Empty();
     // Ends the program even while other windows are still open.
     QCoreApplication::quit();
 }

@@ -26,8 +26,10 @@ class MainForm : public QMainWindow {
 
 public:
     // Loading the window runs the start-up sequence, so the window comes up
-    // with `programFolder`'s banks listed.
-    MainForm(const Shell& shell, const QString& programFolder, QWidget* parent = nullptr);
+    // with `programFolder`'s banks listed. The scan, the exports and the
+    // preview cache touch files through `files` alone.
+    MainForm(const Shell& shell, const QString& programFolder, QWidget* parent = nullptr,
+             FileSystem& files = SystemFiles());
     ~MainForm() override;
 
     // True when `path` names an existing directory; any failure gives false.
@@ -38,11 +40,12 @@ public:
     void RunStartUp();
     // Lists the PCM folder's banks, indexes their instruments, hands the new
     // list to the preview session (which empties the cache, named for the
-    // old list) and reports damaged banks in one warning box.
+    // old list) and reports damaged banks in one warning box, and cache
+    // files that could not be deleted in another.
     void ScanPcmFolder();
     // Deletes the cached preview files, if the preview folder exists, and
     // the files made for drags in its drag folder; other subfolders stay.
-    void EmptyPreviewFolder() const;
+    void EmptyPreviewFolder();
     // "PCM Path": asks for a new PCM folder and lists its banks; a cancelled
     // picker keeps the current folder.
     void ChoosePcmFolder();
@@ -83,17 +86,19 @@ private:
     void MakeFeatures();
     void ShowProgressCaption(const QString& caption);
     void FollowFormatMenu();
+    void ReportUndeleted(const QList<Error>& undeleted);
     // Makes `folder` the PCM folder and lists its banks, as "PCM Path" does.
     void UsePcmFolder(const QString& folder);
     void ShutDown();
 
     Shell shell;
+    FileSystem& files;
     MainState state;
     PreviewSession session;
     QWidget* client = nullptr;
     MainControls controls;
     MainMenus menus;
-    QString shownScanReport;  // the damage the last scan reported
+    QList<MessageParagraph> shownScanReport;  // the damage the last scan reported
     // Last, so they let go of the controls before the controls go.
     std::unique_ptr<ListViews> listViews;
     std::unique_ptr<ExportCommands> exportCommands;

@@ -1,17 +1,10 @@
 #include "scan_report.h"
 
+#include "ui/error_paragraph.h"
+
 #include <QStringList>
 
 namespace {
-
-// A heading, then each bank with what is wrong with it on a line of its own.
-QString BanksText(const QString& heading, const QList<Error>& banks)
-{
-    QStringList lines{heading};
-    for (const Error& error : banks)
-        lines.append(error.text());
-    return lines.join(u'\n');
-}
 
 QString LeftOutText(int leftOut)
 {
@@ -21,19 +14,21 @@ QString LeftOutText(int leftOut)
 
 } // namespace
 
-QString ScanReport(const FolderScan& scan)
+QList<MessageParagraph> ScanReport(const FolderScan& scan)
 {
-    QStringList parts;
+    QList<MessageParagraph> paragraphs;
+    if (scan.listingFailure)
+        paragraphs.append(MessageParagraph{scan.listingFailure->text(), {}});
     if (!scan.damaged.isEmpty())
-        parts.append(BanksText(
+        paragraphs.append(ErrorParagraph(
             QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:"),
             scan.damaged));
     if (!scan.cutShort.isEmpty())
-        parts.append(BanksText(QStringLiteral("These PCM files are shorter than their headers say; all their "
-                                              "instruments are listed, but those past the end of the file cannot "
-                                              "be previewed or exported:"),
+        paragraphs.append(ErrorParagraph(QStringLiteral("These PCM files are shorter than their headers say; all their "
+                                                        "instruments are listed, but those past the end of the file "
+                                                        "cannot be previewed or exported:"),
             scan.cutShort));
     if (scan.leftOut > 0)
-        parts.append(LeftOutText(scan.leftOut));
-    return parts.join(QStringLiteral("\n\n"));
+        paragraphs.append(MessageParagraph{LeftOutText(scan.leftOut), {}});
+    return paragraphs;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "catalogue/folder_scan.h"
+#include "shell/message_list.h"
 
-#include <QString>
+#include <QList>
 
-// The warning a scan leaves for the user: every bank that could not be read
-// whole with what is wrong with it, every bank cut short with where it ends,
-// and the instruments beyond the catalogue's capacity. Empty when the scan found nothing to report.
-QString ScanReport(const FolderScan& scan);
+// The warning a scan leaves for the user: a folder that could not be
+// listed, every bank that could not be read whole with what is wrong with
+// it, every bank cut short with where it ends, and the instruments beyond
+// the catalogue's capacity, a paragraph each. Empty when the scan found
+// nothing to report.
+QList<MessageParagraph> ScanReport(const FolderScan& scan);

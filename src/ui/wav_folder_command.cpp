@@ -9,15 +9,15 @@
 #include <QUrl>
 
 WavFolderCommand::WavFolderCommand(QAction* action, const QString& outputFolder, LinkOpener& linkOpener,
-                                   MessageBoxes& messageBoxes, QWidget* owner)
-    : outputFolder(outputFolder), linkOpener(linkOpener), messageBoxes(messageBoxes), owner(owner)
+                                   MessageBoxes& messageBoxes, QWidget* owner, FileSystem& files)
+    : outputFolder(outputFolder), linkOpener(linkOpener), messageBoxes(messageBoxes), owner(owner), files(files)
 {
     connect(action, &QAction::triggered, this, &WavFolderCommand::OpenWavFolder);
 }
 
 void WavFolderCommand::OpenWavFolder()
 {
-    if (auto made = MakeFolder(outputFolder, QStringLiteral("the output folder")); !made) {
+    if (auto made = MakeFolder(outputFolder, QStringLiteral("the output folder"), files); !made) {
         messageBoxes.Show(owner, made.error().text(), MessageIcon::Error);
         return;
     }

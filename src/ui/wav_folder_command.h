@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/file_system.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,10 +16,10 @@ class WavFolderCommand : public QObject {
     Q_OBJECT
 
 public:
-    // Runs whenever `action` is triggered; the services and `owner` (the
-    // boxes' parent) outlive this object.
+    // Runs whenever `action` is triggered; the services, `files` and
+    // `owner` (the boxes' parent) outlive this object.
     WavFolderCommand(QAction* action, const QString& outputFolder, LinkOpener& linkOpener,
-                     MessageBoxes& messageBoxes, QWidget* owner);
+                     MessageBoxes& messageBoxes, QWidget* owner, FileSystem& files = SystemFiles());
 
     // Makes the folder when missing and opens it; each failure is told in
     // an error box.
@@ -28,4 +30,5 @@ private:
     LinkOpener& linkOpener;
     MessageBoxes& messageBoxes;
     QWidget* owner;
+    FileSystem& files;
 };

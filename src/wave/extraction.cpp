@@ -2,6 +2,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
+#include "bank/folder_path.h"
 #include "bank/sample_records.h"
 #include "make_folder.h"
 #include "wave/encode_pool.h"
@@ -17,9 +18,9 @@
 #include <expected>
 #include <optional>
 
-std::expected<void, Error> MakeOutputFolder(const QString& folder)
+std::expected<void, Error> MakeOutputFolder(const QString& folder, FileSystem& files)
 {
-    return MakeFolder(folder, QStringLiteral("the output folder"));
+    return MakeFolder(folder, QStringLiteral("the output folder"), files);
 }
 
 namespace {
@@ -86,9 +87,9 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         result.failure = error;
         return result;
     };
-    if (auto folder = MakeFolder(outputFolder, QStringLiteral("the output folder")); !folder)
+    if (auto folder = MakeOutputFolder(outputFolder, run->Files()); !folder)
         return fail(folder.error());
-    auto bank = BankFile::Open(QDir(pcmFolder).filePath(bankText));
+    auto bank = BankFile::Open(PathInFolder(pcmFolder, bankText));
     if (!bank)
         return fail(bank.error());
     const auto header = ReadBankHeader(*bank);
@@ -103,7 +104,6 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
     std::optional<EncodedWrites> encoded;
     if (scope.format != SampleFormat::Wav)
         encoded.emplace(scope.pool ? *scope.pool : ownPool.emplace(), *run, scope.format);
-    const QDir output(outputFolder);
     ScopeCount counted(scope.entries, entryCount);
     const auto before = [&](EntryIndex index) {
         if (!counted.Includes(index))
@@ -118,7 +118,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         if (!counted.Includes(index))
             return SkipSampleData(file, record, index, entryCount);
         const QString& name = (*names)[index];
-        const QString path = output.filePath(name);
+        const QString path = PathInFolder(outputFolder, name);
         std::optional<QString> refusal = FileNameRefusal(outputFolder, name);
         if (!refusal)
             refusal = RateRefusal(scope.format, record.rate);

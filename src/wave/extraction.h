@@ -2,6 +2,7 @@
 
 #include "bank/bank_reader.h"
 #include "bank/error.h"
+#include "files/file_system.h"
 #include "wave/sample_format.h"
 #include "wave/write_run.h"
 
@@ -45,7 +46,7 @@ struct ExtractionScope {
 
 // Makes the output folder when it is missing; a file or link in its place
 // is reported, never replaced.
-std::expected<void, Error> MakeOutputFolder(const QString& folder);
+std::expected<void, Error> MakeOutputFolder(const QString& folder, FileSystem& files = SystemFiles());
 
 // Writes every sample of the bank `bankText` in `pcmFolder` (or those of
 // `scope`) as a file of the scope's format in `outputFolder` (made when

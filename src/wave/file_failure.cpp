@@ -5,49 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-
-QString FileFailureReason(int errorNumber, const QString& systemText)
-{
-    switch (errorNumber) {
-    case ENOSPC:
-        return QStringLiteral("the disk is full");
-#ifdef EDQUOT
-    case EDQUOT:
-        return QStringLiteral("the disk quota is used up");
-#endif
-    case EFBIG:
-        return QStringLiteral("the file is larger than the disk or the system allows");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permission denied");
-    case EROFS:
-        return QStringLiteral("the disk is read-only");
-    case ENAMETOOLONG:
-        return QStringLiteral("the name is too long for the file system");
-    case EINVAL:
-    case EILSEQ:
-        return QStringLiteral("the file system refuses this name");
-    case ENOENT:
-        return QStringLiteral("the folder does not exist");
-    case ENOTDIR:
-        return QStringLiteral("part of the path is a file, not a folder");
-    case EISDIR:
-        return QStringLiteral("a folder of that name is in the way");
-    case EEXIST:
-        return QStringLiteral("something of that name is already there");
-    case EIO:
-        return QStringLiteral("the disk reported an input/output error");
-    default:
-        break;
-    }
-    // Qt answers some failures with an empty or meaningless text.
-    if (systemText.isEmpty() || systemText == QLatin1String("Unknown error"))
-        return QStringLiteral("the system refused it");
-    return systemText;
-}
-
 Error CannotWrite(const QString& path, const QString& reason)
 {
     return Error{QDir::toNativeSeparators(path), QStringLiteral("cannot be written: ") + reason};
@@ -55,7 +12,7 @@ Error CannotWrite(const QString& path, const QString& reason)
 
 Error CannotWrite(const QString& path, int errorNumber)
 {
-    return CannotWrite(path, FileFailureReason(errorNumber, QString::fromLocal8Bit(std::strerror(errorNumber))));
+    return CannotWrite(path, FileFailureReason(errorNumber));
 }
 
 Error DamagedSampleData(const BankFile& bank, const QString& path)

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "bank/error.h"
+#include "files/failure_reason.h"
 
 class BankFile;
 
 #include <QString>
-
-// Why a file or folder could not be written, in words a user understands:
-// the system error number caught right after the failing call, or, when it
-// says nothing useful, the system's own text.
-QString FileFailureReason(int errorNumber, const QString& systemText);
 
 // "<path>: cannot be written: <reason>", the one form every failure to
 // write a file takes.

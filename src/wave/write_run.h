@@ -27,6 +27,9 @@ public:
     WriteRun(const WriteRun&) = delete;
     WriteRun& operator=(const WriteRun&) = delete;
 
+    // The file operations the run's files go through.
+    FileSystem& Files() const { return files; }
+
     // Begins the file that appears at `path`, whole, when it is committed;
     // until then whatever stood at `path` stays as it was. Refused where a
     // folder or a read-only file has the name; a link or anything else

@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "bank/listed_bank.h"
 #include "bank/pcm_directory.h"
 
 #include <QDir>
@@ -94,6 +95,33 @@ private slots:
         QVERIFY(directory.entries.isEmpty());
         QVERIFY(directory.damage);
         QCOMPARE(directory.damage->where, QStringLiteral("gone.pcm"));
+    }
+
+    // A bank a listing found is told as gone since when it is no longer
+    // there; any other failure, or one of a bank still there, is kept.
+    void listedBankFailure_data()
+    {
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("told");
+        const QString gone = QStringLiteral("cannot be opened: it was removed or renamed since the folder was listed");
+        QTest::newRow("gone") << "gone.pcm" << "gone.pcm" << gone;
+        QTest::newRow("still there") << "here.pcm" << "here.pcm" << "the reason";
+        QTest::newRow("a link to nothing") << "dangling.pcm" << "dangling.pcm" << "the reason";
+        QTest::newRow("another file's failure") << "gone.pcm" << "/out/gone.pcm_00_A.wav" << "the reason";
+    }
+    void listedBankFailure()
+    {
+        QFETCH(QString, bank);
+        QFETCH(QString, where);
+        QFETCH(QString, told);
+        QTemporaryDir folder;
+        QFile here(folder.filePath("here.pcm"));
+        QVERIFY(here.open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(folder.filePath("nothing"), folder.filePath("dangling.pcm")));
+        const Error failure = ListedBankFailure(folder.path(), bank, Error{where, QStringLiteral("the reason")});
+        QCOMPARE(failure.where, where);
+        QCOMPARE(failure.what, told);
     }
 };
 

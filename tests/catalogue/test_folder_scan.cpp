@@ -1,14 +1,19 @@
 #include "bank_builder.h"
 #include "catalogue/folder_scan.h"
+#include "faulty_file_system.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+
+Q_DECLARE_METATYPE(FileOperation)
 
 class TestFolderScan : public QObject {
     Q_OBJECT
@@ -180,6 +185,9 @@ private slots:
         QVERIFY(scan.pcmFiles.isEmpty());
         QCOMPARE(scan.catalogue.Count(), 0);
         QCOMPARE(scan.message, QStringLiteral("0 PCM files"));
+        QVERIFY(scan.listingFailure);
+        QVERIFY2(scan.listingFailure->what.startsWith(QStringLiteral("the folder cannot be listed: ")),
+                 qPrintable(scan.listingFailure->text()));
     }
 
     // Nothing but regular files is opened: a pipe would block a read forever.
@@ -204,6 +212,51 @@ private slots:
 #else
         QSKIP("needs named pipes and symbolic links");
 #endif
+    }
+
+    // A fault at any step of the listing is told with its reason and loses
+    // nothing; a bank that cannot be looked at is listed all the same, so
+    // that reading it tells what is wrong. Once the fault is gone the next
+    // scan lists every bank.
+    void faults_data()
+    {
+        QTest::addColumn<FileOperation>("operation");
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("reason");  // empty: nothing to tell
+        const QStringList all{"a.pcm", "b.pcm"};
+        QTest::newRow("the folder refused") << FileOperation::OpenFolder << EACCES << QStringList{}
+                                           << "the folder cannot be listed: permission denied";
+        QTest::newRow("the listing fails") << FileOperation::List << EIO << QStringList{}
+                                          << "the folder cannot be listed: the disk reported an input/output error";
+        QTest::newRow("a bank cannot be looked at") << FileOperation::Status << EIO << all << QString();
+    }
+    void faults()
+    {
+        QFETCH(FileOperation, operation);
+        QFETCH(int, errorNumber);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        WriteFile(QDir(folder.path()).filePath("a.pcm"), Bank({"Piano 1"}));
+        WriteFile(QDir(folder.path()).filePath("b.pcm"), Bank({"Organ"}));
+        WriteFile(QDir(folder.path()).filePath("notes.txt"), "notes");
+        FaultyFileSystem files;
+        files.Fail(operation, errorNumber);
+
+        const FolderScan scan = ScanPcmFolder(folder.path(), files);
+
+        QCOMPARE(scan.pcmFiles, listed);
+        QCOMPARE(scan.catalogue.Count(), int(listed.size()));
+        QCOMPARE(scan.message, QStringLiteral("%1 PCM files").arg(listed.size()));
+        QVERIFY(scan.damaged.isEmpty());
+        QCOMPARE(scan.listingFailure.has_value(), !reason.isEmpty());
+        if (scan.listingFailure)
+            QCOMPARE(scan.listingFailure->text(), QDir::toNativeSeparators(folder.path()) + QStringLiteral(": ") + reason);
+        files.Clear();
+        const FolderScan next = ScanPcmFolder(folder.path(), files);
+        QCOMPARE(next.pcmFiles, (QStringList{"a.pcm", "b.pcm"}));
+        QVERIFY(!next.listingFailure);
     }
 
     void capacity_data()

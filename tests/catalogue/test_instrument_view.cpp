@@ -125,6 +125,18 @@ private slots:
         QCOMPARE(view.LineCount(), lines.size());
     }
 
+    void bankGoneSinceTheListing()
+    {
+        InstrumentView view;
+        QString lastBankSize;
+        const ViewUpdate update =
+            view.ShowSelectedBanks(BankSelection{folder.path(), {"a.pcm", "gone.pcm"}, {1}}, lastBankSize);
+        QVERIFY(update.lines.isEmpty());
+        QCOMPARE(update.unreadable.size(), 1);
+        QCOMPARE(update.unreadable[0].text(),
+                 QStringLiteral("gone.pcm: cannot be opened: it was removed or renamed since the folder was listed"));
+    }
+
     void perBankResolution()
     {
         InstrumentView view;

@@ -34,6 +34,7 @@ private slots:
         QTest::newRow("only names ending in .pcm")
             << QStringList{"a.pcm", "a.pcm.bak", "notes.txt", "pcm", "b.wav", "xpcm"}
             << QStringList{"a.pcm"};
+        QTest::newRow("hidden files are no banks") << QStringList{".b.pcm", "a.pcm", ".pcm"} << QStringList{"a.pcm"};
         QTest::newRow("names equal but for case keep one order")
             << QStringList{"ram1.pcm", "RAM1.PCM"}
             << QStringList{"RAM1.PCM", "ram1.pcm"};
@@ -46,13 +47,17 @@ private slots:
         QTemporaryDir folder;
         for (const QString& name : files)
             Touch(QDir(folder.path()).filePath(name));
-        QCOMPARE(ListPcmFiles(folder.path()), listed);
+        QCOMPARE(ListPcmFiles(folder.path()).value_or(QStringList{"failed"}), listed);
     }
 
-    void missingFolderListsNothing()
+    // A folder that cannot be listed says so and why.
+    void missingFolderIsTold()
     {
         QTemporaryDir folder;
-        QCOMPARE(ListPcmFiles(QDir(folder.path()).filePath("gone")), QStringList{});
+        const QString gone = QDir(folder.path()).filePath("gone");
+        const auto listed = ListPcmFiles(gone);
+        QVERIFY(!listed);
+        QCOMPARE(listed.error().text(), gone + QStringLiteral(": the folder cannot be listed: the folder does not exist"));
     }
 
     // Only regular files, directly or through a link, are banks.
@@ -71,7 +76,8 @@ private slots:
         QVERIFY(QFile::link(dir.filePath("loop2.pcm"), dir.filePath("loop1.pcm")));
         QVERIFY(QFile::link(dir.filePath("loop1.pcm"), dir.filePath("loop2.pcm")));
         QVERIFY(QFile::link(dir.filePath("folder.pcm"), dir.filePath("folderlink.pcm")));
-        QCOMPARE(ListPcmFiles(folder.path()), (QStringList{"link.pcm", "other.PCM", "real.pcm"}));
+        QCOMPARE(ListPcmFiles(folder.path()).value_or(QStringList{"failed"}),
+                 (QStringList{"link.pcm", "other.PCM", "real.pcm"}));
 #else
         QSKIP("needs named pipes and symbolic links");
 #endif

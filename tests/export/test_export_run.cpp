@@ -1,17 +1,47 @@
 #include "bank_builder.h"
 #include "export/export_run.h"
 #include "export/picked_entries.h"
+#include "faulty_file_system.h"
 #include "wave/wave_header.h"
 #include "wave_expectations.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <optional>
 
 namespace {
+
+// A fault put on call `call` of `operation`, and on every later one when
+// `lasting`, for the fault table.
+struct Fault {
+    FileOperation operation;
+    int errorNumber;
+    int call;
+    bool lasting;
+};
+
+// Every failure a run tells, one text each.
+QStringList FailureTexts(const ExportRunResult& run)
+{
+    QStringList texts;
+    if (run.folderFailure)
+        texts.append(run.folderFailure->text());
+    for (const BankExport& bank : run.banks) {
+        if (bank.result.failure)
+            texts.append(bank.result.failure->text());
+        for (const Error& skipped : bank.result.skipped)
+            texts.append(skipped.text());
+    }
+    for (const Error& failure : run.unflushed)
+        texts.append(failure.text());
+    return texts;
+}
 
 // Writes down what the run tells, one line per call.
 class Recorder final : public ExportObserver {
@@ -36,6 +66,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(Fault)
+
 class TestExportRun : public QObject {
     Q_OBJECT
 
@@ -44,7 +76,7 @@ private:
     QString banks;
     QString output;
 
-    ExportBank Bank(const QString& name) const { return ExportBank{banks, name, std::nullopt, std::nullopt}; }
+    ExportBank Bank(const QString& name) const { return ExportBank{banks, name, std::nullopt, false, std::nullopt}; }
 
 private slots:
     void init()
@@ -102,7 +134,8 @@ private slots:
         QCOMPARE(picked[0].entries, QSet<EntryIndex>{1});
         QCOMPARE(picked[2].bankText, "Cut.pcm");
         Recorder recorder;
-        const ExportRunResult run = RunExport(picked, output, NameChoices{false, true}, &recorder, SampleFormat::Aiff);
+        const ExportRunResult run =
+            RunExport(picked, output, NameChoices{false, true}, &recorder, SystemFiles(), SampleFormat::Aiff);
         QCOMPARE(recorder.events, (QStringList{
             "start A.pcm 1/3", "sample A.pcm 1/1 run 1", "done A.pcm 1/3 files 1",
             "start B.pcm 2/3", "sample B.pcm 1/1 run 2", "done B.pcm 2/3 files 1",
@@ -147,6 +180,98 @@ private slots:
         QCOMPARE(Contents(blocked), QByteArray("keep"));
     }
 
+    // A bank the window listed and that is gone by its turn is told as such;
+    // one named on a command line is told as the system tells it.
+    void bankRemovedSinceTheListing()
+    {
+        QVERIFY(QFile::remove(QDir(banks).filePath("A.pcm")));
+        ExportBank listed = Bank("A.pcm");
+        listed.listed = true;
+        const ExportRunResult run = RunExport({listed, Bank("A.pcm"), Bank("Z.pcm")}, output, NameChoices{});
+        QCOMPARE(run.banks[0].result.failure->text(),
+                 QStringLiteral("A.pcm: cannot be opened: it was removed or renamed since the folder was listed"));
+        QVERIFY2(!run.banks[1].result.failure->what.contains(QStringLiteral("listed")),
+                 qPrintable(run.banks[1].result.failure->text()));
+        QCOMPARE(run.FilesWritten(), 1);
+    }
+
+    // A fault at any file operation of a run: it is told with its reason,
+    // the count is of the files written whole, every file there is whole
+    // (an earlier one it could not replace as it was), no temporary file
+    // stays, and the next run writes everything once the fault is gone.
+    void faults_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("folderThere");  // the output folder, with an earlier A.pcm_02_Two.wav
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no room for a file") << Fault{FileOperation::CreateUnnamed, ENOSPC, 1, false} << true << 1
+                                            << "A.pcm_01_One.wav: cannot be written: the disk is full";
+        QTest::newRow("no room while writing") << Fault{FileOperation::Write, ENOSPC, 3, false} << true << 2
+                                               << "Z.pcm_09_Last.wav: cannot be written: the disk is full";
+        QTest::newRow("input/output error writing") << Fault{FileOperation::Write, EIO, 2, false} << true << 2
+            << "A.pcm_02_Two.wav: cannot be written: the disk reported an input/output error";
+        QTest::newRow("input/output error looking at a name") << Fault{FileOperation::Status, EIO, 1, false} << true
+            << 1 << "A.pcm_01_One.wav: cannot be written: the disk reported an input/output error";
+        QTest::newRow("names in the way") << Fault{FileOperation::Link, EEXIST, 1, true} << true << 0
+            << "A.pcm_01_One.wav: cannot be written: something of that name is already there";
+        QTest::newRow("input/output error replacing a file") << Fault{FileOperation::Rename, EIO, 1, false} << true
+            << 2 << "A.pcm_02_Two.wav: cannot be written: the disk reported an input/output error";
+        QTest::newRow("permissions of a replaced file refused") << Fault{FileOperation::SetPermissions, EPERM, 1, false}
+            << true << 2 << "A.pcm_02_Two.wav: cannot be written: permission denied";
+        QTest::newRow("the folder refused") << Fault{FileOperation::OpenFolder, EACCES, 1, true} << true << 0
+            << "wav: the output folder cannot be created: permission denied";
+        QTest::newRow("no room for the folder") << Fault{FileOperation::CreateFolder, ENOSPC, 1, true} << false << 0
+            << "wav: the output folder cannot be created: the disk is full";
+        QTest::newRow("permission denied making the folder") << Fault{FileOperation::CreateFolder, EACCES, 1, true}
+            << false << 0 << "wav: the output folder cannot be created: permission denied";
+        QTest::newRow("the flush fails") << Fault{FileOperation::FlushFileSystem, EIO, 1, false} << true << 0
+            << "Z.pcm_09_Last.wav: cannot be written: the disk reported an input/output error";
+    }
+    void faults()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(bool, folderThere);
+        QFETCH(int, written);
+        QFETCH(QString, reason);
+        const QMap<QString, QByteArray> waves{
+            {"A.pcm_01_One.wav", ExpectedWave(BigEndianSamples({1, 2}), 22050)},
+            {"A.pcm_02_Two.wav", ExpectedWave(BigEndianSamples({3}), 8000)},
+            {"Z.pcm_09_Last.wav", ExpectedWave(QByteArray(), 44100)}};
+        const QByteArray earlier = ExpectedWave(BigEndianSamples({9, 9, 9}), 11025);
+        if (folderThere) {
+            QVERIFY(QDir().mkpath(output));
+            Put(output + "/A.pcm_02_Two.wav", earlier);
+        }
+        FaultyFileSystem files;
+        files.Fail(fault.operation, fault.errorNumber, fault.call, fault.lasting);
+        const QList<ExportBank> run{Bank("A.pcm"), Bank("Z.pcm")};
+
+        const ExportRunResult faulty = RunExport(run, output, NameChoices{}, nullptr, files);
+
+        const QString told = FailureTexts(faulty).join(u'\n');
+        QVERIFY2(told.contains(reason), qPrintable(told));
+        QCOMPARE(faulty.FilesWritten(), written);
+        int whole = 0;
+        for (const QString& name : Listing(output)) {
+            QVERIFY2(waves.contains(name), qPrintable(name));
+            const QByteArray bytes = Contents(output + u'/' + name);
+            if (bytes != earlier)
+                QCOMPARE(bytes, waves.value(name));
+            whole += bytes != earlier;
+        }
+        if (fault.operation != FileOperation::FlushFileSystem)
+            QCOMPARE(whole, written);
+
+        files.Clear();
+        const ExportRunResult next = RunExport(run, output, NameChoices{}, nullptr, files);
+        QVERIFY2(next.AllDone(), qPrintable(FailureTexts(next).join(u'\n')));
+        QCOMPARE(next.FilesWritten(), 3);
+        QCOMPARE(Listing(output), (QStringList{"A.pcm_01_One.wav", "A.pcm_02_Two.wav", "Z.pcm_09_Last.wav"}));
+        for (const QString& name : waves.keys())
+            QCOMPARE(Contents(output + u'/' + name), waves.value(name));
+    }
+
     // A bank known to be unusable before the run fails in its turn with the
     // reason it came with; the others are exported.
     void unusableBankFailsInItsTurn()
@@ -154,7 +279,7 @@ private slots:
         Recorder recorder;
         const Error reason{QStringLiteral("dir/"), QStringLiteral("cannot be opened: it names no file")};
         const ExportRunResult run =
-            RunExport({ExportBank{"dir/", QString(), reason, std::nullopt}, Bank("Z.pcm")}, output, NameChoices{}, &recorder);
+            RunExport({ExportBank{"dir/", QString(), reason, false, std::nullopt}, Bank("Z.pcm")}, output, NameChoices{}, &recorder);
         QCOMPARE(run.banks[0].result.failure->text(), reason.text());
         QCOMPARE(run.banks[1].result.filesWritten, 1);
         QCOMPARE(recorder.events.first(), QStringLiteral("start  1/2"));

@@ -1,14 +1,18 @@
 #include "files/file_handle.h"
+#include "files/make_folders.h"
 #include "files/posix_file_system.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+
+#include <sys/stat.h>
 
 
 namespace {
@@ -48,16 +52,22 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("kind");
-        QTest::newRow("nothing") << "nothing" << int(NameStatus::Kind::Missing);
-        QTest::newRow("a file") << "file" << int(NameStatus::Kind::RegularFile);
-        QTest::newRow("a folder") << "folder" << int(NameStatus::Kind::Folder);
-        QTest::newRow("a link to a file") << "link" << int(NameStatus::Kind::Other);
-        QTest::newRow("a link to a folder") << "folder link" << int(NameStatus::Kind::Other);
+        QTest::addColumn<int>("target");
+        QTest::newRow("nothing") << "nothing" << int(NameStatus::Kind::Missing) << int(NameStatus::Kind::Missing);
+        QTest::newRow("a file") << "file" << int(NameStatus::Kind::RegularFile) << int(NameStatus::Kind::Missing);
+        QTest::newRow("a folder") << "folder" << int(NameStatus::Kind::Folder) << int(NameStatus::Kind::Missing);
+        QTest::newRow("a link to a file") << "link" << int(NameStatus::Kind::Link)
+                                          << int(NameStatus::Kind::RegularFile);
+        QTest::newRow("a link to a folder") << "folder link" << int(NameStatus::Kind::Link)
+                                            << int(NameStatus::Kind::Folder);
+        QTest::newRow("a link to nothing") << "dangling" << int(NameStatus::Kind::Link) << int(NameStatus::Kind::Missing);
+        QTest::newRow("a link to itself") << "loop" << int(NameStatus::Kind::Link) << int(NameStatus::Kind::Other);
     }
     void statusNeverFollowsALink()
     {
         QFETCH(QString, what);
         QFETCH(int, kind);
+        QFETCH(int, target);
         const QString path = root->filePath("name");
         if (what == "file")
             Put(path, "x");
@@ -67,9 +77,55 @@ private slots:
             QVERIFY(QFile::link(elsewhere.filePath("target"), path));
         else if (what == "folder link")
             QVERIFY(QFile::link(elsewhere.path(), path));
+        else if (what == "dangling")
+            QVERIFY(QFile::link(elsewhere.filePath("absent"), path));
+        else if (what == "loop")
+            QVERIFY(QFile::link(path, path));
         const auto status = files.Status(Folder(), "name");
         QVERIFY(status);
         QCOMPARE(int(status->kind), kind);
+        QCOMPARE(int(status->target), target);
+    }
+
+    // Every missing folder on the way is made with the mode asked for;
+    // folders already there, or a link to one, stay as they are.
+    void makeFolders_data()
+    {
+        QTest::addColumn<QString>("path");   // below the root
+        QTest::addColumn<int>("error");      // 0: made
+        QTest::newRow("one level") << "a" << 0;
+        QTest::newRow("three levels") << "a/b/c" << 0;
+        QTest::newRow("below an existing folder") << "kept/new" << 0;
+        QTest::newRow("through a link to a folder") << "folder link/new" << 0;
+        QTest::newRow("there already") << "kept" << 0;
+        QTest::newRow("a file in the way") << "file/new" << ENOTDIR;
+        QTest::newRow("a link to nothing in the way") << "dangling" << ENOENT;
+    }
+    void makeFolders()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, error);
+        QVERIFY(QDir(root->path()).mkdir("kept"));
+        QVERIFY(QFile::setPermissions(root->filePath("kept"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                  | QFile::ReadOther | QFile::ExeOther));
+        Put(root->filePath("file"), "x");
+        QVERIFY(QFile::link(elsewhere.path(), root->filePath("folder link")));
+        QVERIFY(QFile::link(elsewhere.filePath("absent"), root->filePath("dangling")));
+
+        const auto made = MakeFolders(files, root->filePath(path), 0700);
+
+        QCOMPARE(made ? 0 : made.error().number, error);
+        if (error != 0)
+            return;
+        QVERIFY(QFileInfo(root->filePath(path)).isDir());
+        struct stat status {};
+        for (QString part = path; !part.isEmpty(); part = part.section(u'/', 0, -2)) {
+            if (part == "folder link")
+                continue;
+            QCOMPARE(::stat(QFile::encodeName(root->filePath(part)).constData(), &status), 0);
+            // A folder that was there keeps its own mode.
+            QCOMPARE(status.st_mode & 0777, mode_t(part == "kept" ? 0705 : 0700));
+        }
     }
 
     void readOnlyFileShowsNoWriteBits()
@@ -134,8 +190,8 @@ private slots:
         QVERIFY(names);
         std::sort(names->begin(), names->end());
         QCOMPARE(*names, (QList<QByteArray>{".hidden", "plain"}));
-        const auto free = files.FreeSpace(Folder());
-        QVERIFY(free && *free > 0);
+        const auto space = files.FreeSpace(Folder());
+        QVERIFY(space && space->free > 0 && space->size >= space->free);
     }
 };
 

@@ -133,3 +133,10 @@ QList<FuzzSeed> FuzzSeeds()
     AddNames(seeds);
     return seeds;
 }
+
+QList<SeedCorpus> SeedCorpora()
+{
+    return {{QStringLiteral("bank"), FuzzSeeds()},
+            {QStringLiteral("folder"), FolderSeeds()},
+            {QStringLiteral("batch"), BatchSeeds()}};
+}

@@ -1,8 +1,14 @@
 #include "bank_builder.h"
 #include "bank_check.h"
 #include "bank_model.h"
+#include "batch_check.h"
+#include "batch_input.h"
+#include "folder_check.h"
 #include "folder_compare.h"
+#include "folder_input.h"
+#include "fuzz_input.h"
 #include "fuzz_seeds.h"
+#include "tree_snapshot.h"
 
 #include "wave/wave_writer.h"
 
@@ -13,9 +19,19 @@
 
 namespace {
 
-QDir CorpusFolder()
+QDir CorpusFolder(const QString& target)
 {
-    return QDir(QStringLiteral(VELTRANE_FUZZ_CORPUS));
+    return QDir(QStringLiteral(VELTRANE_FUZZ_CORPUS "/") + target);
+}
+
+// The checks each fuzz target makes of its inputs.
+QStringList CheckInput(const QString& target, const QByteArray& bytes)
+{
+    if (target == u"folder")
+        return CheckFolderBytes(bytes);
+    if (target == u"batch")
+        return CheckBatchBytes(bytes);
+    return CheckBankBytes(bytes);
 }
 
 QByteArray Contents(const QString& path)
@@ -56,19 +72,25 @@ class TestFuzzCorpus : public QObject {
 private slots:
     void replay_data()
     {
+        QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("path");
-        const QFileInfoList files = CorpusFolder().entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-        QVERIFY2(!files.isEmpty(), qPrintable(CorpusFolder().path() + " holds no corpus"));
-        for (const QFileInfo& file : files)
-            QTest::newRow(qPrintable(file.fileName())) << file.filePath();
+        for (const SeedCorpus& corpus : SeedCorpora()) {
+            const QDir folder = CorpusFolder(corpus.target);
+            const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+            QVERIFY2(!files.isEmpty(), qPrintable(folder.path() + " holds no corpus"));
+            for (const QFileInfo& file : files)
+                QTest::addRow("%s/%s", qPrintable(corpus.target), qPrintable(file.fileName()))
+                    << corpus.target << file.filePath();
+        }
     }
 
     void replay()
     {
+        QFETCH(QString, target);
         QFETCH(QString, path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList breaches = CheckBankBytes(file.readAll());
+        const QStringList breaches = CheckInput(target, file.readAll());
         QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join('\n')));
     }
 
@@ -76,17 +98,19 @@ private slots:
     // bank builder or the seeds shows here until the corpus is made again.
     void seedsMatchGenerator_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("bytes");
-        for (const FuzzSeed& seed : FuzzSeeds())
-            QTest::newRow(qPrintable(seed.name)) << seed.name << seed.bytes;
+        for (const SeedCorpus& corpus : SeedCorpora()) {
+            for (const FuzzSeed& seed : corpus.seeds)
+                QTest::addRow("%s/%s", qPrintable(corpus.target), qPrintable(seed.name))
+                    << CorpusFolder(corpus.target).filePath(seed.name) << seed.bytes;
+        }
     }
 
     void seedsMatchGenerator()
     {
-        QFETCH(QString, name);
+        QFETCH(QString, path);
         QFETCH(QByteArray, bytes);
-        const QString path = CorpusFolder().filePath(name);
         QVERIFY2(QFile::exists(path), qPrintable(path + " is missing; run make-fuzz-corpus"));
         QVERIFY2(Contents(path) == bytes, qPrintable(path + " differs from its seed; run make-fuzz-corpus"));
     }
@@ -224,6 +248,101 @@ private slots:
         const QStringList breaches = CompareFolder(root.path(), expected);
         QCOMPARE(breaches.size(), 1);
         QVERIFY2(breaches.first().contains(report), qPrintable(breaches.first()));
+    }
+
+    // Each kind of change a command could make below its work folder is reported.
+    void compareTreesReportsEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("a changed file") << "change" << "the file a/x.wav is not as expected";
+        QTest::newRow("a removed file") << "remove" << "the file a/x.wav is missing";
+        QTest::newRow("a new file deep down") << "add" << "unexpected file a/b/y.wav";
+        QTest::newRow("a new hidden file") << "hidden" << "unexpected file a/.x.wav.Ab12Cd";
+        QTest::newRow("a new folder") << "folder" << "unexpected folder c";
+        QTest::newRow("a link turned elsewhere") << "link" << "the link l is not as expected";
+    }
+
+    void compareTreesReportsEveryChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, report);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath("a/b"));
+        Put(dir.filePath("a/x.wav"), "abc");
+        QVERIFY(QFile::link("a/x.wav", dir.filePath("l")));
+        const TreeSnapshot before = SnapshotTree(root.path());
+        QVERIFY(CompareTrees(SnapshotTree(root.path()), before).isEmpty());
+
+        if (change == "change")
+            Put(dir.filePath("a/x.wav"), "abd");
+        else if (change == "remove")
+            QVERIFY(QFile::remove(dir.filePath("a/x.wav")));
+        else if (change == "add")
+            Put(dir.filePath("a/b/y.wav"), "");
+        else if (change == "hidden")
+            Put(dir.filePath("a/.x.wav.Ab12Cd"), "ab");
+        else if (change == "folder")
+            QVERIFY(dir.mkdir("c"));
+        else if (change == "link")
+            QVERIFY(QFile::remove(dir.filePath("l")) && QFile::link("a", dir.filePath("l")));
+        const QStringList breaches = CompareTrees(SnapshotTree(root.path()), before);
+        QCOMPARE(breaches, QStringList{report});
+        if (change == "folder")
+            QVERIFY(CompareTrees(SnapshotTree(root.path()), before, {"c"}).isEmpty());
+    }
+
+    // Whatever the fuzzer writes, the command line stays inside the work folder.
+    void batchInputStaysInside_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("an absolute path") << QByteArray("//etc/passwd") << "etc/passwd";
+        QTest::newRow("an absolute output folder") << QByteArray("--output=/tmp/x") << "--output=tmp/x";
+        QTest::newRow("a way up") << QByteArray("a/../../b") << "a/__/__/b";
+        QTest::newRow("a way up after a leading slash") << QByteArray("/../x") << "__/x";
+        QTest::newRow("three dots") << QByteArray("...") << "__.";
+        QTest::newRow("a NUL") << QByteArray("a\0b", 3) << "a_b";
+        QTest::newRow("an option as it is") << QByteArray("--no-sequence") << "--no-sequence";
+    }
+
+    void batchInputStaysInside()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, argument);
+        const BatchInput input = DecodeBatchInput(JoinFuzzInput({"--list\n" + line, "bank one", "bank two"}));
+        QCOMPARE(input.arguments, (QStringList{"--list", argument}));
+        QCOMPARE(input.banks, (QList<QByteArray>{"bank one", "bank two"}));
+    }
+
+    // The folder an input describes: names, markers, links and clashes.
+    void folderInputDescribesTheFolder()
+    {
+        const QByteArray input = JoinFuzzInput({EncodeFolderActions(0x05, FolderInput::Search::Spaces, "  "),
+                                                "@Early.pcm\n", "A.pcm\nbytes of A", "@L.pcm\n", "#D.pcm\nlost",
+                                                "A.pcm\nclash", "no line break", "a/b\n", ".\n"});
+        const FolderInput folder = DecodeFolderInput(input);
+        QCOMPARE(folder.selectedRows, std::uint8_t(0x05));
+        QCOMPARE(folder.search, FolderInput::Search::Spaces);
+        QCOMPARE(folder.searchBytes, QByteArray("  "));
+        QCOMPARE(folder.entries.size(), FolderInputMaxEntries);
+        using Kind = FolderEntry::Kind;
+        const QList<std::tuple<Kind, QString, QByteArray, QString>> wanted{
+            {Kind::DanglingLink, "Early.pcm", {}, "no such bank"},
+            {Kind::File, "A.pcm", "bytes of A", {}},
+            {Kind::Link, "L.pcm", "bytes of A", "A.pcm"},
+            {Kind::Folder, "D.pcm", {}, {}},
+            {Kind::File, "5A.pcm", "clash", {}},
+            {Kind::File, "bank6.pcm", "no line break", {}},
+            {Kind::File, "a_b", {}, {}},
+            {Kind::File, "bank8.pcm", {}, {}},
+        };
+        for (int k = 0; k < wanted.size(); ++k) {
+            const FolderEntry& entry = folder.entries[k];
+            QCOMPARE(std::tuple(entry.kind, entry.name, entry.bytes, entry.linkTarget), wanted[k]);
+        }
     }
 };
 

@@ -29,6 +29,25 @@ private slots:
         QCOMPARE(QFileInfo(PreviewCacheFile(cache.path(), 3, 17)).fileName(), QStringLiteral("3_17.wav"));
     }
 
+    void bankOfACacheFile_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("bank");  // -1: no cache file
+        QTest::newRow("a cache file") << QByteArray("3_17.wav") << 3;
+        QTest::newRow("bank 0") << QByteArray("0_0.wav") << 0;
+        QTest::newRow("a dragged file") << QByteArray("RAM1.PCM_07_Strings.wav") << -1;
+        QTest::newRow("no entry") << QByteArray("3_.wav") << -1;
+        QTest::newRow("another extension") << QByteArray("3_17.wav.part") << -1;
+        QTest::newRow("a number too large") << QByteArray("99999999999_1.wav") << -1;
+        QTest::newRow("a temporary file") << QByteArray(".veltrane-abcdefghijkl.part") << -1;
+    }
+    void bankOfACacheFile()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, bank);
+        QCOMPARE(CacheFileBank(name).value_or(-1), bank);
+    }
+
     void sampleCountText_data()
     {
         QTest::addColumn<int>("dataLength");
@@ -109,7 +128,10 @@ private slots:
         PreviewInfo info;
         const auto result = ExtractPcmPreview(banks.path(), "cut.pcm", 0, cache.path(), info, nullptr);
         QVERIFY(!result);
-        QVERIFY2(result.error().text().contains(QStringLiteral("damaged")), qPrintable(result.error().text()));
+        // The instrument is named as the user knows it, never by its cache file.
+        QCOMPARE(result.error().text(),
+                 QStringLiteral("cut.pcm: \"Two\" (instrument 2) cannot be prepared: the bank is damaged: the file "
+                                "ends at byte %1, inside its sample data").arg(builder.DataStart(1) + 50));
         QVERIFY(QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 0)));
         QVERIFY(!QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 1)));
         QVERIFY(!QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 2)));

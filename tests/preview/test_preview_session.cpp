@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "catalogue/folder_scan.h"
+#include "faulty_file_system.h"
 #include "folder_helpers.h"
 #include "preview/preview_session.h"
 #include "wave/wave_header.h"
@@ -9,9 +10,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The WAV files bank A.pcm converts to, in entry order.
+QList<QByteArray> WavesOfA()
+{
+    return {ExpectedWave(BigEndianSamples({1, -1, 2}), 22050), ExpectedWave(BigEndianSamples({7}), 44100),
+            ExpectedWave(BigEndianSamples({5, 6}), 8000)};
+}
+
+// A fault put on call `call` of `operation`, and on every later one when
+// `lasting`, for the fault tables.
+struct Fault {
+    FileOperation operation;
+    int errorNumber;
+    int call;
+    bool lasting;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
 
 class TestPreviewSession : public QObject {
     Q_OBJECT
@@ -20,10 +48,14 @@ private:
     std::unique_ptr<QTemporaryDir> banks;
     std::unique_ptr<QTemporaryDir> temp;
     std::unique_ptr<QTemporaryDir> outside;
+    std::unique_ptr<QTemporaryDir> userCache;
     FolderScan scan;
 
     QString Temp() const { return temp->path() + u'/'; }
     QString Cache() const { return Temp() + QStringLiteral("pa1x/"); }
+    // The user's cache folder on disk, not made yet, and the preview cache in it.
+    QString UserCache() const { return userCache->path() + QStringLiteral("/Veltrane/"); }
+    QString Disk() const { return UserCache() + QStringLiteral("pa1x/"); }
 
     // A.pcm holds three samples, B.pcm one, C.pcm is cut inside its second sample.
     void WriteBanks()
@@ -46,6 +78,32 @@ private:
         auto session = std::make_unique<PreviewSession>(Temp());
         session->UseBanks(banks->path(), scan.pcmFiles);
         return session;
+    }
+
+    // A session with a cache on disk too, whose file operations `files` makes
+    // fail; its calls count from 1 after this. The temporary folder has
+    // room for any bank, whatever the machine's disk holds.
+    std::unique_ptr<PreviewSession> Open(FaultyFileSystem& files) const
+    {
+        files.AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
+        auto session = std::make_unique<PreviewSession>(Temp(), UserCache(), files);
+        session->UseBanks(banks->path(), scan.pcmFiles);
+        files.Clear();
+        return session;
+    }
+
+    // The cache files in `folder` are A.pcm's first `count`, whole, and
+    // nothing else is there, no temporary file either.
+    static void VerifyCacheOfA(const QString& folder, int count)
+    {
+        QStringList names;
+        for (int k = 0; k < count; ++k) {
+            names.append(QStringLiteral("0_%1.wav").arg(k));
+            QCOMPARE(Contents(folder + names.last()), WavesOfA()[k]);
+        }
+        QStringList found = Entries(folder);
+        found.removeAll(QStringLiteral("drag"));
+        QCOMPARE(found, names);
     }
 
     // The per-bank view of bank `bank`.
@@ -88,6 +146,7 @@ private slots:
         banks = std::make_unique<QTemporaryDir>();
         temp = std::make_unique<QTemporaryDir>();
         outside = std::make_unique<QTemporaryDir>();
+        userCache = std::make_unique<QTemporaryDir>();
         WriteFile(outside->filePath("target.wav"), "target");
         InitWaveHeader();
         WriteBanks();
@@ -146,20 +205,270 @@ private slots:
         QFETCH(QString, moment);
         std::unique_ptr<PreviewSession> session;
         if (moment != "start")
-            session = Open();
-        Fill(Cache());
-        Fill(Cache() + "drag/");
+            session = std::make_unique<PreviewSession>(Temp(), UserCache());
+        for (const QString& cache : {Cache(), Disk()}) {
+            Fill(cache);
+            Fill(cache + "drag/");
+        }
+        QList<Error> undeleted;
         if (moment == "start")
-            session = std::make_unique<PreviewSession>(Temp());
+            session = std::make_unique<PreviewSession>(Temp(), UserCache());
         else if (moment == "banks")
-            session->UseBanks(banks->path(), scan.pcmFiles);
+            undeleted = session->UseBanks(banks->path(), scan.pcmFiles);
         else
-            session->Empty();
-        QCOMPARE(Entries(Cache()), (QStringList{"drag", "sub"}));
-        QCOMPARE(Entries(Cache() + "sub"), QStringList{"kept.wav"});
-        VerifyEmptied(Cache() + "drag/");
+            undeleted = session->Empty();
+        QVERIFY(undeleted.isEmpty());
+        for (const QString& cache : {Cache(), Disk()}) {
+            QCOMPARE(Entries(cache), (QStringList{"drag", "sub"}));
+            QCOMPARE(Entries(cache + "sub"), QStringList{"kept.wav"});
+            VerifyEmptied(cache + "drag/");
+        }
         QCOMPARE(Contents(outside->filePath("target.wav")), QByteArray("target"));
         QCOMPARE(Entries(outside->path()), QStringList{"target.wav"});
+    }
+
+    // Converting a bank first deletes the cache files of every other bank,
+    // in memory and on disk; what is not a cache file stays until emptied.
+    void cacheHoldsOneBank()
+    {
+        FaultyFileSystem files;
+        auto session = Open(files);
+        QVERIFY(QDir().mkpath(Disk()));
+        QVERIFY(QDir().mkpath(Cache()));
+        WriteFile(Disk() + "1_0.wav");
+        WriteFile(Cache() + "notes.txt");
+        QVERIFY(session->Convert(0, nullptr));
+        QVERIFY(!QFileInfo::exists(Disk() + "1_0.wav"));
+        QVERIFY(QFileInfo::exists(Cache() + "notes.txt"));
+        QVERIFY(session->Convert(1, nullptr));
+        QCOMPARE(Entries(Cache()), (QStringList{"1_0.wav", "notes.txt"}));
+        QVERIFY(Entries(Disk()).isEmpty());
+        const InstrumentView view = PerBank(0);
+        QVERIFY(!session->Ready(*session->Target(0, view, scan.catalogue, 0)));
+    }
+
+    // Before converting, the bank's size is weighed against the free space of
+    // the temporary folder, which is memory: a bank that would leave less
+    // than a quarter of it free goes to the cache folder on disk, made
+    // private, and its drag files go beside it.
+    void bankThatWouldFillMemoryGoesToDisk_data()
+    {
+        // What the temporary folder's file system of 4000 bytes would have
+        // free after the bank; -1 when its free space cannot be measured.
+        QTest::addColumn<qint64>("left");
+        QTest::addColumn<bool>("diskFolder");
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("plenty of room") << qint64(3000) << true << false;
+        QTest::newRow("a quarter left exactly") << qint64(1000) << true << false;
+        QTest::newRow("less than a quarter left") << qint64(999) << true << true;
+        QTest::newRow("the free space unknown") << qint64(-1) << true << true;
+        QTest::newRow("no cache folder on disk") << qint64(999) << false << false;
+    }
+    void bankThatWouldFillMemoryGoesToDisk()
+    {
+        QFETCH(qint64, left);
+        QFETCH(bool, diskFolder);
+        QFETCH(bool, onDisk);
+        const qint64 bank = QFileInfo(banks->filePath("A.pcm")).size();
+        FaultyFileSystem files;
+        auto session = std::make_unique<PreviewSession>(Temp(), diskFolder ? UserCache() : QString(), files);
+        session->UseBanks(banks->path(), scan.pcmFiles);
+        if (left < 0)
+            files.Fail(FileOperation::FreeSpace, EIO, 1, true);
+        else
+            files.AnswerSpace(DiskSpace{bank + left, 4000});
+
+        QVERIFY(session->Convert(0, nullptr));
+
+        const QString used = onDisk ? Disk() : Cache();
+        VerifyCacheOfA(used, 3);
+        const InstrumentView view = PerBank(0);
+        const auto target = session->Target(1, view, scan.catalogue, 0);
+        QVERIFY(target && session->Ready(*target));
+        QCOMPARE(session->CacheFile(*target), used + "0_1.wav");
+        if (onDisk) {
+            QVERIFY(!QFileInfo::exists(Cache() + "0_0.wav"));
+            // Every folder the cache made on the way is the user's alone.
+            for (const QString& made : {UserCache(), Disk()}) {
+                struct stat status {};
+                QCOMPARE(::stat(QFile::encodeName(made).constData(), &status), 0);
+                QCOMPARE(status.st_mode & 0777, mode_t(0700));
+            }
+        }
+        const DragFiles drag = session->MakeDragFiles({1}, view, scan.catalogue, 0, false, NameChoices{});
+        QCOMPARE(drag.paths, QStringList{used + "drag/A.pcm_03_Piano.wav"});
+        QCOMPARE(Contents(drag.paths[0]), WavesOfA()[1]);
+
+        // A bank that fits again goes to memory, and the disk keeps nothing.
+        files.Clear();
+        files.AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
+        QVERIFY(session->Convert(1, nullptr));
+        QCOMPARE(Entries(Cache()).filter(".wav"), QStringList{"1_0.wav"});
+        if (diskFolder)
+            QVERIFY(Entries(Disk()).filter(QRegularExpression("^\\d+_\\d+\\.wav$")).isEmpty());
+        QVERIFY(session->Empty().isEmpty());
+        QVERIFY(Entries(used + "drag/").isEmpty());
+    }
+
+    // A bank the folder listed and that is gone by its preview or drag is
+    // told as such.
+    void bankRemovedSinceTheListing()
+    {
+        auto session = Open();
+        const InstrumentView view = PerBank(0);
+        QVERIFY(QFile::remove(banks->filePath("A.pcm")));
+        const QString gone = QStringLiteral("A.pcm: cannot be opened: it was removed or renamed since the folder was listed");
+        const auto converted = session->Convert(0, nullptr);
+        QVERIFY(!converted);
+        QCOMPARE(converted.error().text(), gone);
+        const DragFiles drag = session->MakeDragFiles({0}, view, scan.catalogue, 0, false, NameChoices{});
+        QCOMPARE(drag.failures.size(), 1);
+        QCOMPARE(drag.failures[0].text(), gone);
+    }
+
+    // A fault at any step of a conversion names the instrument and why,
+    // keeps the files before it whole, leaves no temporary file, and the
+    // next conversion works once the fault is gone.
+    void conversionFaults_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("converted");  // cache files made before the fault
+        QTest::addColumn<QString>("reason");
+        const QString piano = QStringLiteral("A.pcm: \"Piano\" (instrument 2) cannot be prepared: its preview file "
+                                             "cannot be written: ");
+        QTest::newRow("no room for the folder") << Fault{FileOperation::CreateFolder, ENOSPC, 1, false} << 0
+            << QStringLiteral("pa1x: the folder cannot be created: the disk is full");
+        QTest::newRow("no room for an instrument") << Fault{FileOperation::CreateUnnamed, ENOSPC, 2, false} << 1
+            << piano + "the disk is full";
+        QTest::newRow("input/output error writing") << Fault{FileOperation::Write, EIO, 2, false} << 1
+            << piano + "the disk reported an input/output error";
+        QTest::newRow("permission denied naming") << Fault{FileOperation::Link, EACCES, 3, false} << 2
+            << QStringLiteral("A.pcm: \"Strings\" (instrument 3) cannot be prepared: its preview file cannot be "
+                              "written: permission denied");
+        QTest::newRow("a name in the way") << Fault{FileOperation::Link, EEXIST, 2, true} << 1
+            << piano + "something of that name is already there";
+        // The seventh folder opened is the one the files go to, after the
+        // emptying of both caches, the free space and the making of the folder.
+        QTest::newRow("the folder cannot be opened") << Fault{FileOperation::OpenFolder, EACCES, 7, false} << 0
+            << QStringLiteral("A.pcm: \"Strings\" (instrument 1) cannot be prepared: its preview file cannot be "
+                              "written: permission denied");
+    }
+    void conversionFaults()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(int, converted);
+        QFETCH(QString, reason);
+        FaultyFileSystem files;
+        auto session = Open(files);
+        files.Fail(fault.operation, fault.errorNumber, fault.call, fault.lasting);
+
+        const auto failed = session->Convert(0, nullptr);
+
+        QVERIFY(!failed);
+        QVERIFY2(failed.error().text().endsWith(reason), qPrintable(failed.error().text()));
+        if (QFileInfo::exists(Cache()))
+            VerifyCacheOfA(Cache(), converted);
+        files.Clear();
+        QVERIFY(session->Convert(0, nullptr));
+        VerifyCacheOfA(Cache(), 3);
+    }
+
+    // A fault while the drag files are made leaves out the line it hit, with
+    // the file and why; the other lines are made whole, no temporary file
+    // stays, and the next drag makes them all.
+    void dragFaults_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QList<int>>("failedLines");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the drag folder cannot be made") << Fault{FileOperation::CreateFolder, EACCES, 1, false}
+            << QList<int>{0} << QStringLiteral("drag: the folder cannot be created: permission denied");
+        QTest::newRow("no room for a file") << Fault{FileOperation::CreateUnnamed, ENOSPC, 2, false} << QList<int>{1}
+            << QStringLiteral("A.pcm_03_Piano.wav: cannot be written: the disk is full");
+        QTest::newRow("input/output error writing") << Fault{FileOperation::Write, EIO, 2, false} << QList<int>{1}
+            << QStringLiteral("A.pcm_03_Piano.wav: cannot be written: the disk reported an input/output error");
+        QTest::newRow("names in the way") << Fault{FileOperation::Link, EEXIST, 2, true} << QList<int>{1, 2}
+            << QStringLiteral(": cannot be written: something of that name is already there");
+    }
+    void dragFaults()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QList<int>, failedLines);
+        QFETCH(QString, reason);
+        FaultyFileSystem files;
+        auto session = Open(files);
+        QVERIFY(session->Convert(0, nullptr));
+        const InstrumentView view = PerBank(0);
+        files.Clear();
+        files.Fail(fault.operation, fault.errorNumber, fault.call, fault.lasting);
+
+        const DragFiles drag = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, 0, false, NameChoices{});
+
+        QCOMPARE(drag.failures.size(), failedLines.size());
+        for (const Error& failure : drag.failures)
+            QVERIFY2(failure.text().contains(reason), qPrintable(failure.text()));
+        // The lines made, in order, each with its bytes; a name a failed line
+        // left free goes to the next line that has it.
+        QList<int> madeLines;
+        for (int line = 0; line < 3; ++line) {
+            if (!failedLines.contains(line))
+                madeLines.append(line);
+        }
+        QCOMPARE(drag.paths.size(), madeLines.size());
+        QStringList made;
+        for (qsizetype k = 0; k < madeLines.size(); ++k) {
+            QCOMPARE(QFileInfo(drag.paths[k]).path() + u'/', Cache() + "drag/");
+            QCOMPARE(Contents(drag.paths[k]), WavesOfA()[madeLines[k]]);
+            made.append(QFileInfo(drag.paths[k]).fileName());
+        }
+        made.sort();
+        QCOMPARE(Entries(Cache() + "drag/"), made);
+
+        files.Clear();
+        const DragFiles again = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, 0, false, NameChoices{});
+        QVERIFY(again.failures.isEmpty());
+        QCOMPARE(again.paths.size(), 3);
+    }
+
+    // A fault while the cache is emptied is told with the file or folder it
+    // kept; the rest goes all the same, and the next emptying takes it all.
+    void emptyingFaults_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the folder cannot be opened") << Fault{FileOperation::OpenFolder, EACCES, 1, false}
+            << QStringLiteral("pa1x: cannot be emptied: permission denied");
+        QTest::newRow("the listing fails") << Fault{FileOperation::List, EIO, 1, false}
+            << QStringLiteral("pa1x: cannot be emptied: the disk reported an input/output error");
+        QTest::newRow("a file cannot be looked at") << Fault{FileOperation::Status, EIO, 1, false}
+            << QStringLiteral(": cannot be deleted: the disk reported an input/output error");
+        QTest::newRow("a file cannot be deleted") << Fault{FileOperation::Remove, EACCES, 2, false}
+            << QStringLiteral(": cannot be deleted: permission denied");
+        QTest::newRow("a file is busy") << Fault{FileOperation::Remove, EBUSY, 1, false}
+            << QStringLiteral(": cannot be deleted: ") + QString::fromLocal8Bit(std::strerror(EBUSY));
+    }
+    void emptyingFaults()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, reason);
+        FaultyFileSystem files;
+        auto session = Open(files);
+        QVERIFY(session->Convert(0, nullptr));
+        QVERIFY(QFile::link(outside->filePath("target.wav"), Cache() + "link.wav"));
+        files.Clear();
+        files.Fail(fault.operation, fault.errorNumber, fault.call, fault.lasting);
+
+        const QList<Error> undeleted = session->Empty();
+
+        QCOMPARE(undeleted.size(), 1);
+        QVERIFY2(undeleted[0].text().contains(reason), qPrintable(undeleted[0].text()));
+        const QString kept = QFileInfo(undeleted[0].where).fileName();
+        const QStringList all{"0_0.wav", "0_1.wav", "0_2.wav", "link.wav"};
+        QCOMPARE(Entries(Cache()), kept == "pa1x" ? all : QStringList{kept});
+        QCOMPARE(Contents(outside->filePath("target.wav")), QByteArray("target"));
+        files.Clear();
+        QVERIFY(session->Empty().isEmpty());
+        QVERIFY(Entries(Cache()).isEmpty());
     }
 
     // Per bank, a file already cached is converted again when the
@@ -171,19 +480,19 @@ private slots:
         const InstrumentView bankB = PerBank(1);
         const auto first = session->Target(2, bankA, scan.catalogue, 0);
         QVERIFY(first);
-        QCOMPARE(first->cacheFile, Cache() + "0_2.wav");
+        QCOMPARE(session->CacheFile(*first), Cache() + "0_2.wav");
         QCOMPARE(first->kind, InstrumentView::Kind::PerBank);
         QVERIFY(session->NeedsConversion(*first, scan.catalogue));
         QVERIFY(!session->Statistics(*first, scan.catalogue));
 
         QVERIFY(session->Convert(0, nullptr));
-        QVERIFY(PreviewSession::Ready(*first));
+        QVERIFY(session->Ready(*first));
         QVERIFY(!session->NeedsConversion(*first, scan.catalogue));
         const auto labels = session->Statistics(*first, scan.catalogue);
         QVERIFY(labels);
         QCOMPARE(labels->size, QStringLiteral("Size : 2 samples"));
         QCOMPARE(labels->rate, QStringLiteral("Rate : 8000 Hz"));
-        QCOMPARE(Contents(first->cacheFile), ExpectedWave(BigEndianSamples({5, 6}), 8000));
+        QCOMPARE(Contents(session->CacheFile(*first)), ExpectedWave(BigEndianSamples({5, 6}), 8000));
         // Converting for the per-bank view records nothing in the catalogue.
         QCOMPARE(scan.catalogue.Record(3).rate, 0);
 
@@ -191,13 +500,15 @@ private slots:
         QVERIFY(bass && session->NeedsConversion(*bass, scan.catalogue));
         QVERIFY(session->Convert(1, nullptr));
         QCOMPARE(session->Info().pcmIndex, 1);
-        QVERIFY(PreviewSession::Ready(*first));
+        // The cache holds the files of one bank alone.
+        QVERIFY(!session->Ready(*first));
+        QCOMPARE(Entries(Cache()), QStringList{"1_0.wav"});
         QVERIFY(session->NeedsConversion(*first, scan.catalogue));
         QVERIFY(!session->Statistics(*first, scan.catalogue));
 
         session->UseBanks(banks->path(), scan.pcmFiles);
         QCOMPARE(session->Info().pcmIndex, -1);
-        QVERIFY(!PreviewSession::Ready(*bass));
+        QVERIFY(!session->Ready(*bass));
     }
 
     // In the catalogue views the statistics come from the records, which
@@ -211,7 +522,7 @@ private slots:
         QCOMPARE(bass->pcmIndex, 1);
         QCOMPARE(bass->catalogueIndex, 4);
         QVERIFY(session->Convert(1, nullptr));
-        QVERIFY(PreviewSession::Ready(*bass));
+        QVERIFY(session->Ready(*bass));
         QVERIFY(session->NeedsConversion(*bass, scan.catalogue));
         QVERIFY(session->Convert(1, &scan.catalogue));
         QVERIFY(!session->NeedsConversion(*bass, scan.catalogue));
@@ -234,7 +545,7 @@ private slots:
         const auto cut = session->Target(1, view, scan.catalogue, 2);
         QVERIFY(whole && cut);
         QVERIFY(session->Statistics(*whole, scan.catalogue));
-        QVERIFY(!PreviewSession::Ready(*cut));
+        QVERIFY(!session->Ready(*cut));
         QVERIFY(!session->Statistics(*cut, scan.catalogue));
     }
 

@@ -25,8 +25,10 @@ public:
 class FakeFunctions final : public Functions {
 public:
     QString GetTempFolder() const override { return tempFolder; }
+    QString GetCacheFolder() const override { return cacheFolder; }
 
-    QString tempFolder;  // set by the test, ending in "/"
+    QString tempFolder;   // set by the test, ending in "/"
+    QString cacheFolder;  // likewise; empty keeps every preview in tempFolder
 };
 
 class FakeFolderBrowse final : public FolderBrowse {
@@ -63,11 +65,17 @@ class FakeMessageBoxes final : public MessageBoxes {
 public:
     struct Box {
         QPointer<QWidget> owner;
-        QString text;
+        QString text;  // as a box on a screen of any size shows it
         MessageIcon icon;
+        QString details;  // the whole list, when the text leaves lines out
     };
 
-    void Show(QWidget* owner, const QString& text, MessageIcon icon) override { boxes.append({owner, text, icon}); }
+    void Show(QWidget* owner, const QString& text, MessageIcon icon) override { boxes.append({owner, text, icon, {}}); }
+    void ShowList(QWidget* owner, const QList<MessageParagraph>& paragraphs, MessageIcon icon) override
+    {
+        const ShortenedMessage message = ShortenMessage(paragraphs);
+        boxes.append({owner, message.text, icon, message.details});
+    }
 
     QList<Box> boxes;
 };

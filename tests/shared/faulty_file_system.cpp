@@ -50,6 +50,12 @@ SystemResult<NameStatus> FaultyFileSystem::Status(int folder, const QByteArray& 
                                           [&](FileSystem& real) { return real.Status(folder, name); });
 }
 
+SystemResult<> FaultyFileSystem::CreateFolder(int folder, const QByteArray& name, mode_t mode)
+{
+    return Pass<SystemResult<>>(FileOperation::CreateFolder,
+                                [&](FileSystem& real) { return real.CreateFolder(folder, name, mode); });
+}
+
 SystemResult<int> FaultyFileSystem::CreateUnnamed(int folder, mode_t mode)
 {
     return Pass<SystemResult<int>>(FileOperation::CreateUnnamed,
@@ -127,10 +133,13 @@ SystemResult<> FaultyFileSystem::FlushFileSystem(int fileOrFolder)
                                 [&](FileSystem& real) { return real.FlushFileSystem(fileOrFolder); });
 }
 
-SystemResult<qint64> FaultyFileSystem::FreeSpace(int fileOrFolder)
+SystemResult<DiskSpace> FaultyFileSystem::FreeSpace(int fileOrFolder)
 {
-    return Pass<SystemResult<qint64>>(FileOperation::FreeSpace,
-                                      [&](FileSystem& real) { return real.FreeSpace(fileOrFolder); });
+    return Pass<SystemResult<DiskSpace>>(FileOperation::FreeSpace, [&](FileSystem& real) -> SystemResult<DiskSpace> {
+        if (answeredSpace)
+            return *answeredSpace;
+        return real.FreeSpace(fileOrFolder);
+    });
 }
 
 SystemResult<> FaultyFileSystem::Close(int descriptor)

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 
 // The operations of FileSystem, to name the one a fault is put on.
 enum class FileOperation {
-    OpenFolder, Status, CreateUnnamed, CreateNew, OpenExisting, Write, WriteAt, SetPermissions, Link, Rename, Remove,
+    OpenFolder, Status, CreateFolder, CreateUnnamed, CreateNew, OpenExisting, Write, WriteAt, SetPermissions, Link,
+    Rename, Remove,
     List, TryLock, StartWriteBack, Flush, FlushFileSystem, FreeSpace, Close,
 };
 
@@ -26,7 +28,10 @@ public:
     void Fail(FileOperation operation, int errorNumber, int call = 1, bool lasting = false);
     // Runs `action` just before call `call` of `operation` reaches the system.
     void Before(FileOperation operation, int call, std::function<void()> action);
-    // The faults go; the counts start again.
+    // FreeSpace answers `space` for every file system, as a fuller or
+    // emptier disk would, until it is asked to answer another.
+    void AnswerSpace(DiskSpace space) { answeredSpace = space; }
+    // The faults go and the counts start again; an answered space stays.
     void Clear();
     int Calls(FileOperation operation) const
     {
@@ -36,6 +41,7 @@ public:
 
     SystemResult<int> OpenFolder(const QByteArray& path) override;
     SystemResult<NameStatus> Status(int folder, const QByteArray& name) override;
+    SystemResult<> CreateFolder(int folder, const QByteArray& name, mode_t mode) override;
     SystemResult<int> CreateUnnamed(int folder, mode_t mode) override;
     SystemResult<int> CreateNew(int folder, const QByteArray& name, mode_t mode) override;
     SystemResult<int> OpenExisting(int folder, const QByteArray& name) override;
@@ -50,7 +56,7 @@ public:
     SystemResult<> StartWriteBack(int file, qint64 offset, qint64 count) override;
     SystemResult<> Flush(int fileOrFolder) override;
     SystemResult<> FlushFileSystem(int fileOrFolder) override;
-    SystemResult<qint64> FreeSpace(int fileOrFolder) override;
+    SystemResult<DiskSpace> FreeSpace(int fileOrFolder) override;
     SystemResult<> Close(int descriptor) override;
 
 private:
@@ -79,4 +85,5 @@ private:
     QMap<FileOperation, int> calls;
     QMap<FileOperation, Fault> faults;
     QMap<FileOperation, Action> actions;
+    std::optional<DiskSpace> answeredSpace;
 };

@@ -53,6 +53,17 @@ private slots:
         QCOMPARE(temp, folder + u'/');
         QVERIFY(QFileInfo(temp).isDir());
     }
+
+    // The cache on disk is the program's own folder in the user's cache folder.
+    void cacheFolderIsTheUsersCacheFolder()
+    {
+        QTemporaryDir root;
+        const QByteArray before = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(root.path()));
+        const QString cache = QtFunctions().GetCacheFolder();
+        qputenv("XDG_CACHE_HOME", before);
+        QCOMPARE(cache, root.path() + u'/' + QCoreApplication::applicationName() + u'/');
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFunctions)

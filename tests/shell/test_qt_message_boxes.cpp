@@ -1,9 +1,30 @@
+#include "list_box_watch.h"
 #include "modal_watch.h"
 #include "shell/qt_message_boxes.h"
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+
+namespace {
+
+SeenListBox ShowList(QWidget* owner, const QList<MessageParagraph>& paragraphs)
+{
+    SeenListBox seen;
+    HandleNextModal(RecordListBox(seen));
+    QtMessageBoxes().ShowList(owner, paragraphs, MessageIcon::Warning);
+    return seen;
+}
+
+QStringList Lines(int count, const QString& reason)
+{
+    QStringList lines;
+    for (int k = 1; k <= count; ++k)
+        lines.append(QStringLiteral("RAM%1.PCM: %2").arg(k).arg(reason));
+    return lines;
+}
+
+} // namespace
 
 class TestQtMessageBoxes : public QObject {
     Q_OBJECT
@@ -54,6 +75,59 @@ private slots:
         QCOMPARE(seenIcon, shown);
         QCOMPARE(seenButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seenParent, &owner);
+    }
+
+    // However long the list and its lines, the box stands on the screen,
+    // folded or open, and the whole list is in its details and copies.
+    void longListFitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("short lines") << QStringLiteral("cannot be opened: permission denied");
+        QTest::newRow("lines that wrap") << QStringLiteral(
+            "the file is 120000 bytes long but its header says 524296; the samples past byte 120000 cannot be read, "
+            "and this line goes on well past the width of any message box");
+    }
+    void longListFitsTheScreen()
+    {
+        QFETCH(QString, reason);
+        QWidget owner;
+        owner.show();
+        const QList<MessageParagraph> paragraphs{
+            {QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:"),
+             Lines(300, reason)},
+            {QStringLiteral("9 instruments were left out: the catalogue holds at most 8000 instruments."), {}}};
+        const SeenListBox seen = ShowList(&owner, paragraphs);
+
+        QVERIFY(seen.seen);
+        QVERIFY2(seen.height <= seen.available, qPrintable(QStringLiteral("%1 > %2").arg(seen.height).arg(seen.available)));
+        QVERIFY2(seen.openHeight > seen.height && seen.openHeight <= seen.available,
+                 qPrintable(QStringLiteral("%1 > %2").arg(seen.openHeight).arg(seen.available)));
+        const QStringList shown = seen.text.split(u'\n');
+        QCOMPARE(shown.first(), paragraphs[0].opening);
+        QCOMPARE(shown.last(), paragraphs[1].opening);
+        const qsizetype listed = shown.size() - 4;
+        QVERIFY2(listed > 0 && listed <= ListedLinesShown, qPrintable(seen.text));
+        QCOMPARE(shown[listed + 1], QStringLiteral("… and %1 more").arg(300 - listed));
+        QCOMPARE(seen.details, ShortenMessage(paragraphs, 300).text);
+        QVERIFY(seen.copyButton);
+        QVERIFY(seen.openAfterCopy);
+        QCOMPARE(seen.copied, seen.details);
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+    }
+
+    // A list that shows whole needs no details: the box is as it always was.
+    void shortListShowsWhole()
+    {
+        QWidget owner;
+        owner.show();
+        const QList<MessageParagraph> paragraphs{
+            {QStringLiteral("These instruments could not be handed over as WAV files:"),
+             Lines(3, QStringLiteral("cannot be written: the disk is full"))}};
+        const SeenListBox seen = ShowList(&owner, paragraphs);
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, (QStringList{paragraphs[0].opening} + paragraphs[0].lines).join(u'\n'));
+        QVERIFY(seen.details.isEmpty());
+        QVERIFY(!seen.copyButton);
     }
 
     void boxWithoutOwner()

@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "ui/export_commands.h"
 #include "ui/main_form.h"
 #include "wave_expectations.h"
 #include "wave/wave_names.h"
@@ -131,6 +132,13 @@ QString SizeLabel(const BankBuilder& bank)
 QString Ends(qint64 byte, const QString& region)
 {
     return QStringLiteral("x.pcm: the bank is damaged: the file ends at byte %1, inside %2").arg(byte).arg(region);
+}
+
+// What the preview tells of x.pcm's second instrument, which it cannot make
+// ready for `reason`: "x.pcm: " and the bank's reason.
+QString Unprepared(const QString& reason)
+{
+    return QStringLiteral("x.pcm: \"X02\" (instrument 2) cannot be prepared: ") + reason.mid(7);
 }
 
 // The start-up warning of a bank whose header or directory is damaged.
@@ -329,7 +337,10 @@ private:
             QVERIFY2(bytes.size() >= 44 && bytes.size() == 44 + qint64(LittleEndian32(bytes, 40)), qPrintable(name));
             QVERIFY2(bytes == waves.value(name), qPrintable(name));
         }
-        QStringList boxes{QStringLiteral("information: Finished, %1 wave files were extracted").arg(4 + begun)};
+        // The count is of the files written; the bar counts the samples begun.
+        QCOMPARE(form->Exports().ProgressDone(), 4 + begun);
+        QStringList boxes{
+            QStringLiteral("information: Finished, %1 wave files were extracted").arg(expected.size())};
         if (!exportReason.isEmpty())
             boxes.append(QStringLiteral("error: Some wave files could not be extracted; the files written before "
                                         "are kept:\n") + exportReason);
@@ -388,14 +399,14 @@ private slots:
         QTest::newRow("cut in the directory")
             << Damage::CutInDirectory << true << DamagedScan(entry) << QStringList{"X01"} << QStringList{"X01"} << entry
             << xSize
-            << QStringList{Bare} << Ends(70, QStringLiteral("the directory")) << QStringList{} << 0 << entry;
+            << QStringList{Bare} << entry << QStringList{} << 0 << entry;
         const QString record = Ends(360, QStringLiteral("the header of sample 2 of 3"));
         QTest::newRow("cut in a record header")
             << Damage::CutInRecordHeader << true << CutShortScan(360) << all << all << none << xSize
-            << QStringList{x01, Bare, Bare} << record << QStringList{"x.pcm_00_X01.wav"} << 2 << record;
+            << QStringList{x01, Bare, Bare} << Unprepared(record) << QStringList{"x.pcm_00_X01.wav"} << 2 << record;
         QTest::newRow("cut in the sample data")
             << Damage::CutInSampleData << true << CutShortScan(442) << all << all << none << xSize
-            << QStringList{x01, Bare, Bare} << Ends(442, QStringLiteral("the sample data meant for 1_1.wav"))
+            << QStringList{x01, Bare, Bare} << Unprepared(Ends(442, QStringLiteral("its sample data")))
             << QStringList{"x.pcm_00_X01.wav"} << 2
             << Ends(442, QStringLiteral("the sample data meant for x.pcm_01_X02.wav"));
         const QString highBit = QStringLiteral(
@@ -407,12 +418,12 @@ private slots:
                                               "bytes, more than a WAV file can hold");
         QTest::newRow("record length 2^31 - 2")
             << Damage::RecordLengthBeyondWave << true << none << all << all << none << xSize
-            << QStringList{x01, Bare, Bare} << beyond << QStringList{"x.pcm_00_X01.wav"} << 2 << beyond;
+            << QStringList{x01, Bare, Bare} << Unprepared(beyond) << QStringList{"x.pcm_00_X01.wav"} << 2 << beyond;
         const QString allOnes = QStringLiteral("x.pcm: the bank is damaged: sample 2 of 3 at byte 354 claims 4294967295 "
                                                "bytes, more than a WAV file can hold");
         QTest::newRow("record length 2^32 - 1")
             << Damage::RecordLengthAllOnes << true << none << all << all << none << xSize
-            << QStringList{x01, Bare, Bare} << allOnes << QStringList{"x.pcm_00_X01.wav"} << 2 << allOnes;
+            << QStringList{x01, Bare, Bare} << Unprepared(allOnes) << QStringList{"x.pcm_00_X01.wav"} << 2 << allOnes;
         QTest::newRow("record length below 34 is an empty sample")
             << Damage::RecordLengthBelowHeader << true << none << all << all << none
             << SizeLabel(XBank(Damage::RecordLengthBelowHeader).first)

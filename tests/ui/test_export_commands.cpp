@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "faulty_file_system.h"
 #include "sound_decoding.h"
 #include "ui/export_commands.h"
 #include "ui/export_report.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -87,7 +90,7 @@ ExportRunner PausedRun(std::function<void(std::int32_t samplesStarted)> pause)
     return [pause = std::move(pause)](const QList<ExportBank>& banks, const QString& outputFolder,
                                       const NameChoices& choices, ExportObserver* observer, SampleFormat format) {
         PausingObserver pausing(*observer, pause);
-        return RunExport(banks, outputFolder, choices, &pausing, format);
+        return RunExport(banks, outputFolder, choices, &pausing, SystemFiles(), format);
     };
 }
 
@@ -138,9 +141,9 @@ private:
         builder.Write(folder, name);
     }
 
-    void Open()
+    void Open(FileSystem& files = SystemFiles())
     {
-        form = std::make_unique<MainForm>(fakes->shell(), Program());
+        form = std::make_unique<MainForm>(fakes->shell(), Program(), nullptr, files);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         fakes->messageBoxes.boxes.clear();
@@ -420,7 +423,9 @@ private slots:
         Convert(true);
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
         VerifyBox(0, Finished(0), MessageIcon::Information);
-        VerifyBox(1, QDir::toNativeSeparators(Output()) + ": the folder cannot be created", MessageIcon::Error);
+        VerifyBox(1, QDir::toNativeSeparators(Output())
+                + ": the output folder cannot be created: a file named \"wav\" is in its place",
+            MessageIcon::Error);
         QFile blocker(Output());
         QVERIFY(blocker.open(QIODevice::ReadOnly));
         QCOMPARE(blocker.readAll(), QByteArray("keep"));
@@ -628,10 +633,11 @@ private slots:
 
         QCOMPARE(Wavs(), (QStringList{"a.pcm_00_A01.wav", "a.pcm_01_A02.wav", "b.pcm_00_D01.wav",
                               "c.pcm_00_C01.wav", "c.pcm_01_C02.wav", "c.pcm_02_C03.wav"}));
-        // The count is of the samples started, the broken one included.
+        // The bar counts the samples started, the broken one included; the
+        // message counts the files written.
         QCOMPARE(form->Exports().ProgressDone(), 7);
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
-        VerifyBox(0, Finished(7), MessageIcon::Information);
+        VerifyBox(0, Finished(6), MessageIcon::Information);
         const FakeMessageBoxes::Box& report = fakes->messageBoxes.boxes[1];
         QCOMPARE(report.icon, MessageIcon::Error);
         QCOMPARE(report.owner.data(), form.get());
@@ -646,15 +652,24 @@ private slots:
     void blockedOutputFolder_data()
     {
         QTest::addColumn<bool>("all");
-        QTest::newRow("Convert All to WAV") << true;
-        QTest::newRow("Conv. Selected to WAV") << false;
+        QTest::addColumn<bool>("dangling");  // a link to nothing named "wav", else a file
+        QTest::addColumn<QString>("why");
+        const QString file = QStringLiteral("a file named \"wav\" is in its place");
+        const QString link = QStringLiteral("\"wav\" is a link to something that does not exist");
+        QTest::newRow("Convert All to WAV, a file") << true << false << file;
+        QTest::newRow("Conv. Selected to WAV, a file") << false << false << file;
+        QTest::newRow("Convert All to WAV, a link to nothing") << true << true << link;
     }
     void blockedOutputFolder()
     {
         QFETCH(bool, all);
+        QFETCH(bool, dangling);
+        QFETCH(QString, why);
         Samples(Program(), "a.pcm", 2);
         Samples(Program(), "c.pcm", 1);
-        {
+        if (dangling) {
+            QVERIFY(QFile::link(otherFolder->filePath("gone"), Output()));
+        } else {
             QFile blocker(Output());
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             blocker.write("keep");
@@ -674,15 +689,65 @@ private slots:
         QCOMPARE(report.icon, MessageIcon::Error);
         const QStringList lines = report.text.split(u'\n');
         QCOMPARE(lines.size(), 3);
-        const QString reason = QDir::toNativeSeparators(Output())
-            + QStringLiteral(": the output folder cannot be created: a file named \"wav\" is in its place");
+        const QString reason =
+            QDir::toNativeSeparators(Output()) + QStringLiteral(": the output folder cannot be created: ") + why;
         QCOMPARE(lines[1], QStringLiteral("a.pcm: ") + reason);
         QCOMPARE(lines[2], QStringLiteral("c.pcm: ") + reason);
         QVERIFY(moments.isEmpty());
-        QFile blocker(Output());
-        QVERIFY(blocker.open(QIODevice::ReadOnly));
-        QCOMPARE(blocker.readAll(), QByteArray("keep"));
+        if (dangling) {
+            QVERIFY(QFileInfo(Output()).isSymLink());
+            QVERIFY(!QFileInfo::exists(otherFolder->filePath("gone")));
+        } else {
+            QFile blocker(Output());
+            QVERIFY(blocker.open(QIODevice::ReadOnly));
+            QCOMPARE(blocker.readAll(), QByteArray("keep"));
+        }
         VerifyReset(scanned);
+    }
+
+    // A folder the system refuses files in: nothing is written and the
+    // message counts no file, while the bar counts the samples begun (each
+    // bank stops at its first).
+    void readOnlyOutputFolder_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("Convert All to WAV") << true;
+        QTest::newRow("Conv. Selected to WAV") << false;
+    }
+    void readOnlyOutputFolder()
+    {
+        QFETCH(bool, all);
+        Samples(Program(), "a.pcm", 3);
+        Samples(Program(), "c.pcm", 1);
+        QVERIFY(QDir().mkpath(Output()));
+        FaultyFileSystem files;
+        files.Fail(FileOperation::CreateUnnamed, EROFS, 1, true);
+        Open(files);
+        if (!all) {
+            ClickRow(0);
+            ClickRow(1, Qt::ControlModifier);
+        }
+        QSignalSpy scanned(form.get(), &MainForm::PcmFolderScanned);
+
+        Convert(all);
+
+        QVERIFY(Wavs().isEmpty());
+        QCOMPARE(form->Exports().ProgressDone(), 2);
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
+        VerifyBox(0, Finished(0), MessageIcon::Information);
+        const QString cannot = QStringLiteral(": cannot be written: the disk is read-only");
+        VerifyBox(1, QStringLiteral("Some wave files could not be extracted; the files written before are kept:\n")
+                + "a.pcm: " + QDir::toNativeSeparators(QDir(Output()).filePath("a.pcm_00_S01.wav")) + cannot + "\n"
+                + "c.pcm: " + QDir::toNativeSeparators(QDir(Output()).filePath("c.pcm_00_S01.wav")) + cannot,
+            MessageIcon::Error);
+        VerifyReset(scanned);
+
+        // Once the disk takes files again, the next export writes them all.
+        files.Clear();
+        fakes->messageBoxes.boxes.clear();
+        Convert(true);
+        QCOMPARE(Wavs().size(), 4);
+        VerifyBox(0, Finished(4), MessageIcon::Information);
     }
 
     void skippedNamesAreReported()
@@ -704,7 +769,7 @@ private slots:
 
         QCOMPARE(Wavs(), (QStringList{bank + "_00_Okay.wav", bank + "_02_Fine.wav"}));
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
-        VerifyBox(0, Finished(3), MessageIcon::Information);
+        VerifyBox(0, Finished(2), MessageIcon::Information);
         const QStringList lines = fakes->messageBoxes.boxes[1].text.split(u'\n');
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[1].startsWith(bank + QStringLiteral(": skipped ")
@@ -723,9 +788,9 @@ private slots:
         damaged.failure = Error{"b.pcm", "the bank is damaged: the file ends at byte 90, inside the header of sample 2 of 3"};
         const Error unflushed{"/music/wav/a.pcm_00_S0.wav", "cannot be written: the disk reported an input/output error"};
         const QString heading = "Some wave files could not be extracted; the files written before are kept:";
-        QCOMPARE(ExportReport({BankExport{"b.pcm", damaged}}, {unflushed}).split(u'\n'),
-                 (QStringList{heading, "b.pcm: " + damaged.failure->what, unflushed.text()}));
-        QCOMPARE(ExportReport({}, {unflushed}).split(u'\n'), (QStringList{heading, unflushed.text()}));
+        QCOMPARE(ExportReport({BankExport{"b.pcm", damaged}}, {unflushed}),
+                 (QList<MessageParagraph>{{heading, {"b.pcm: " + damaged.failure->what, unflushed.text()}}}));
+        QCOMPARE(ExportReport({}, {unflushed}), (QList<MessageParagraph>{{heading, {unflushed.text()}}}));
         QVERIFY(ExportReport({}, {}).isEmpty());
     }
 

@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "faulty_file_system.h"
 #include "ui/instrument_preview.h"
 #include "ui/main_form.h"
 #include "window_fixture.h"
@@ -270,6 +271,37 @@ private slots:
         QVERIFY(audio->events.isEmpty());
         QCOMPARE(WaveLabels(*form), BareWaveLabels());
         QCOMPARE(InstrumentLabels(*form), (QStringList{"PCM file : ", "Sequence : "}));
+    }
+
+    // A bank that would leave the temporary folder, which is memory, less
+    // than a quarter free plays from the cache folder on disk, and its file
+    // is what the info panel tells of; a bank that fits goes back to memory
+    // and the disk keeps nothing of the other.
+    void largeBankPlaysFromTheDisk()
+    {
+        const QString disk = otherFolder->path() + QStringLiteral("/cache/pa1x/");
+        fakes->functions.cacheFolder = otherFolder->path() + QStringLiteral("/cache/");
+        FaultyFileSystem files;
+        const qint64 bankA = QFileInfo(programFolder->filePath("A.pcm")).size();
+        files.AnswerSpace(DiskSpace{bankA + 999, 4000});
+        auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
+        const MainControls& c = form->Controls();
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, 0);
+        QCOMPARE(fakes->audio.played, QStringList{disk + "0_0.wav"});
+        QCOMPARE(WaveLabels(*form)[0], QStringLiteral("Size : 44100 samples"));
+        QVERIFY(!QFileInfo::exists(PreviewFolder() + "0_0.wav"));
+
+        files.AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
+        ClickRow(c.listPcm, 1);
+        ClickRow(c.listInstruments, 1);
+        QCOMPARE(fakes->audio.played.last(), PreviewFolder() + "1_1.wav");
+        QCOMPARE(Entries(disk), QStringList{});
+        // Both caches go at the end.
+        WriteFile(disk + "0_0.wav");
+        form->close();
+        QVERIFY(Entries(disk).isEmpty());
+        QCOMPARE(Entries(PreviewFolder()), QStringList{});
     }
 
     void autoPlayOffPlaysNothing()

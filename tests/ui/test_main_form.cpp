@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "build_settings.h"
+#include "faulty_file_system.h"
 #include "ui/main_form.h"
 #include "window_fixture.h"
 #include "wave/wave_header.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 class TestMainForm : public QObject, public WindowFixture {
@@ -421,6 +423,26 @@ private slots:
         FillPreviewFolder(otherFolder->path());
         auto form = Open();
         VerifyPreviewFolderEmptied(PreviewFolder(), otherFolder->path());
+    }
+
+    // A cache file that cannot be deleted is told, once the window is up to
+    // tell it; the next emptying takes it once the fault is gone.
+    void undeletedCacheFilesAreReported()
+    {
+        QVERIFY(QDir().mkpath(PreviewFolder()));
+        WriteFile(PreviewFolder() + "0_0.wav");
+        FaultyFileSystem files;
+        files.Fail(FileOperation::Remove, EACCES, 1, true);
+        auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
+        QCOMPARE(Boxes(fakes->messageBoxes),
+                 QStringList{"warning: These files of the preview cache could not be deleted:\n"
+                             + QDir::toNativeSeparators(PreviewFolder() + "0_0.wav")
+                             + ": cannot be deleted: permission denied"});
+        QCOMPARE(Entries(PreviewFolder()), QStringList{"0_0.wav"});
+        files.Clear();
+        form->RunStartUp();
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        QVERIFY(Entries(PreviewFolder()).isEmpty());
     }
 
     void previewFolderEmptiedAtShutDown()

@@ -2,6 +2,18 @@
 
 #include <QTest>
 
+#include <climits>
+
+namespace {
+
+// The report as a box with room for every line shows it.
+QString Text(const QList<MessageParagraph>& report)
+{
+    return ShortenMessage(report, INT_MAX).text;
+}
+
+} // namespace
+
 class TestScanReport : public QObject {
     Q_OBJECT
 
@@ -11,7 +23,7 @@ private slots:
         FolderScan scan;
         scan.pcmFiles = QStringList{"a.pcm", "b.pcm"};
         scan.message = QStringLiteral("2 PCM files");
-        QCOMPARE(ScanReport(scan), QString());
+        QVERIFY(ScanReport(scan).isEmpty());
     }
 
     void report_data()
@@ -36,7 +48,7 @@ private slots:
         FolderScan scan;
         scan.damaged = damaged;
         scan.leftOut = leftOut;
-        const QString text = ScanReport(scan);
+        const QString text = Text(ScanReport(scan));
         for (const QString& part : mentioned)
             QVERIFY2(text.contains(part), qPrintable(text));
         // Each damaged bank on a line of its own.
@@ -56,7 +68,7 @@ private slots:
                                     "byte 120000 cannot be read"};
         scan.damaged = {locked};
         scan.cutShort = {cut};
-        const QStringList paragraphs = ScanReport(scan).split(QStringLiteral("\n\n"));
+        const QStringList paragraphs = Text(ScanReport(scan)).split(QStringLiteral("\n\n"));
         QCOMPARE(paragraphs.size(), 2);
         QVERIFY2(paragraphs[0].split(u'\n').contains(locked.text()), qPrintable(paragraphs[0]));
         const QStringList lines = paragraphs[1].split(u'\n');

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "bank/error.h"
+
+#include <QString>
+
+// What a failure to read bank `bankText` of `folder`, a bank the listing of
+// its folder found, is told as: when the bank is no longer there, that it
+// was removed or renamed since the listing, and otherwise `failure` itself.
+Error ListedBankFailure(const QString& folder, const QString& bankText, const Error& failure);

@@ -1,0 +1,366 @@
+#include "batch_check.h"
+
+#include "bank_builder.h"
+#include "bank_model.h"
+#include "batch_input.h"
+#include "tree_snapshot.h"
+
+#include "bank/entry_name.h"
+#include "batch/batch_command.h"
+#include "batch/batch_options.h"
+#include "wave/wave_names.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The banks every run has besides the fuzzed ones, by path in the work
+// folder. Qt takes a path that starts with ':' for a resource, so one bank
+// is named so, in the work folder itself to be named so on the command line.
+QList<std::pair<QString, QByteArray>> FixedBanks()
+{
+    BankBuilder whole;
+    whole.Add("Piano 1", 0, 44100, BigEndianSamples({0x1234, -2, 300}))
+        .Add("Strings", 7, 22050, BigEndianSamples({5, 6, 7, 8}))
+        .Add("A/B:C", 255, 8000, QByteArray("\x01\x02\x03", 3));
+    const QByteArray bytes = whole.Bytes();
+    return {{QStringLiteral("banks/RAM1.PCM"), bytes},
+            {QStringLiteral("banks/Empty.pcm"), BankBuilder().Bytes()},
+            {QStringLiteral("banks/Cut.pcm"), bytes.left(whole.DataStart(1) + 3)},
+            {QStringLiteral(":Colon.pcm"), bytes}};
+}
+
+struct Workspace {
+    QString root;  // canonical, as the command sees it from inside
+    // The bank files by device and inode, so a path given in any spelling,
+    // or through a link, leads to the bytes it names.
+    QMap<std::pair<quint64, quint64>, QByteArray> banks;
+};
+
+std::optional<std::pair<quint64, quint64>> FileIdentity(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return std::pair<quint64, quint64>(status.st_dev, status.st_ino);
+}
+
+bool PutFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+std::optional<Workspace> MakeWorkspace(const QTemporaryDir& dir, const BatchInput& input)
+{
+    Workspace space{QDir(dir.path()).canonicalPath(), {}};
+    const QDir root(space.root);
+    if (!dir.isValid() || !root.mkdir(QStringLiteral("banks")) || !root.mkpath(QStringLiteral("banks/Folder.pcm")))
+        return std::nullopt;
+    QList<std::pair<QString, QByteArray>> banks = FixedBanks();
+    for (int k = 0; k < input.banks.size(); ++k)
+        banks.append({QStringLiteral("banks/fuzz%1.pcm").arg(k + 1), input.banks[k]});
+    for (const auto& [name, bytes] : banks) {
+        const QString path = space.root + u'/' + name;
+        const auto identity = PutFile(path, bytes) ? FileIdentity(path) : std::nullopt;
+        if (!identity)
+            return std::nullopt;
+        space.banks.insert(*identity, bytes);
+    }
+    if (!QFile::link(QStringLiteral("RAM1.PCM"), root.filePath(QStringLiteral("banks/link.pcm")))
+        || !QFile::link(QStringLiteral("gone"), root.filePath(QStringLiteral("banks/gone.pcm"))))
+        return std::nullopt;
+    return space;
+}
+
+// What the command should make of one bank argument.
+struct BankOutcome {
+    QString bankText;  // the file name that leads the exported names
+    std::optional<QByteArray> bytes;  // nothing when no bank file is there
+    BankModel model;
+    bool Fails() const { return !bytes || !model.RecordsWhole(); }
+    int Written() const { return bytes && model.DirectoryWhole() ? int(model.records.size()) : 0; }
+};
+
+BankOutcome Outcome(const Workspace& space, const QString& argument)
+{
+    BankOutcome outcome;
+    outcome.bankText = argument.mid(argument.lastIndexOf(u'/') + 1);
+    const auto identity = FileIdentity(space.root + u'/' + argument);
+    if (identity && space.banks.contains(*identity) && !outcome.bankText.isEmpty()) {
+        outcome.bytes = space.banks.value(*identity);
+        outcome.model = ModelBank(*outcome.bytes);
+    }
+    return outcome;
+}
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+    TreeSnapshot after;
+};
+
+QStringList CheckUnchanged(const Run& run, const TreeSnapshot& before)
+{
+    QStringList breaches = CompareTrees(run.after, before);
+    for (QString& breach : breaches)
+        breach = QStringLiteral("a run that writes nothing left ") + breach;
+    return breaches;
+}
+
+QStringList CheckStatus(const Run& run, int expected)
+{
+    if (run.status == expected)
+        return {};
+    return {QStringLiteral("exit status %1, expected %2").arg(run.status).arg(expected)};
+}
+
+QStringList CheckWrongCommandLine(const Run& run, const QString& reason, const TreeSnapshot& before)
+{
+    QStringList breaches = CheckStatus(run, 2) + CheckUnchanged(run, before);
+    const QString message = QStringLiteral("veltrane-extract: ") + reason + u'\n' + BatchUsageHint() + u'\n';
+    if (!run.out.isEmpty() || run.err != message)
+        breaches.append(QStringLiteral("a wrong command line printed \"%1\" and \"%2\"").arg(run.out, run.err));
+    return breaches;
+}
+
+QStringList CheckHelp(const Run& run, const TreeSnapshot& before)
+{
+    QStringList breaches = CheckStatus(run, 0) + CheckUnchanged(run, before);
+    if (run.out != BatchHelpText() || !run.err.isEmpty())
+        breaches.append(QStringLiteral("--help printed \"%1\" and \"%2\"").arg(run.out, run.err));
+    return breaches;
+}
+
+QString ModelSampleCountText(std::int32_t dataLength)
+{
+    if (dataLength <= 0)
+        return QStringLiteral("0");
+    return QString::number(dataLength / 2) + (dataLength % 2 != 0 ? QStringLiteral(".5") : QString());
+}
+
+QStringList ListingLines(const BankOutcome& bank)
+{
+    QStringList lines;
+    if (!bank.bytes)
+        return lines;
+    const BankModel& model = bank.model;
+    for (int k = 0; k < model.entries.size(); ++k) {
+        const bool known = model.DirectoryWhole() && k < model.records.size();
+        const QString rate = known ? QString::number(model.records[k].rate) : QString();
+        const QString samples = known ? ModelSampleCountText(model.records[k].dataLength) : QString();
+        lines.append(QStringList{bank.bankText, QString::number(k), QString::number(model.entries[k].sequence),
+                                 CleanEntryName(model.entries[k].nameBytes), rate, samples}
+                         .join(u'\t'));
+    }
+    return lines;
+}
+
+QStringList CheckList(const Run& run, const Workspace& space, const QStringList& arguments,
+                      const TreeSnapshot& before)
+{
+    QStringList lines{QStringLiteral("bank\tposition\tsequence\tname\trate\tsamples")};
+    QStringList failed;
+    for (const QString& argument : arguments) {
+        const BankOutcome bank = Outcome(space, argument);
+        lines += ListingLines(bank);
+        if (bank.Fails())
+            failed.append(argument);
+    }
+    QStringList breaches = CheckStatus(run, failed.isEmpty() ? 0 : 1) + CheckUnchanged(run, before);
+    if (run.out != lines.join(u'\n') + u'\n')
+        breaches.append(QStringLiteral("the listing is\n%1\nexpected\n%2").arg(run.out, lines.join(u'\n')));
+    const QStringList messages = run.err.split(u'\n', Qt::SkipEmptyParts);
+    bool named = messages.size() == failed.size();
+    for (int k = 0; named && k < failed.size(); ++k)
+        named = messages[k].startsWith(failed[k] + QStringLiteral(": "));
+    if (!named)
+        breaches.append(QStringLiteral("the failures of \"%1\" are told as \"%2\"").arg(failed.join("\", \""), run.err));
+    return breaches;
+}
+
+// A whole mono 16-bit PCM WAV file: its sizes are those of the file.
+bool WaveIsWhole(const QByteArray& bytes)
+{
+    const auto field = [&](int at) {
+        return quint32(std::uint8_t(bytes[at])) | quint32(std::uint8_t(bytes[at + 1])) << 8
+             | quint32(std::uint8_t(bytes[at + 2])) << 16 | quint32(std::uint8_t(bytes[at + 3])) << 24;
+    };
+    return bytes.size() >= 44 && bytes.startsWith("RIFF") && field(4) == quint32(bytes.size() - 8)
+        && bytes.mid(8, 8) == "WAVEfmt " && field(16) == 16 && field(20) == 0x00010001u
+        && field(28) == 2 * field(24) && field(32) == 0x00100002u && bytes.mid(36, 4) == "data"
+        && field(40) == quint32(bytes.size() - 44) && field(40) % 2 == 0;
+}
+
+// The folders from the work folder down to `relative`, a path inside it.
+QSet<QString> FoldersDownTo(const QString& relative)
+{
+    QSet<QString> folders;
+    if (relative == u".")
+        return folders;
+    const QStringList parts = relative.split(u'/');
+    for (int k = 1; k <= parts.size(); ++k)
+        folders.insert(parts.mid(0, k).join(u'/'));
+    return folders;
+}
+
+// What an export should leave and say.
+struct ExportPlan {
+    TreeSnapshot tree;     // the work folder afterwards
+    QStringList reports;   // each bank's line up to its count of files
+    QList<bool> failing;   // whether that line goes on to tell a failure
+    int written = 0;
+};
+
+ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const QString& output, bool folderMade,
+                      const TreeSnapshot& before)
+{
+    ExportPlan plan{before, {}, {}, 0};
+    const QString relative = QDir(space.root).relativeFilePath(output);
+    if (folderMade)
+        plan.tree.folders += FoldersDownTo(relative);
+    const int count = int(options.banks.size());
+    for (int k = 0; k < count; ++k) {
+        const BankOutcome bank = Outcome(space, options.banks[k]);
+        const int written = folderMade ? bank.Written() : 0;
+        for (int r = 0; r < written; ++r) {
+            const ModelEntry& entry = bank.model.entries[r];
+            const QString name = WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, bank.bankText,
+                                              options.includeSequence, options.includeBankName);
+            plan.tree.files[relative == u"." ? name : relative + u'/' + name] =
+                ModelWave(*bank.bytes, bank.model.records[r]);
+        }
+        plan.written += written;
+        plan.reports.append(QStringLiteral("[%1/%2] ").arg(k + 1).arg(count) + options.banks[k]
+                            + QStringLiteral(": %1 wave files").arg(written));
+        plan.failing.append(!folderMade || bank.Fails());
+    }
+    return plan;
+}
+
+// The files written: each new one is a whole WAV file in the output folder.
+QStringList CheckNewFiles(const Run& run, const QString& relativeOutput, const TreeSnapshot& before)
+{
+    QStringList breaches;
+    for (auto it = run.after.files.begin(); it != run.after.files.end(); ++it) {
+        if (before.files.contains(it.key()))
+            continue;
+        const QString folder = it.key().contains(u'/') ? it.key().section(u'/', 0, -2) : QStringLiteral(".");
+        if (folder != relativeOutput)
+            breaches.append(QStringLiteral("%1 was written outside the output folder").arg(it.key()));
+        if (!WaveIsWhole(it.value()))
+            breaches.append(QStringLiteral("%1 is not a whole WAV file").arg(it.key()));
+    }
+    return breaches;
+}
+
+// A bank named by a file that an earlier bank of the same command wrote
+// reads as whatever that WAV file's bytes say; only what holds for any
+// bank is checked then: nothing there before changed, nothing new but
+// whole WAV files in the output folder, and a count of them.
+QStringList CheckExportOfUnknownBanks(const Run& run, const QString& relativeOutput, const TreeSnapshot& before)
+{
+    QStringList breaches = CheckNewFiles(run, relativeOutput, before);
+    for (auto it = before.files.begin(); it != before.files.end(); ++it) {
+        if (run.after.files.value(it.key()) != it.value())
+            breaches.append(QStringLiteral("the file %1 changed").arg(it.key()));
+    }
+    if (run.status != 0 && run.status != 1)
+        breaches.append(QStringLiteral("exit status %1 for an export").arg(run.status));
+    if (!run.out.contains(QStringLiteral(" wave files were extracted to ")))
+        breaches.append(QStringLiteral("the summary is \"%1\"").arg(run.out));
+    return breaches;
+}
+
+bool NamesWrittenFile(const Workspace& space, const QString& argument)
+{
+    const auto identity = FileIdentity(space.root + u'/' + argument);
+    return identity && !space.banks.contains(*identity);
+}
+
+QStringList CheckExport(const Run& run, const Workspace& space, const BatchOptions& options,
+                        const TreeSnapshot& before)
+{
+    const QString output = QDir::cleanPath(space.root + u'/' + options.outputFolder);
+    const QString relativeOutput = QDir(space.root).relativeFilePath(output);
+    if (std::any_of(options.banks.begin(), options.banks.end(),
+                    [&](const QString& bank) { return NamesWrittenFile(space, bank); }))
+        return CheckExportOfUnknownBanks(run, relativeOutput, before);
+    const QFileInfo folder(output);
+    const bool folderMade = folder.isDir() && !folder.isSymLink();
+    const ExportPlan plan = PlanExport(space, options, output, folderMade, before);
+
+    const bool failed = plan.failing.contains(true);
+    QStringList breaches = CheckStatus(run, failed ? 1 : 0);
+    // A folder that cannot be made may leave the ones above it made.
+    const QSet<QString> tolerated = folderMade ? QSet<QString>() : FoldersDownTo(relativeOutput);
+    breaches += CompareTrees(run.after, plan.tree, tolerated);
+    breaches += CheckNewFiles(run, relativeOutput, before);
+    const QString summary = QStringLiteral("%1 wave files were extracted to %2\n").arg(plan.written).arg(output);
+    if (run.out != summary)
+        breaches.append(QStringLiteral("the summary is \"%1\", expected \"%2\"").arg(run.out, summary));
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    bool told = lines.size() == plan.reports.size();
+    for (int k = 0; told && k < lines.size(); ++k) {
+        const bool tellsFailure = lines[k].contains(QStringLiteral(", then failed: "));
+        told = (lines[k] == plan.reports[k] || lines[k].startsWith(plan.reports[k] + QStringLiteral(", then failed: ")))
+            && tellsFailure == plan.failing[k];
+    }
+    if (!told)
+        breaches.append(QStringLiteral("the banks are told as\n%1\nexpected\n%2").arg(run.err, plan.reports.join(u'\n')));
+    return breaches;
+}
+
+bool Inside(const QString& root, const QString& path)
+{
+    return path == root || path.startsWith(root + u'/');
+}
+
+} // namespace
+
+QStringList CheckBatchBytes(QByteArrayView bytes)
+{
+    const BatchInput input = DecodeBatchInput(bytes);
+    const QTemporaryDir dir;
+    const auto space = MakeWorkspace(dir, input);
+    if (!space)
+        return {QStringLiteral("the temporary work folder cannot be set up")};
+    const QStringList arguments = QStringList{QStringLiteral("veltrane-extract")} + input.arguments;
+    const auto options = ParseBatchArguments(arguments);
+    if (options && !Inside(space->root, QDir::cleanPath(space->root + u'/' + options->outputFolder)))
+        return {QStringLiteral("the output folder \"%1\" is outside the work folder").arg(options->outputFolder)};
+    const TreeSnapshot before = SnapshotTree(space->root);
+
+    Run run;
+    {
+        QTextStream out(&run.out);
+        QTextStream err(&run.err);
+        const QString started = QDir::currentPath();
+        QDir::setCurrent(space->root);
+        run.status = int(RunBatchCommand(arguments, out, err));
+        QDir::setCurrent(started);
+    }
+    run.after = SnapshotTree(space->root);
+
+    QStringList breaches;
+    if (!options)
+        breaches = CheckWrongCommandLine(run, options.error(), before);
+    else if (options->mode == BatchOptions::Mode::Help)
+        breaches = CheckHelp(run, before);
+    else if (options->mode == BatchOptions::Mode::List)
+        breaches = CheckList(run, *space, options->banks, before);
+    else
+        breaches = CheckExport(run, *space, *options, before);
+    if (run.status < 0 || run.status > 2)
+        breaches.prepend(QStringLiteral("exit status %1 is none of 0, 1 and 2").arg(run.status));
+    return breaches;
+}

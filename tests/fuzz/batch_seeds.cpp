@@ -1,0 +1,57 @@
+#include "fuzz_seeds.h"
+
+#include "bank_builder.h"
+#include "batch_input.h"
+
+namespace {
+
+QByteArray Command(const QStringList& arguments, const QList<QByteArray>& banks = {})
+{
+    return EncodeBatchInput(arguments, banks);
+}
+
+QByteArray FuzzedBank()
+{
+    BankBuilder bank;
+    bank.Add("Lead", 3, 44100, BigEndianSamples({1, -1, 2}))
+        .Add(BankBuilder::Sample{"Odd", 4, 32000, QByteArray("\x01\x02\x03", 3), std::nullopt})
+        .Add("", 9, 8000, BigEndianSamples({7}));
+    return bank.Bytes();
+}
+
+} // namespace
+
+QList<FuzzSeed> BatchSeeds()
+{
+    const QByteArray fuzzed = FuzzedBank();
+    const QByteArray cut = fuzzed.left(fuzzed.size() - 5);
+    return {
+        {"export-defaults", Command({"banks/RAM1.PCM"})},
+        {"export-without-prefixes",
+         Command({"--no-sequence", "--no-bank-name", "--output", "out", "banks/RAM1.PCM", "banks/Empty.pcm"})},
+        {"export-into-deep-folder", Command({"--output=deep/a/b", "banks/link.pcm", "./banks/RAM1.PCM"})},
+        {"export-damaged-and-missing",
+         Command({"banks/Cut.pcm", "banks/RAM1.PCM", "banks/missing.pcm", "banks/Folder.pcm", "banks/"})},
+        {"export-fuzzed-banks", Command({"--no-sequence", "banks/fuzz1.pcm", "banks/fuzz2.pcm"}, {fuzzed, cut})},
+        {"export-into-bank-folder", Command({"--output", "banks", "banks/RAM1.PCM"})},
+        {"export-into-a-file", Command({"--output", "banks/RAM1.PCM", "banks/RAM1.PCM"})},
+        {"export-into-a-dangling-link", Command({"--output", "banks/gone.pcm", "banks/RAM1.PCM", "banks/gone.pcm"})},
+        {"export-into-too-long-name", Command({"--output", "x/" + QString(260, u'n'), "banks/RAM1.PCM"})},
+        {"export-same-names-twice", Command({"--no-sequence", "--no-bank-name", "banks/RAM1.PCM", "banks/link.pcm"})},
+        {"export-percent-names", Command({"--output", "%1", "banks/%2.pcm", "banks/fuzz1.pcm"}, {fuzzed})},
+        {"export-names-led-by-a-colon", Command({"--output", ":out", ":Colon.pcm", "./:Colon.pcm"})},
+        {"export-reads-its-own-wave",
+         Command({"--output", "banks", "banks/RAM1.PCM", "banks/RAM1.PCM_07_Strings.wav"})},
+        {"list", Command({"--list", "banks/RAM1.PCM", "banks/Cut.pcm", "banks/fuzz1.pcm"}, {cut})},
+        {"list-names-led-by-a-colon", Command({"--list", ":Colon.pcm", ":missing.pcm"})},
+        {"list-with-output", Command({"--list", "--output", "o", "banks/RAM1.PCM"})},
+        {"help", Command({"--help"})},
+        {"help-short-with-bank", Command({"-h", "banks/RAM1.PCM"})},
+        {"unknown-option", Command({"--bogus", "banks/RAM1.PCM"})},
+        {"output-without-folder", Command({"--output"})},
+        {"output-taking-an-option", Command({"--output", "--list", "banks/RAM1.PCM"})},
+        {"output-twice", Command({"--output", "a", "--output=b", "banks/RAM1.PCM"})},
+        {"no-arguments", Command({})},
+        {"after-double-dash", Command({"--", "--list", "-"})},
+    };
+}
