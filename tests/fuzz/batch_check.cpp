@@ -281,6 +281,27 @@ QStringList CheckExportOfUnknownBanks(const Run& run, const QString& relativeOut
     return breaches;
 }
 
+// Another format or a choice of entries is held to its bytes by the tests
+// of the formats and of --only; here only what holds for any such export:
+// nothing there before changed, nothing new outside the output folder, and
+// an exit status of the three there are.
+QStringList CheckExportOfChosenFiles(const Run& run, const QString& relativeOutput, const TreeSnapshot& before)
+{
+    QStringList breaches;
+    for (auto it = run.after.files.begin(); it != run.after.files.end(); ++it) {
+        const QString folder = it.key().contains(u'/') ? it.key().section(u'/', 0, -2) : QStringLiteral(".");
+        if (!before.files.contains(it.key()) && folder != relativeOutput)
+            breaches.append(QStringLiteral("%1 was written outside the output folder").arg(it.key()));
+    }
+    for (auto it = before.files.begin(); it != before.files.end(); ++it) {
+        if (run.after.files.value(it.key()) != it.value())
+            breaches.append(QStringLiteral("the file %1 changed").arg(it.key()));
+    }
+    if (run.status < 0 || run.status > 2)
+        breaches.append(QStringLiteral("exit status %1 for an export").arg(run.status));
+    return breaches;
+}
+
 bool NamesWrittenFile(const Workspace& space, const QString& argument)
 {
     const auto identity = FileIdentity(space.root + u'/' + argument);
@@ -292,6 +313,8 @@ QStringList CheckExport(const Run& run, const Workspace& space, const BatchOptio
 {
     const QString output = QDir::cleanPath(space.root + u'/' + options.outputFolder);
     const QString relativeOutput = QDir(space.root).relativeFilePath(output);
+    if (options.format != SampleFormat::Wav || !options.only.isEmpty())
+        return CheckExportOfChosenFiles(run, relativeOutput, before);
     if (std::any_of(options.banks.begin(), options.banks.end(),
                     [&](const QString& bank) { return NamesWrittenFile(space, bank); }))
         return CheckExportOfUnknownBanks(run, relativeOutput, before);
