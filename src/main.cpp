@@ -1,4 +1,5 @@
 #include "build_settings.h"
+#include "formats/sndfile_encoding.h"
 #include "shell/qt_audio.h"
 #include "shell/qt_clipboard.h"
 #include "shell/qt_folder_browse.h"
@@ -50,10 +51,11 @@ int main(int argc, char** argv)
     QtLinkOpener linkOpener;
     QtClipboard clipboard;
     const Shell shell{audio, functions, folderBrowse, linkOpener, messageBoxes, clipboard};
+    const SndfileEncoding encoding;
 
     const ProgramFolder folder = ChooseProgramFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
-    MainForm mainForm(shell, folder.path);
+    MainForm mainForm(shell, folder.path, nullptr, SystemFiles(), &encoding);
     mainForm.show();
     QStringList problems;
     if (folder.problem)

@@ -43,8 +43,9 @@ QString CacheIn(const QString& parent)
 
 } // namespace
 
-PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& cacheFolder, FileSystem& files)
-    : files(files), temporaryFolder(temporaryFolder), folder(CacheIn(temporaryFolder)),
+PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& cacheFolder, FileSystem& files,
+                               const SoundEncoding* encoding)
+    : files(files), encoding(encoding), temporaryFolder(temporaryFolder), folder(CacheIn(temporaryFolder)),
       // Without a temporary folder there is no cache at all, on disk neither.
       diskFolder(folder.isEmpty() ? QString() : CacheIn(cacheFolder))
 {
@@ -250,7 +251,7 @@ std::expected<void, Error> PreviewSession::CopyInFormat(const QString& source, c
                                                        SampleFormat format) const
 {
     WriteRun run(Durability::None, files);
-    return ConvertWaveFile(source, target, format, run);
+    return ConvertWaveFile(source, target, format, run, encoding);
 }
 
 // The name and sequence come from the bank's directory, as the export reads them.

@@ -8,6 +8,7 @@
 #include "files/file_system.h"
 #include "preview/preview_info.h"
 #include "preview/preview_labels.h"
+#include "wave/sound_encoding.h"
 #include "wave/wave_names.h"
 
 #include <QHash>
@@ -49,9 +50,10 @@ struct DragFiles {
 class PreviewSession {
 public:
     // `temporaryFolder` and `cacheFolder` end in "/"; an empty `cacheFolder`
-    // keeps every bank in the temporary folder.
+    // keeps every bank in the temporary folder. Dragged FLAC and AIFF files
+    // are encoded through `encoding`; without one they cannot be made.
     explicit PreviewSession(const QString& temporaryFolder, const QString& cacheFolder = QString(),
-                            FileSystem& files = SystemFiles());
+                            FileSystem& files = SystemFiles(), const SoundEncoding* encoding = nullptr);
 
     // "<temporary folder>pa1x/", or empty when there is no temporary folder.
     const QString& Folder() const { return folder; }
@@ -146,6 +148,7 @@ private:
                                                   DragBatch& batch);
 
     FileSystem& files;
+    const SoundEncoding* encoding;
     QString temporaryFolder;
     QString folder;
     QString diskFolder;
