@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "catalogue/folder_scan.h"
+#include "fake_encoding.h"
 #include "faulty_file_system.h"
 #include "folder_helpers.h"
 #include "preview/preview_session.h"
@@ -577,6 +578,32 @@ private slots:
 
         const DragFiles plain = session->MakeDragFiles({1}, view, scan.catalogue, 0, true, NameChoices{false, false});
         QCOMPARE(plain.paths, QStringList{Cache() + "drag/Piano.wav"});
+    }
+
+    // Dragged FLAC and AIFF files hold their cache file's samples, encoded
+    // through the session's encoding; without one none is made, and each
+    // line says why.
+    void dragFilesInOtherFormats()
+    {
+        const FakeEncoding encoding;
+        auto session = std::make_unique<PreviewSession>(Temp(), QString(), SystemFiles(), &encoding);
+        session->UseBanks(banks->path(), scan.pcmFiles);
+        const DragFiles drag =
+            session->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, 0, false, NameChoices{}, SampleFormat::Aiff);
+        QVERIFY(drag.failures.isEmpty());
+        QCOMPARE(drag.paths, (QStringList{Cache() + "drag/A.pcm_12_Strings.aif", Cache() + "drag/A.pcm_03_Piano.aif"}));
+        QCOMPARE(Contents(drag.paths[0]), FakeEncoded(SampleFormat::Aiff, 22050, BigEndianSamples({1, -1, 2})));
+        QCOMPARE(Contents(drag.paths[1]), FakeEncoded(SampleFormat::Aiff, 44100, BigEndianSamples({7})));
+        session.reset();
+
+        auto bare = Open();
+        const DragFiles none =
+            bare->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, 0, false, NameChoices{}, SampleFormat::Flac);
+        QVERIFY(none.paths.isEmpty());
+        QCOMPARE(none.failures.size(), 2);
+        QCOMPARE(none.failures[1].text(), QDir::toNativeSeparators(Cache() + "drag/A.pcm_03_Piano.flac")
+                                              + ": cannot be written: no FLAC encoder is available");
+        QCOMPARE(Entries(Cache() + "drag/"), QStringList());
     }
 
     void dragFailuresNameTheirCause()
