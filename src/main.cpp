@@ -33,9 +33,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     // Qt's own options (-platform and the like) are only known once the
-    // application has taken them off the line, so a wrong line waits for that.
-    if (const StartArguments early = ParseStartArguments(ArgumentsOf(argc, argv));
-        early.action == StartArguments::Action::Help || early.action == StartArguments::Action::Version)
+    // application has taken them off the line, and the application needs a
+    // display; a line is answered before it wherever Qt could take nothing.
+    const QStringList arguments = ArgumentsOf(argc, argv);
+    if (const StartArguments early = ParseStartArguments(arguments); AnsweredBeforeToolkit(early, arguments))
         return *AnswerWithoutWindow(early, out, err);
     QApplication application(argc, argv);
     application.setApplicationName(QString::fromUtf8(BuildSettings::Title));

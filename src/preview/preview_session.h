@@ -45,8 +45,11 @@ struct DragFiles {
 // The temporary folder is memory, so the cache holds the files of one bank
 // only, and a bank that would leave less than a quarter of it free goes to
 // the folder on disk instead. Without a temporary folder there is no cache:
-// nothing is converted, emptied or made. Every file operation goes through
-// the session's FileSystem.
+// nothing is converted, emptied or made. The names "pa1x" and "drag" are the
+// session's own: a link or anything else at one of them that is not a folder
+// is removed as a name, never followed, and a private folder is made in its
+// place when the cache is next needed. Every file operation goes through the
+// session's FileSystem.
 class PreviewSession {
 public:
     // `temporaryFolder` and `cacheFolder` end in "/"; an empty `cacheFolder`
@@ -133,7 +136,9 @@ private:
     // Where bank `pcmIndex` is converted: the temporary folder, unless the
     // bank would leave less than a quarter of it free.
     const QString& FolderFor(int pcmIndex) const;
-    std::expected<void, Error> MakeFolder(const QString& path) const;
+    // Makes `path`, the last `ownNames` names of it the cache's own, so
+    // that a link or a file at one of them is replaced, never followed.
+    std::expected<void, Error> MakeFolder(const QString& path, int ownNames) const;
     // Deletes the cache files in `cache`, leaving any other file to the emptying.
     void DeleteCacheFiles(const QString& cache) const;
     std::expected<QString, Error> MakeDragFile(int line, const std::optional<ResolvedLine>& instrument,

@@ -204,7 +204,7 @@ void MainForm::ScanPcmFolder()
         shell.messageBoxes.ShowList(this, report, MessageIcon::Warning);
     shownScanReport = report;
     ReportUndeleted(undeleted);
-    listViews->RebuildAfterScan();
+    listViews->RebuildAfterScan(scan.damaged);
     preview->ForgetBanks();
     emit PcmFolderScanned();
 }
