@@ -1,4 +1,5 @@
 #include "build_settings.h"
+#include "formats/sndfile_encoding.h"
 #include "shell/qt_audio.h"
 #include "shell/qt_clipboard.h"
 #include "shell/qt_folder_browse.h"
@@ -32,9 +33,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     // Qt's own options (-platform and the like) are only known once the
-    // application has taken them off the line, so a wrong line waits for that.
-    if (const StartArguments early = ParseStartArguments(ArgumentsOf(argc, argv));
-        early.action == StartArguments::Action::Help || early.action == StartArguments::Action::Version)
+    // application has taken them off the line, and the application needs a
+    // display; a line is answered before it wherever Qt could take nothing.
+    const QStringList arguments = ArgumentsOf(argc, argv);
+    if (const StartArguments early = ParseStartArguments(arguments); AnsweredBeforeToolkit(early, arguments))
         return *AnswerWithoutWindow(early, out, err);
     QApplication application(argc, argv);
     application.setApplicationName(QString::fromUtf8(BuildSettings::Title));
@@ -50,10 +52,11 @@ int main(int argc, char** argv)
     QtLinkOpener linkOpener;
     QtClipboard clipboard;
     const Shell shell{audio, functions, folderBrowse, linkOpener, messageBoxes, clipboard};
+    const SndfileEncoding encoding;
 
     const ProgramFolder folder = ChooseProgramFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
-    MainForm mainForm(shell, folder.path);
+    MainForm mainForm(shell, folder.path, nullptr, SystemFiles(), &encoding);
     mainForm.show();
     QStringList problems;
     if (folder.problem)

@@ -4,6 +4,7 @@
 #include "bank/folder_path.h"
 #include "entry_choice.h"
 #include "export/export_run.h"
+#include "formats/sndfile_encoding.h"
 #include "wave/wave_header.h"
 
 #include <QDir>
@@ -77,8 +78,10 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
         }
     }
     BankLines lines(options.banks, progress);
+    const SndfileEncoding encoding;
     const ExportRunResult run = RunExport(banks, outputFolder,
-        NameChoices{options.includeSequence, options.includeBankName}, &lines, SystemFiles(), options.format);
+        NameChoices{options.includeSequence, options.includeBankName}, &lines, SystemFiles(), options.format,
+        &encoding);
     // A file whose bytes may not be on the disk is named and not counted.
     for (const Error& failure : run.unflushed)
         progress << QStringLiteral("failed: ") << failure.text() << '\n';

@@ -64,22 +64,23 @@ QList<BankExport> ExportRunResult::Unfinished() const
 }
 
 ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputFolder, const NameChoices& choices,
-                          ExportObserver* observer, FileSystem& fileSystem, SampleFormat format)
+                          ExportObserver* observer, FileSystem& fileSystem, SampleFormat format,
+                          const SoundEncoding* encoding)
 {
     ExportObserver& watcher = observer ? *observer : Unwatched;
     ExportRunResult run;
     WriteRun files(Durability::Run, fileSystem);
     // One pool for the whole run: its threads are started once.
     std::optional<EncodePool> pool;
-    if (format != SampleFormat::Wav)
-        pool.emplace();
+    if (format != SampleFormat::Wav && encoding)
+        pool.emplace(*encoding);
     // Made before the first bank, so the folder is there even for a run of no banks.
     if (auto folder = MakeOutputFolder(outputFolder, fileSystem); !folder)
         run.folderFailure = folder.error();
     const int count = int(banks.size());
     for (int k = 0; k < count; ++k) {
         watcher.BankStarted(banks[k].bankText, k + 1, count);
-        const ExtractionScope scope{format, banks[k].entries, pool ? &*pool : nullptr};
+        const ExtractionScope scope{format, banks[k].entries, pool ? &*pool : nullptr, encoding};
         run.banks.append(ExportOne(banks[k], outputFolder, choices, run.samplesStarted, watcher, files, scope));
         watcher.BankFinished(run.banks.last(), k + 1, count);
     }

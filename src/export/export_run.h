@@ -5,6 +5,7 @@
 #include "files/file_system.h"
 #include "wave/extraction.h"
 #include "wave/sample_format.h"
+#include "wave/sound_encoding.h"
 #include "wave/wave_names.h"
 
 #include <QList>
@@ -76,10 +77,11 @@ public:
 // `outputFolder`, which is made first when missing, each sample as a file
 // of `format` named with the prefixes `choices` ask for, every file through
 // `files`. A bank that ends early keeps the files written before, and the
-// banks after it are still exported. FLAC and AIFF files are encoded on all
-// cores, each bank still read strictly forward and its files named in its
-// order. The window's export commands and the batch command all export
-// through here.
+// banks after it are still exported. FLAC and AIFF files are encoded
+// through `encoding` on all cores, each bank still read strictly forward
+// and its files named in its order; without an encoding each of them is
+// skipped with the reason. The window's export commands and the batch
+// command all export through here.
 ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputFolder, const NameChoices& choices,
                           ExportObserver* observer = nullptr, FileSystem& files = SystemFiles(),
-                          SampleFormat format = SampleFormat::Wav);
+                          SampleFormat format = SampleFormat::Wav, const SoundEncoding* encoding = nullptr);

@@ -45,6 +45,10 @@ public:
 
     // A folder, opened for the operations below, for listing and for flushing.
     virtual SystemResult<int> OpenFolder(const QByteArray& path) = 0;
+    // The folder `name` inside `folder`, opened as OpenFolder opens one but
+    // never through a link: ENOTDIR when a link, or anything else that is
+    // not a folder, has the name.
+    virtual SystemResult<int> OpenSubfolder(int folder, const QByteArray& name) = 0;
     virtual SystemResult<NameStatus> Status(int folder, const QByteArray& name) = 0;
     // A file without a name in `folder`, which vanishes when closed unless
     // it is given one; EOPNOTSUPP, EISDIR or EINVAL where the file system

@@ -88,6 +88,12 @@ SystemResult<int> PosixFileSystem::OpenFolder(const QByteArray& path)
     return Descriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+// With O_DIRECTORY, Linux answers a link at the name with ENOTDIR, not ELOOP.
+SystemResult<int> PosixFileSystem::OpenSubfolder(int folder, const QByteArray& name)
+{
+    return Descriptor(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
 SystemResult<NameStatus> PosixFileSystem::Status(int folder, const QByteArray& name)
 {
     struct stat status {};

@@ -7,6 +7,7 @@
 class PosixFileSystem final : public FileSystem {
 public:
     SystemResult<int> OpenFolder(const QByteArray& path) override;
+    SystemResult<int> OpenSubfolder(int folder, const QByteArray& name) override;
     SystemResult<NameStatus> Status(int folder, const QByteArray& name) override;
     SystemResult<int> CreateUnnamed(int folder, mode_t mode) override;
     SystemResult<> CreateFolder(int folder, const QByteArray& name, mode_t mode) override;

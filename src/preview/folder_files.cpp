@@ -2,13 +2,11 @@
 
 #include "bank/folder_path.h"
 #include "files/failure_reason.h"
-#include "files/file_handle.h"
+#include "files/own_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
 
 namespace {
 
@@ -38,26 +36,24 @@ bool DirExists(const QString& path)
     return QFileInfo(path).isDir();
 }
 
-QList<Error> DeleteFilesIn(const QString& folder, FileSystem& files)
+QList<Error> DeleteFilesIn(const QString& folder, int ownNames, FileSystem& files)
 {
-    return DeleteFilesIn(folder, [](const QByteArray&) { return true; }, files);
+    return DeleteFilesIn(folder, ownNames, [](const QByteArray&) { return true; }, files);
 }
 
-QList<Error> DeleteFilesIn(const QString& folder, const std::function<bool(const QByteArray& name)>& chosen,
-                           FileSystem& files)
+QList<Error> DeleteFilesIn(const QString& folder, int ownNames,
+                           const std::function<bool(const QByteArray& name)>& chosen, FileSystem& files)
 {
     // An empty name is no folder, least of all the current one.
     if (folder.isEmpty())
         return {};
-    const auto opened = files.OpenFolder(QFile::encodeName(folder));
-    if (!opened) {
-        // No folder, or none but a file of its name: nothing to empty.
-        if (opened.error().number == ENOENT || opened.error().number == ENOTDIR)
-            return {};
+    const auto opened = OpenOwnFolder(files, folder, ownNames);
+    if (!opened)
         return {CannotEmpty(folder, opened.error())};
-    }
-    const FileHandle handle(files, *opened);
-    const auto names = files.List(handle.Descriptor());
+    if (!*opened)
+        return {};
+    const int descriptor = (*opened)->Descriptor();
+    const auto names = files.List(descriptor);
     if (!names)
         return {CannotEmpty(folder, names.error())};
     QList<Error> failures;
@@ -65,14 +61,14 @@ QList<Error> DeleteFilesIn(const QString& folder, const std::function<bool(const
         if (!chosen(name))
             continue;
         const QString path = PathInFolder(folder, QFile::decodeName(name));
-        const auto status = files.Status(handle.Descriptor(), name);
+        const auto status = files.Status(descriptor, name);
         if (!status) {
             failures.append(CannotDelete(path, status.error()));
             continue;
         }
         if (!Deletable(*status))
             continue;
-        if (auto removed = files.Remove(handle.Descriptor(), name); !removed)
+        if (auto removed = files.Remove(descriptor, name); !removed)
             failures.append(CannotDelete(path, removed.error()));
     }
     return failures;

@@ -4,7 +4,7 @@
 #include "bank/listed_bank.h"
 #include "files/failure_reason.h"
 #include "files/file_handle.h"
-#include "files/make_folders.h"
+#include "files/own_folder.h"
 #include "preview/folder_files.h"
 #include "preview/preview_cache.h"
 #include "wave/durability.h"
@@ -19,6 +19,10 @@ namespace {
 
 // The cache is the user's alone, as the folders it lives in are.
 constexpr mode_t PrivateFolderMode = 0700;
+// "pa1x" is the program's own name inside the user's folder, and so is
+// "drag" inside that: what stands there and is not a folder is not followed.
+constexpr int CacheOwnNames = 1;
+constexpr int DragOwnNames = 2;
 // A conversion must leave at least this part of the temporary folder's
 // file system free: it is memory, shared with every other program.
 constexpr qint64 KeptFreeShare = 4;
@@ -43,8 +47,9 @@ QString CacheIn(const QString& parent)
 
 } // namespace
 
-PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& cacheFolder, FileSystem& files)
-    : files(files), temporaryFolder(temporaryFolder), folder(CacheIn(temporaryFolder)),
+PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& cacheFolder, FileSystem& files,
+                               const SoundEncoding* encoding)
+    : files(files), encoding(encoding), temporaryFolder(temporaryFolder), folder(CacheIn(temporaryFolder)),
       // Without a temporary folder there is no cache at all, on disk neither.
       diskFolder(folder.isEmpty() ? QString() : CacheIn(cacheFolder))
 {
@@ -73,10 +78,10 @@ QList<Error> PreviewSession::Empty()
     cachedBank = -1;
     QList<Error> failures;
     for (const QString& cache : {folder, diskFolder}) {
-        failures.append(DeleteFilesIn(cache, files));
+        failures.append(DeleteFilesIn(cache, CacheOwnNames, files));
         // Dragged files are copies of cached ones and go with them.
         if (!cache.isEmpty())
-            failures.append(DeleteFilesIn(cache + QStringLiteral("drag/"), files));
+            failures.append(DeleteFilesIn(cache + QStringLiteral("drag/"), DragOwnNames, files));
     }
     return failures;
 }
@@ -144,7 +149,7 @@ std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo
     const QString target = FolderFor(pcmIndex);
     cachedBank = pcmIndex;
     cachedFolder = target;
-    if (auto made = MakeFolder(target); !made)
+    if (auto made = MakeFolder(target, CacheOwnNames); !made)
         return made;
     const auto converted =
         ExtractPcmPreview(pcmFolder, pcmFiles[pcmIndex], pcmIndex, target, statistics, catalogue, files);
@@ -170,9 +175,9 @@ const QString& PreviewSession::FolderFor(int pcmIndex) const
     return folder;
 }
 
-std::expected<void, Error> PreviewSession::MakeFolder(const QString& path) const
+std::expected<void, Error> PreviewSession::MakeFolder(const QString& path, int ownNames) const
 {
-    if (auto made = MakeFolders(files, path, PrivateFolderMode); !made)
+    if (auto made = MakeOwnFolder(files, path, ownNames, PrivateFolderMode); !made)
         return std::unexpected(Error{QDir::toNativeSeparators(QDir::cleanPath(path)),
             QStringLiteral("the folder cannot be created: ") + FileFailureReason(made.error().number)});
     return {};
@@ -180,7 +185,8 @@ std::expected<void, Error> PreviewSession::MakeFolder(const QString& path) const
 
 void PreviewSession::DeleteCacheFiles(const QString& cache) const
 {
-    (void)DeleteFilesIn(cache, [](const QByteArray& name) { return CacheFileBank(name).has_value(); }, files);
+    (void)DeleteFilesIn(cache, CacheOwnNames, [](const QByteArray& name) { return CacheFileBank(name).has_value(); },
+                        files);
 }
 
 std::optional<WaveLabels> PreviewSession::Statistics(const PreviewTarget& target, const Catalogue& catalogue) const
@@ -236,7 +242,7 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
     const QString path = PathInFolder(dragFolder, name);
     if (const auto refusal = FileNameRefusal(dragFolder, name))
         return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});
-    if (auto made = MakeFolder(dragFolder); !made)
+    if (auto made = MakeFolder(dragFolder, DragOwnNames); !made)
         return std::unexpected(made.error());
     if (auto copied = CopyInFormat(*cacheFile, path, format); !copied)
         return std::unexpected(copied.error());
@@ -250,7 +256,7 @@ std::expected<void, Error> PreviewSession::CopyInFormat(const QString& source, c
                                                        SampleFormat format) const
 {
     WriteRun run(Durability::None, files);
-    return ConvertWaveFile(source, target, format, run);
+    return ConvertWaveFile(source, target, format, run, encoding);
 }
 
 // The name and sequence come from the bank's directory, as the export reads them.

@@ -8,6 +8,7 @@
 #include "files/file_system.h"
 #include "preview/preview_info.h"
 #include "preview/preview_labels.h"
+#include "wave/sound_encoding.h"
 #include "wave/wave_names.h"
 
 #include <QHash>
@@ -44,14 +45,18 @@ struct DragFiles {
 // The temporary folder is memory, so the cache holds the files of one bank
 // only, and a bank that would leave less than a quarter of it free goes to
 // the folder on disk instead. Without a temporary folder there is no cache:
-// nothing is converted, emptied or made. Every file operation goes through
-// the session's FileSystem.
+// nothing is converted, emptied or made. The names "pa1x" and "drag" are the
+// session's own: a link or anything else at one of them that is not a folder
+// is removed as a name, never followed, and a private folder is made in its
+// place when the cache is next needed. Every file operation goes through the
+// session's FileSystem.
 class PreviewSession {
 public:
     // `temporaryFolder` and `cacheFolder` end in "/"; an empty `cacheFolder`
-    // keeps every bank in the temporary folder.
+    // keeps every bank in the temporary folder. Dragged FLAC and AIFF files
+    // are encoded through `encoding`; without one they cannot be made.
     explicit PreviewSession(const QString& temporaryFolder, const QString& cacheFolder = QString(),
-                            FileSystem& files = SystemFiles());
+                            FileSystem& files = SystemFiles(), const SoundEncoding* encoding = nullptr);
 
     // "<temporary folder>pa1x/", or empty when there is no temporary folder.
     const QString& Folder() const { return folder; }
@@ -131,7 +136,9 @@ private:
     // Where bank `pcmIndex` is converted: the temporary folder, unless the
     // bank would leave less than a quarter of it free.
     const QString& FolderFor(int pcmIndex) const;
-    std::expected<void, Error> MakeFolder(const QString& path) const;
+    // Makes `path`, the last `ownNames` names of it the cache's own, so
+    // that a link or a file at one of them is replaced, never followed.
+    std::expected<void, Error> MakeFolder(const QString& path, int ownNames) const;
     // Deletes the cache files in `cache`, leaving any other file to the emptying.
     void DeleteCacheFiles(const QString& cache) const;
     std::expected<QString, Error> MakeDragFile(int line, const std::optional<ResolvedLine>& instrument,
@@ -146,6 +153,7 @@ private:
                                                   DragBatch& batch);
 
     FileSystem& files;
+    const SoundEncoding* encoding;
     QString temporaryFolder;
     QString folder;
     QString diskFolder;

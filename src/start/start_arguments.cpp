@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 StartArguments Wrong(const QString& reason)
@@ -35,7 +37,49 @@ StartArguments StartOnPath(const QString& path)
     return start;
 }
 
+// The options Qt's application and its X11 plugin take off the line, in
+// their one-dash spelling; they take the two-dash one as well.
+const QStringList& ToolkitOptions()
+{
+    static const QStringList options{
+        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger", "-qwindowgeometry",
+        "-geometry", "-qwindowicon", "-icon", "-qwindowtitle", "-title", "-reverse", "-session", "-display",
+        "-name", "-style", "-stylesheet", "-widgetcount", "-testability", "-nograb", "-dograb", "-sync",
+        "-visual", "-dialogs", "-fontengine", "-darkmode", "-qdevel", "-qdebug"};
+    return options;
+}
+
+// Qt reads every word after one dash as an option of its own or of its
+// plugins, whose options no list holds for sure; after two dashes only its
+// own names, and "-style=" anywhere in an argument.
+bool ToolkitMayTake(const QString& argument)
+{
+    if (!argument.startsWith(u'-') || argument == QStringLiteral("-") || argument == QStringLiteral("--"))
+        return false;
+    if (argument.contains(QStringLiteral("-style=")))
+        return true;
+    if (!argument.startsWith(QStringLiteral("--")))
+        return argument.size() > 2;
+    const QString name = argument.mid(1).section(u'=', 0, 0);
+    return ToolkitOptions().contains(name);
+}
+
 } // namespace
+
+bool AnsweredBeforeToolkit(const StartArguments& start, const QStringList& arguments)
+{
+    switch (start.action) {
+    case StartArguments::Action::Help:
+    case StartArguments::Action::Version:
+        return true;
+    case StartArguments::Action::WrongCommandLine:
+        return std::none_of(arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(),
+                            ToolkitMayTake);
+    case StartArguments::Action::Start:
+        break;
+    }
+    return false;
+}
 
 StartArguments ParseStartArguments(const QStringList& arguments)
 {

@@ -26,6 +26,13 @@ struct StartArguments {
 // --version win over anything else on the line.
 StartArguments ParseStartArguments(const QStringList& arguments);
 
+// Whether `start`, read from `arguments` before the toolkit has taken its
+// own options off them, is the answer already: --help and --version always
+// are, and so is a wrong line that holds nothing the toolkit could take
+// (-platform, -style, -display and the like), since the toolkit then leaves
+// it as it is. Such a line is answered without a display.
+bool AnsweredBeforeToolkit(const StartArguments& start, const QStringList& arguments);
+
 // The text printed for --help.
 QString StartHelpText();
 // The line printed for --version.

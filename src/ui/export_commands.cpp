@@ -28,12 +28,12 @@ constexpr std::int32_t EstimatedSamplesPerBank = 15;
 
 ExportCommands::ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
                                const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder,
-                               const SampleFormat& format, FileSystem& files)
+                               const SampleFormat& format, FileSystem& files, const SoundEncoding* encoding)
     : window(window), controls(controls), messageBoxes(messageBoxes), pcmFolder(pcmFolder), catalogue(catalogue),
       outputFolder(outputFolder), format(format), files(files),
-      runner([&files](const QList<ExportBank>& banks, const QString& folder, const NameChoices& choices,
-                      ExportObserver* observer, SampleFormat format) {
-          return RunExport(banks, folder, choices, observer, files, format);
+      runner([&files, encoding](const QList<ExportBank>& banks, const QString& folder, const NameChoices& choices,
+                                ExportObserver* observer, SampleFormat format) {
+          return RunExport(banks, folder, choices, observer, files, format, encoding);
       })
 {
     connect(controls.convertSelected, &QPushButton::clicked, this, &ExportCommands::ConvertSelected);

@@ -62,10 +62,11 @@ public:
 
     // `window` is the window the boxes and the progress window stand over;
     // `pcmFolder`, `catalogue` and `format` are the window's own, read at
-    // each command; the files are written through `files`.
+    // each command; the files are written through `files`, FLAC and AIFF
+    // files encoded through `encoding`.
     ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
                    const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder,
-                   const SampleFormat& format, FileSystem& files = SystemFiles());
+                   const SampleFormat& format, FileSystem& files, const SoundEncoding* encoding);
     ~ExportCommands() override;
 
     // "Conv. Selected to WAV": the selected banks, first to last, against an
@@ -123,7 +124,7 @@ private:
     const SampleFormat& format;
     FileSystem& files;
     std::unique_ptr<ProgressForm> progress;
-    // RunExport through `files`, unless a test hands in another.
+    // RunExport through `files` and the encoding, unless a test hands in another.
     ExportRunner runner;
     std::int32_t progressDone = 0;
     std::int32_t progressTotal = 0;

@@ -87,10 +87,13 @@ void ListViews::ApplySearch()
     Show(state.view.ApplySearch(controls.search->text(), state.catalogue));
 }
 
-void ListViews::RebuildAfterScan()
+void ListViews::RebuildAfterScan(const QList<Error>& told)
 {
     const ListViewControls& c = controls;
     unreadableShown.clear();
+    toldByScan.clear();
+    for (const Error& error : told)
+        toldByScan.append(error.text());
     Show(state.view.RebuildAfterScan(c.selectAll->isChecked(), c.search->text(), state.catalogue));
 }
 
@@ -112,7 +115,8 @@ void ListViews::ReportUnreadable(const QList<Error>& unreadable)
         QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:"), {}};
     for (const Error& error : unreadable) {
         banks.append(error.where);
-        if (!unreadableShown.contains(error.where))
+        // Damage found since the scan, or other than it found, is told.
+        if (!unreadableShown.contains(error.where) && !toldByScan.contains(error.text()))
             report.lines.append(error.text());
     }
     unreadableShown = banks;

@@ -57,7 +57,9 @@ public:
     // Filters the catalogue by the search box's text.
     void ApplySearch();
     // After a scan no bank is selected any more and the catalogue is new.
-    void RebuildAfterScan();
+    // The damage the scan's warning told, `told`, is not reported again by
+    // any listing until the next scan.
+    void RebuildAfterScan(const QList<Error>& told);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +79,8 @@ private:
     // The unreadable banks of the listing on screen; each has been reported,
     // so growing or moving a selection over one does not report it again.
     QStringList unreadableShown;
+    // The damage the last scan's warning told, each bank with its reason.
+    QStringList toldByScan;
     // Whether the mouse press being handled changed the bank selection.
     bool selectionChangedByPress = false;
 };

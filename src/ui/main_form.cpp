@@ -36,9 +36,10 @@ constexpr double RightMarginPerListLeft = 1.8;
 
 } // namespace
 
-MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* parent, FileSystem& files)
-    : QMainWindow(parent), shell(shell), files(files),
-      session(shell.functions.GetTempFolder(), shell.functions.GetCacheFolder(), files)
+MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* parent, FileSystem& files,
+                   const SoundEncoding* encoding)
+    : QMainWindow(parent), shell(shell), files(files), encoding(encoding),
+      session(shell.functions.GetTempFolder(), shell.functions.GetCacheFolder(), files, encoding)
 {
     setObjectName(QStringLiteral("MainForm"));
     // A fixed border with minimise and close, but no maximise button.
@@ -80,7 +81,8 @@ void MainForm::MakeFeatures()
 
     exportCommands = std::make_unique<ExportCommands>(*this,
         ExportControls{c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.listPcm, c.checkSeq, c.checkRam},
-        shell.messageBoxes, state.pcmFolder, state.catalogue, OutputFolder(state.programFolder), state.format, files);
+        shell.messageBoxes, state.pcmFolder, state.catalogue, OutputFolder(state.programFolder), state.format, files,
+        encoding);
     connect(exportCommands.get(), &ExportCommands::ExportStarted, this, [this] { setEnabled(false); });
     connect(exportCommands.get(), &ExportCommands::ExportEnded, this, [this] { setEnabled(true); });
     connect(exportCommands.get(), &ExportCommands::ProgressCaption, this, &MainForm::ShowProgressCaption);
@@ -202,7 +204,7 @@ void MainForm::ScanPcmFolder()
         shell.messageBoxes.ShowList(this, report, MessageIcon::Warning);
     shownScanReport = report;
     ReportUndeleted(undeleted);
-    listViews->RebuildAfterScan();
+    listViews->RebuildAfterScan(scan.damaged);
     preview->ForgetBanks();
     emit PcmFolderScanned();
 }

@@ -27,9 +27,11 @@ class MainForm : public QMainWindow {
 public:
     // Loading the window runs the start-up sequence, so the window comes up
     // with `programFolder`'s banks listed. The scan, the exports and the
-    // preview cache touch files through `files` alone.
+    // preview cache touch files through `files` alone; the exports and the
+    // drag-out encode FLAC and AIFF files through `encoding`, and without
+    // one each such file fails with the reason.
     MainForm(const Shell& shell, const QString& programFolder, QWidget* parent = nullptr,
-             FileSystem& files = SystemFiles());
+             FileSystem& files = SystemFiles(), const SoundEncoding* encoding = nullptr);
     ~MainForm() override;
 
     // True when `path` names an existing directory; any failure gives false.
@@ -93,6 +95,7 @@ private:
 
     Shell shell;
     FileSystem& files;
+    const SoundEncoding* encoding;
     MainState state;
     PreviewSession session;
     QWidget* client = nullptr;

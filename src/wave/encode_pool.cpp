@@ -1,7 +1,5 @@
 #include "wave/encode_pool.h"
 
-#include "wave/sound_encoder.h"
-
 #include <QThread>
 #include <QtEndian>
 
@@ -42,7 +40,7 @@ struct EncodePool::Job {
     std::optional<Error> failure;
 };
 
-EncodePool::EncodePool(int threadCount)
+EncodePool::EncodePool(const SoundEncoding& encoding, int threadCount) : encoding(encoding)
 {
     const int count = threadCount > 0 ? threadCount : std::max(1, QThread::idealThreadCount());
     budget = ChunksPerThread * count * ChunkBytes;
@@ -203,7 +201,7 @@ void EncodePool::Encode(Job& job)
 {
     std::optional<Error> failure;
     std::unique_ptr<SoundEncoder> encoder;
-    if (auto opened = SoundEncoder::Open(job.file, job.path, job.format, job.rate))
+    if (auto opened = OpenEncoder(&encoding, job.file, job.path, job.format, job.rate))
         encoder = std::move(*opened);
     else
         failure = opened.error();

@@ -2,6 +2,7 @@
 
 #include "bank/error.h"
 #include "wave/sample_format.h"
+#include "wave/sound_encoding.h"
 #include "wave/whole_file.h"
 
 #include <QString>
@@ -39,8 +40,8 @@ public:
 
     static constexpr qint64 ChunkBytes = 1 << 20;
 
-    // `threads` encoders; 0 takes one per core.
-    explicit EncodePool(int threads = 0);
+    // `threads` encoders through `encoding`; 0 takes one per core.
+    explicit EncodePool(const SoundEncoding& encoding, int threads = 0);
     ~EncodePool();
     EncodePool(const EncodePool&) = delete;
     EncodePool& operator=(const EncodePool&) = delete;
@@ -79,6 +80,7 @@ private:
     void Release(Chunk chunk);
     void Drop(std::unique_lock<std::mutex>& hold, std::deque<std::unique_ptr<Job>> dropped);
 
+    const SoundEncoding& encoding;
     mutable std::mutex lock;
     // Each waiter has its own signal, so a change wakes only whoever it
     // concerns: the run's thread (room in the budget, a file done), an idle

@@ -7,7 +7,7 @@
 #include "make_folder.h"
 #include "wave/encode_pool.h"
 #include "wave/encoded_writes.h"
-#include "wave/sound_encoder.h"
+#include "wave/sound_encoding.h"
 #include "wave_names.h"
 #include "wave_writer.h"
 
@@ -102,8 +102,9 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
 
     std::optional<EncodePool> ownPool;
     std::optional<EncodedWrites> encoded;
-    if (scope.format != SampleFormat::Wav)
-        encoded.emplace(scope.pool ? *scope.pool : ownPool.emplace(), *run, scope.format);
+    // Without an encoding every file of the format is refused before it is begun.
+    if (scope.format != SampleFormat::Wav && scope.encoding)
+        encoded.emplace(scope.pool ? *scope.pool : ownPool.emplace(*scope.encoding), *run, scope.format);
     ScopeCount counted(scope.entries, entryCount);
     const auto before = [&](EntryIndex index) {
         if (!counted.Includes(index))
@@ -121,7 +122,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         const QString path = PathInFolder(outputFolder, name);
         std::optional<QString> refusal = FileNameRefusal(outputFolder, name);
         if (!refusal)
-            refusal = RateRefusal(scope.format, record.rate);
+            refusal = EncodingRefusal(scope.encoding, scope.format, record.rate);
         if (refusal) {
             result.skipped.append(Error{QDir::toNativeSeparators(path), *refusal});
             return SkipSampleData(file, record, index, entryCount);

@@ -32,6 +32,7 @@ struct ExtractionResult {
 };
 
 class EncodePool;
+class SoundEncoding;
 
 // Which samples of a bank an extraction writes, and in which format.
 struct ExtractionScope {
@@ -39,9 +40,12 @@ struct ExtractionScope {
     // The entries to write, by their 0-based position in the bank; every
     // entry when absent. The others are read past, unnamed and uncounted.
     std::optional<QSet<EntryIndex>> entries;
-    // Encodes FLAC and AIFF files for the whole run; without one, the
-    // extraction makes one of its own.
+    // Encodes FLAC and AIFF files for the whole run, through `encoding`;
+    // without one, the extraction makes one of its own.
     EncodePool* pool = nullptr;
+    // What encodes FLAC and AIFF files. Without it each of their files is
+    // skipped with the reason, as for a rate the format cannot hold.
+    const SoundEncoding* encoding = nullptr;
 };
 
 // Makes the output folder when it is missing; a file or link in its place

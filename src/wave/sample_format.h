@@ -5,7 +5,7 @@
 #include <optional>
 
 // The file formats an export writes its samples in. WAV is the program's
-// own writer; FLAC and AIFF are encoded through libsndfile.
+// own writer; FLAC and AIFF are encoded through a SoundEncoding.
 enum class SampleFormat {
     Wav,   // mono 16-bit PCM, little-endian
     Flac,  // lossless, 16-bit mono, compression level 5

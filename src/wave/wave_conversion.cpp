@@ -1,6 +1,6 @@
 #include "wave/wave_conversion.h"
 
-#include "wave/sound_encoder.h"
+#include "wave/sound_encoding.h"
 #include "wave/wave_header.h"
 #include "wave/whole_file.h"
 
@@ -44,12 +44,12 @@ std::expected<int, Error> ReadRate(QFile& in, const QString& source)
 }
 
 std::expected<void, Error> EncodeSamples(QFile& in, const QString& source, const QString& target,
-                                         SampleFormat format, WholeFile& out)
+                                         SampleFormat format, const SoundEncoding* encoding, WholeFile& out)
 {
     const auto rate = ReadRate(in, source);
     if (!rate)
         return std::unexpected(rate.error());
-    auto encoder = SoundEncoder::Open(out, target, format, *rate);
+    auto encoder = OpenEncoder(encoding, out, target, format, *rate);
     if (!encoder)
         return std::unexpected(encoder.error());
     std::vector<std::int16_t> samples(CopyBufferBytes / 2);
@@ -66,7 +66,7 @@ std::expected<void, Error> EncodeSamples(QFile& in, const QString& source, const
 } // namespace
 
 std::expected<void, Error> ConvertWaveFile(const QString& source, const QString& target, SampleFormat format,
-                                           WriteRun& run)
+                                           WriteRun& run, const SoundEncoding* encoding)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -75,7 +75,7 @@ std::expected<void, Error> ConvertWaveFile(const QString& source, const QString&
     if (!out)
         return std::unexpected(out.error());
     auto written = format == SampleFormat::Wav ? CopyBytes(in, source, *out)
-                                               : EncodeSamples(in, source, target, format, *out);
+                                               : EncodeSamples(in, source, target, format, encoding, *out);
     if (!written)
         return written;
     return out->Commit();

@@ -1,6 +1,7 @@
 #include "bank_builder.h"
 #include "export/export_run.h"
 #include "export/picked_entries.h"
+#include "fake_encoding.h"
 #include "faulty_file_system.h"
 #include "wave/wave_header.h"
 #include "wave_expectations.h"
@@ -134,14 +135,35 @@ private slots:
         QCOMPARE(picked[0].entries, QSet<EntryIndex>{1});
         QCOMPARE(picked[2].bankText, "Cut.pcm");
         Recorder recorder;
-        const ExportRunResult run =
-            RunExport(picked, output, NameChoices{false, true}, &recorder, SystemFiles(), SampleFormat::Aiff);
+        const FakeEncoding encoding;
+        const ExportRunResult run = RunExport(picked, output, NameChoices{false, true}, &recorder, SystemFiles(),
+                                              SampleFormat::Aiff, &encoding);
         QCOMPARE(recorder.events, (QStringList{
             "start A.pcm 1/3", "sample A.pcm 1/1 run 1", "done A.pcm 1/3 files 1",
             "start B.pcm 2/3", "sample B.pcm 1/1 run 2", "done B.pcm 2/3 files 1",
             "start Cut.pcm 3/3", "sample Cut.pcm 1/1 run 3", "done Cut.pcm 3/3 files 1"}));
         QVERIFY(run.AllDone());
         QCOMPARE(Listing(output), (QStringList{"A.pcm_Two.aif", "B.pcm_Other.aif", "Cut.pcm_Whole.aif"}));
+        QCOMPARE(Contents(output + "/B.pcm_Other.aif"),
+                 FakeEncoded(SampleFormat::Aiff, 44100, BigEndianSamples({7, 8})));
+    }
+
+    // A run in FLAC or AIFF with nothing to encode them is no crash and no
+    // file in another format: every file is skipped with the reason, and
+    // every bank still has its turn.
+    void withoutAnEncodingEveryFileFails()
+    {
+        Recorder recorder;
+        const ExportRunResult run = RunExport({Bank("A.pcm"), Bank("Z.pcm")}, output, NameChoices{false, false},
+                                              &recorder, SystemFiles(), SampleFormat::Flac);
+        QCOMPARE(FailureTexts(run), (QStringList{
+            QDir::toNativeSeparators(output + "/One.flac") + ": no FLAC encoder is available",
+            QDir::toNativeSeparators(output + "/Two.flac") + ": no FLAC encoder is available",
+            QDir::toNativeSeparators(output + "/Last.flac") + ": no FLAC encoder is available"}));
+        QCOMPARE(recorder.events.last(), QStringLiteral("done Z.pcm 2/2 files 0"));
+        QCOMPARE(run.FilesWritten(), 0);
+        QVERIFY(!run.AllDone());
+        QCOMPARE(Listing(output), QStringList());
     }
 
     void namesFollowTheChoices_data()

@@ -1,5 +1,6 @@
 #include "files/file_handle.h"
 #include "files/make_folders.h"
+#include "files/own_folder.h"
 #include "files/posix_file_system.h"
 
 #include <QDir>
@@ -148,6 +149,93 @@ private slots:
         const auto opened = files.OpenExisting(Folder(), "link");
         QVERIFY(!opened);
         QCOMPARE(opened.error().number, ELOOP);
+    }
+
+    // A folder is opened by its name in another, never through a link.
+    void subfolderIsNeverReachedThroughALink_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("error");  // 0: opened
+        QTest::newRow("a folder") << "folder" << 0;
+        QTest::newRow("a link to a folder") << "folder link" << ENOTDIR;
+        QTest::newRow("a file") << "file" << ENOTDIR;
+        QTest::newRow("nothing") << "nothing" << ENOENT;
+    }
+    void subfolderIsNeverReachedThroughALink()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, error);
+        QVERIFY(QDir(root->path()).mkdir("folder"));
+        Put(root->filePath("file"), "x");
+        QVERIFY(QFile::link(elsewhere.path(), root->filePath("folder link")));
+        const auto opened = files.OpenSubfolder(Folder(), QFile::encodeName(what));
+        QCOMPARE(opened ? 0 : opened.error().number, error);
+        if (opened)
+            QVERIFY(FileHandle(files, *opened).IsOpen());
+    }
+
+    // The program's own names, "own" and "own/inner" below the root: what
+    // stands at one and is not a folder goes as a name, never followed, and
+    // a private folder is made in its place when one is asked for.
+    void ownFolderTakesItsNamesBack_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("what");
+        for (const char* at : {"own", "own/inner"}) {
+            for (const char* what : {"nothing", "folder", "folder link", "file link", "dangling", "loop", "file"})
+                QTest::addRow("%s at %s", what, at) << at << what;
+        }
+    }
+    void ownFolderTakesItsNamesBack()
+    {
+        QFETCH(QString, at);
+        QFETCH(QString, what);
+        QTemporaryDir outside;
+        Put(outside.filePath("target"), "target");
+        QVERIFY(QDir(outside.path()).mkdir("folder"));
+        Put(outside.filePath("folder/kept"), "kept");
+        if (at != "own")
+            QVERIFY(QDir(root->path()).mkdir("own"));
+        const QString path = root->filePath(at);
+        if (what == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (what == "folder link")
+            QVERIFY(QFile::link(outside.filePath("folder"), path));
+        else if (what == "file link")
+            QVERIFY(QFile::link(outside.filePath("target"), path));
+        else if (what == "dangling")
+            QVERIFY(QFile::link(outside.filePath("absent"), path));
+        else if (what == "loop")
+            QVERIFY(QFile::link(path, path));
+        else if (what == "file")
+            Put(path, "x");
+        const QString own = root->filePath("own/inner/");
+
+        const auto opened = OpenOwnFolder(files, own, 2);
+        QVERIFY(opened);
+        QCOMPARE(opened->has_value(), what == "folder" && at == "own/inner");
+        const auto status = files.Status(Folder(), QFile::encodeName(at));
+        QVERIFY(status);
+        QCOMPARE(int(status->kind), int(what == "folder" ? NameStatus::Kind::Folder : NameStatus::Kind::Missing));
+
+        const auto made = MakeOwnFolder(files, own, 2, 0700);
+        QVERIFY(made);
+        QVERIFY(files.CreateNew(made->Descriptor(), "new", 0600));
+        QVERIFY(QFileInfo::exists(root->filePath("own/inner/new")));
+        for (const QString name : {"own", "own/inner"}) {
+            struct stat folderStatus {};
+            QCOMPARE(::lstat(QFile::encodeName(root->filePath(name)).constData(), &folderStatus), 0);
+            QVERIFY(S_ISDIR(folderStatus.st_mode));
+            // A folder that was there keeps its own mode.
+            const bool there = name == at ? what == "folder" : name == "own";
+            if (!there)
+                QCOMPARE(folderStatus.st_mode & 0777, mode_t(0700));
+        }
+        // What the links led to is as it was.
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{"folder", "target"}));
+        QCOMPARE(QDir(outside.filePath("folder")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"kept"});
     }
 
     void unnamedFileAppearsOnlyWhenNamed()

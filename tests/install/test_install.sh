@@ -73,6 +73,11 @@ for binary in veltrane veltrane-extract; do
   done
   echo "$binary: $(echo $options)"
 done
+# Both places the preview cache may be, and the variables that move them.
+page="$(LC_ALL=C MANWIDTH=200 man -l "$prefix/share/man/man1/veltrane.1")"
+for named in '$XDG_RUNTIME_DIR/pa1x/' '~/.cache/Veltrane/pa1x/' XDG_RUNTIME_DIR XDG_CACHE_HOME; do
+  grep -qF -- "$named" <<<"$page" || fail "man veltrane does not name $named"
+done
 [ "$("$prefix/bin/veltrane" --version)" = "Veltrane $version" ] || fail "veltrane --version"
 
 # Starts the window program $1 on a path that is not there, in the

@@ -60,7 +60,7 @@ private slots:
         QVERIFY(QFile::link(outside.filePath("target folder"), cache + "/folder-link"));
         QVERIFY(QFile::link(outside.filePath("never there"), cache + "/dangling"));
 
-        DeleteFilesIn(cache);
+        DeleteFilesIn(cache, 1);
 
         QCOMPARE(Entries(cache), QStringList{"sub"});
         QCOMPARE(Entries(cache + "/sub"), (QStringList{"deeper", "kept.wav"}));
@@ -72,18 +72,53 @@ private slots:
         QCOMPARE(Entries(outside.filePath("target folder")), QStringList{"inside.wav"});
     }
 
+    // The last names of the folder are the program's own, here "cache" and
+    // "drag" inside it: a link or a file at one goes as a name, and what a
+    // link points to is never emptied.
+    void whatIsNoFolderAtAnOwnNameGoesAsAName_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("link at the folder") << "cache/drag" << true;
+        QTest::newRow("link at the folder above it") << "cache" << true;
+        QTest::newRow("file at the folder") << "cache/drag" << false;
+    }
+    void whatIsNoFolderAtAnOwnNameGoesAsAName()
+    {
+        QFETCH(QString, at);
+        QFETCH(bool, link);
+        QTemporaryDir root;
+        QTemporaryDir outside;
+        WriteFile(outside.filePath("0_0.wav"), "kept");
+        if (at != "cache")
+            QVERIFY(QDir(root.path()).mkdir("cache"));
+        if (link)
+            QVERIFY(QFile::link(outside.path(), root.filePath(at)));
+        else
+            WriteFile(root.filePath(at));
+
+        QVERIFY(DeleteFilesIn(root.filePath("cache/drag"), 2).isEmpty());
+
+        QCOMPARE(Entries(root.path()), at == "cache" ? QStringList{} : QStringList{"cache"});
+        QVERIFY(Entries(root.filePath("cache")).isEmpty());
+        QCOMPARE(Entries(outside.path()), QStringList{"0_0.wav"});
+        QFile kept(outside.filePath("0_0.wav"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept"));
+    }
+
     void deletingInEmptyOrMissingFolderIsHarmless()
     {
         QTemporaryDir root;
         WriteFile(root.filePath("beside.wav"));
-        DeleteFilesIn(root.filePath("missing"));
+        DeleteFilesIn(root.filePath("missing"), 1);
         QVERIFY(QDir(root.path()).mkdir("empty"));
-        DeleteFilesIn(root.filePath("empty"));
+        DeleteFilesIn(root.filePath("empty"), 1);
         QVERIFY(DirExists(root.filePath("empty")));
         // An empty name is not the current folder.
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(root.path()));
-        DeleteFilesIn(QString());
+        DeleteFilesIn(QString(), 1);
         QVERIFY(QDir::setCurrent(before));
         QCOMPARE(Entries(root.path()), (QStringList{"beside.wav", "empty"}));
     }

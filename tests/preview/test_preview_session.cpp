@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "catalogue/folder_scan.h"
+#include "fake_encoding.h"
 #include "faulty_file_system.h"
 #include "folder_helpers.h"
 #include "preview/preview_session.h"
@@ -227,6 +228,70 @@ private slots:
         QCOMPARE(Entries(outside->path()), QStringList{"target.wav"});
     }
 
+    // "pa1x" and "drag" are names of the cache's own: a link at one of them
+    // goes as a name, at start or when the folder is next needed, never
+    // emptying or filling what it points to, and the conversion and the drag
+    // write into a private folder made in its place.
+    void linksAtTheCacheNamesAreNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("at");  // below the temporary or cache folder
+        QTest::addColumn<bool>("onDisk");
+        QTest::addColumn<bool>("beforeDrag");  // made just before the drag, not before the start
+        QTest::newRow("pa1x in memory") << "pa1x" << false << false;
+        QTest::newRow("pa1x on disk") << "pa1x" << true << false;
+        QTest::newRow("drag in memory") << "pa1x/drag" << false << false;
+        QTest::newRow("drag on disk") << "pa1x/drag" << true << false;
+        QTest::newRow("drag in memory, made after the conversion") << "pa1x/drag" << false << true;
+        QTest::newRow("drag on disk, made after the conversion") << "pa1x/drag" << true << true;
+    }
+    void linksAtTheCacheNamesAreNeverFollowed()
+    {
+        QFETCH(QString, at);
+        QFETCH(bool, onDisk);
+        QFETCH(bool, beforeDrag);
+        const QString victim = outside->filePath("victim");
+        const QStringList kept{"0_0.wav", "1_0.wav", "A.pcm_03_Piano.wav", "notes.txt"};
+        QVERIFY(QDir().mkpath(victim));
+        for (const QString& name : kept)
+            WriteFile(victim + u'/' + name, "kept");
+        const QString parent = onDisk ? UserCache() : Temp();
+        const QString link = parent + at;
+        const auto putLink = [&] {
+            QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+            QVERIFY(QFile::link(victim, link));
+        };
+        if (!beforeDrag)
+            putLink();
+        FaultyFileSystem files;
+        if (onDisk)
+            files.Fail(FileOperation::FreeSpace, EIO, 1, true);
+        else
+            files.AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
+
+        auto session = std::make_unique<PreviewSession>(Temp(), UserCache(), files);
+        QVERIFY(!QFileInfo(link).isSymLink());
+        session->UseBanks(banks->path(), scan.pcmFiles);
+        QVERIFY(session->Convert(0, nullptr));
+        if (beforeDrag)
+            putLink();
+        const DragFiles drag = session->MakeDragFiles({1}, PerBank(0), scan.catalogue, 0, false, NameChoices{});
+        QVERIFY(drag.failures.isEmpty());
+
+        const QString used = onDisk ? Disk() : Cache();
+        VerifyCacheOfA(used, 3);
+        QCOMPARE(drag.paths, QStringList{used + "drag/A.pcm_03_Piano.wav"});
+        // The folder made in the link's place is the user's alone.
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(link).constData(), &status), 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_mode & 0777, mode_t(0700));
+        QVERIFY(session->Empty().isEmpty());
+        QCOMPARE(Entries(used), QStringList{"drag"});
+        QCOMPARE(Entries(victim), kept);
+        for (const QString& name : kept)
+            QCOMPARE(Contents(victim + u'/' + name), QByteArray("kept"));
+    }
+
     // Converting a bank first deletes the cache files of every other bank,
     // in memory and on disk; what is not a cache file stays until emptied.
     void cacheHoldsOneBank()
@@ -347,9 +412,10 @@ private slots:
                               "written: permission denied");
         QTest::newRow("a name in the way") << Fault{FileOperation::Link, EEXIST, 2, true} << 1
             << piano + "something of that name is already there";
-        // The seventh folder opened is the one the files go to, after the
-        // emptying of both caches, the free space and the making of the folder.
-        QTest::newRow("the folder cannot be opened") << Fault{FileOperation::OpenFolder, EACCES, 7, false} << 0
+        // The fifth folder opened by its path is the one the files go to,
+        // after the folders holding both caches for their emptying, the one
+        // whose free space is measured and the one the cache is made in.
+        QTest::newRow("the folder cannot be opened") << Fault{FileOperation::OpenFolder, EACCES, 5, false} << 0
             << QStringLiteral("A.pcm: \"Strings\" (instrument 1) cannot be prepared: its preview file cannot be "
                               "written: permission denied");
     }
@@ -577,6 +643,32 @@ private slots:
 
         const DragFiles plain = session->MakeDragFiles({1}, view, scan.catalogue, 0, true, NameChoices{false, false});
         QCOMPARE(plain.paths, QStringList{Cache() + "drag/Piano.wav"});
+    }
+
+    // Dragged FLAC and AIFF files hold their cache file's samples, encoded
+    // through the session's encoding; without one none is made, and each
+    // line says why.
+    void dragFilesInOtherFormats()
+    {
+        const FakeEncoding encoding;
+        auto session = std::make_unique<PreviewSession>(Temp(), QString(), SystemFiles(), &encoding);
+        session->UseBanks(banks->path(), scan.pcmFiles);
+        const DragFiles drag =
+            session->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, 0, false, NameChoices{}, SampleFormat::Aiff);
+        QVERIFY(drag.failures.isEmpty());
+        QCOMPARE(drag.paths, (QStringList{Cache() + "drag/A.pcm_12_Strings.aif", Cache() + "drag/A.pcm_03_Piano.aif"}));
+        QCOMPARE(Contents(drag.paths[0]), FakeEncoded(SampleFormat::Aiff, 22050, BigEndianSamples({1, -1, 2})));
+        QCOMPARE(Contents(drag.paths[1]), FakeEncoded(SampleFormat::Aiff, 44100, BigEndianSamples({7})));
+        session.reset();
+
+        auto bare = Open();
+        const DragFiles none =
+            bare->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, 0, false, NameChoices{}, SampleFormat::Flac);
+        QVERIFY(none.paths.isEmpty());
+        QCOMPARE(none.failures.size(), 2);
+        QCOMPARE(none.failures[1].text(), QDir::toNativeSeparators(Cache() + "drag/A.pcm_03_Piano.flac")
+                                              + ": cannot be written: no FLAC encoder is available");
+        QCOMPARE(Entries(Cache() + "drag/"), QStringList());
     }
 
     void dragFailuresNameTheirCause()

@@ -44,6 +44,12 @@ SystemResult<int> FaultyFileSystem::OpenFolder(const QByteArray& path)
     return Pass<SystemResult<int>>(FileOperation::OpenFolder, [&](FileSystem& real) { return real.OpenFolder(path); });
 }
 
+SystemResult<int> FaultyFileSystem::OpenSubfolder(int folder, const QByteArray& name)
+{
+    return Pass<SystemResult<int>>(FileOperation::OpenSubfolder,
+                                   [&](FileSystem& real) { return real.OpenSubfolder(folder, name); });
+}
+
 SystemResult<NameStatus> FaultyFileSystem::Status(int folder, const QByteArray& name)
 {
     return Pass<SystemResult<NameStatus>>(FileOperation::Status,

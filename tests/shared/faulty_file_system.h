@@ -10,7 +10,7 @@
 
 // The operations of FileSystem, to name the one a fault is put on.
 enum class FileOperation {
-    OpenFolder, Status, CreateFolder, CreateUnnamed, CreateNew, OpenExisting, Write, WriteAt, SetPermissions, Link,
+    OpenFolder, OpenSubfolder, Status, CreateFolder, CreateUnnamed, CreateNew, OpenExisting, Write, WriteAt, SetPermissions, Link,
     Rename, Remove,
     List, TryLock, StartWriteBack, Flush, FlushFileSystem, FreeSpace, Close,
 };
@@ -40,6 +40,7 @@ public:
     }
 
     SystemResult<int> OpenFolder(const QByteArray& path) override;
+    SystemResult<int> OpenSubfolder(int folder, const QByteArray& name) override;
     SystemResult<NameStatus> Status(int folder, const QByteArray& name) override;
     SystemResult<> CreateFolder(int folder, const QByteArray& name, mode_t mode) override;
     SystemResult<int> CreateUnnamed(int folder, mode_t mode) override;

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -94,6 +96,67 @@ private slots:
             QCOMPARE(start.problem, QString());
         else
             QVERIFY2(start.problem.contains(Place(problem)), qPrintable(start.problem));
+    }
+
+    // A wrong line is answered before the toolkit starts when the toolkit
+    // could take none of it; otherwise only the line it leaves can tell.
+    void answeredBeforeToolkit_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("help") << QStringList{"--help"} << true;
+        QTest::newRow("version") << QStringList{"-v"} << true;
+        QTest::newRow("help beside a Qt option") << QStringList{"-style", "fusion", "--help"} << true;
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << true;
+        QTest::newRow("unknown option with a value") << QStringList{"--bogus=1"} << true;
+        QTest::newRow("unknown letter") << QStringList{"-x"} << true;
+        QTest::newRow("two paths") << QStringList{"a", "b"} << true;
+        QTest::newRow("-platform") << QStringList{"-platform", "offscreen", "--bogus"} << false;
+        QTest::newRow("--platform=") << QStringList{"--platform=offscreen", "--bogus"} << false;
+        QTest::newRow("-style and two paths") << QStringList{"-style", "fusion", "a", "b"} << false;
+        QTest::newRow("--display") << QStringList{"--display", ":1", "a", "b"} << false;
+        QTest::newRow("-style= inside another option") << QStringList{"--my-style=fusion"} << false;
+        QTest::newRow("a word after one dash may be a plugin's") << QStringList{"-bogus"} << false;
+        QTest::newRow("a Qt option after --") << QStringList{"--", "-reverse", "a"} << false;
+        QTest::newRow("a line that starts the window") << QStringList{"a"} << false;
+    }
+    void answeredBeforeToolkit()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, answered);
+        const QStringList line = QStringList{QStringLiteral("veltrane")} + arguments;
+        QCOMPARE(AnsweredBeforeToolkit(ParseStartArguments(line), line), answered);
+    }
+
+    // The program itself, where no display is: a wrong line ends with status
+    // 2 and its reason, and Qt's own options keep working before it.
+    void wrongLineWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << "Unknown option 'bogus'.";
+        QTest::newRow("two paths") << QStringList{"a", "b"} << "one FOLDER or BANK at most, not 2";
+        QTest::newRow("after -platform") << QStringList{"-platform", "offscreen", "--bogus"}
+                                         << "Unknown option 'bogus'.";
+    }
+    void wrongLineWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        program.start(QStringLiteral(VELTRANE_PATH), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY2(errors.endsWith(QStringLiteral("veltrane: ") + reason + u'\n' + StartUsageHint() + u'\n'),
+                 qPrintable(errors));
+        QVERIFY(program.readAllStandardOutput().isEmpty());
     }
 
     void answers_data()

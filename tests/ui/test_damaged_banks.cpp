@@ -254,8 +254,8 @@ private:
     }
 
     // Each bank clicked in turn, and an instrument of the last one previewed.
-    void VerifyBanksOneByOne(const QStringList& banks, const QStringList& bankLines, const QString& bankReason,
-        const QString& bankSize)
+    // The start-up warning named the damage already, so no box repeats it.
+    void VerifyBanksOneByOne(const QStringList& banks, const QStringList& bankLines, const QString& bankSize)
     {
         const MainControls& c = form->Controls();
         ClickRow(c.listPcm, 0);
@@ -268,9 +268,7 @@ private:
             QCOMPARE(Lines(c.listInstruments), bankLines);
             QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("%1 Instruments").arg(bankLines.size()));
             QCOMPARE(c.labelPcmSize->text(), bankSize);
-            QCOMPARE(Boxes(fakes->messageBoxes), bankReason.isEmpty() ? QStringList{}
-                : QStringList{QStringLiteral("warning: ") + DamagedScan(bankReason)});
-            fakes->messageBoxes.boxes.clear();
+            QCOMPARE(Boxes(fakes->messageBoxes), QStringList{});
         }
         ClickRow(c.listPcm, int(banks.size()) - 1);
         QCOMPARE(Lines(c.listInstruments), (QStringList{"Z01", "Z02"}));
@@ -364,7 +362,8 @@ private slots:
         // What the lists show: whether x.pcm is a line of the bank list, the
         // scan's warning about it, its instruments in the
         // catalogue, and clicked on its own, its instrument lines, the
-        // warning that it cannot be listed and the size label.
+        // damage its listing meets (which the scan's warning alone tells)
+        // and the size label.
         QTest::addColumn<bool>("listed");
         QTest::addColumn<QString>("scanWarning");
         QTest::addColumn<QStringList>("catalogued");
@@ -482,7 +481,8 @@ private slots:
         VerifyScan(banks, scanBoxes);
         if (QTest::currentTestFailed())
             return;
-        VerifyBanksOneByOne(banks, bankLines, bankReason, bankSize);
+        QVERIFY(scanWarning.contains(bankReason));
+        VerifyBanksOneByOne(banks, bankLines, bankSize);
         if (QTest::currentTestFailed())
             return;
         VerifyCatalogue(catalogued, previews, previewReason);

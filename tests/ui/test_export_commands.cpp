@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "faulty_file_system.h"
+#include "formats/sndfile_encoding.h"
 #include "sound_decoding.h"
 #include "ui/export_commands.h"
 #include "ui/export_report.h"
@@ -120,6 +121,7 @@ class TestExportCommands : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
+    const SndfileEncoding sndfile;
     std::unique_ptr<MainForm> form;
     QList<Moment> moments;
     bool closeRefused = true;
@@ -143,7 +145,7 @@ private:
 
     void Open(FileSystem& files = SystemFiles())
     {
-        form = std::make_unique<MainForm>(fakes->shell(), Program(), nullptr, files);
+        form = std::make_unique<MainForm>(fakes->shell(), Program(), nullptr, files, &sndfile);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         fakes->messageBoxes.boxes.clear();

@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "formats/sndfile_encoding.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_preview.h"
 #include "ui/main_form.h"
@@ -26,6 +27,7 @@ class TestInstrumentDrag : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
+    const SndfileEncoding sndfile;
     // What the recording drag runner was handed, one list of URLs per drag.
     QList<QList<QUrl>> drags;
 
@@ -48,7 +50,8 @@ private:
 
     std::unique_ptr<MainForm> Open()
     {
-        auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path());
+        auto form =
+            std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, SystemFiles(), &sndfile);
         form->Drag().SetDragRunner([this](std::unique_ptr<QMimeData> mimeData) {
             QVERIFY(mimeData->hasFormat(QStringLiteral("text/uri-list")));
             drags.append(mimeData->urls());

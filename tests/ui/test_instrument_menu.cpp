@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "formats/sndfile_encoding.h"
 #include "sound_decoding.h"
 #include "ui/export_commands.h"
 #include "ui/instrument_menu.h"
@@ -25,6 +26,7 @@ class TestInstrumentMenu : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
+    const SndfileEncoding sndfile;
     std::unique_ptr<MainForm> form;
 
     QString Output() const { return OutputFolder(programFolder->path()); }
@@ -80,6 +82,7 @@ private slots:
     void init()
     {
         StartFixture();
+        encoding = &sndfile;
         WriteBanks();
         form = OpenMainForm();
         fakes->messageBoxes.boxes.clear();

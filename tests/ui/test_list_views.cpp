@@ -3,6 +3,7 @@
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,14 @@ private:
     {
         Bank(folder, "a1.pcm", {"Piano 1", "Strings"});
         Bank(folder, "b2.pcm", {"Organ", "piano 3", "Bass 1"});
+    }
+
+    // A bank of three instruments that ends inside its second directory entry.
+    static void DamagedBank(const QString& folder, const QString& name)
+    {
+        BankBuilder damaged;
+        damaged.Add("Broken 1").Add("Broken 2").Add("Broken 3");
+        damaged.Write(folder, name, damaged.DirectoryStart() + 24 + 10);
     }
 
     static QString SizeText(const QString& path)
@@ -295,16 +304,51 @@ private slots:
         QCOMPARE(c.labelPcmSize->text(), sizeShown);
     }
 
-    void damagedBankIsListedToTheDamageAndReportedOnce()
+    // The start-up warning names a damaged bank; no listing of it names it
+    // again, however often it is clicked, until a scan finds something new.
+    // What keeps one of its instruments from playing is the preview's to tell.
+    void damageTheScanToldIsNotToldAgain()
     {
         Bank(programFolder->path(), "a1.pcm", {"Piano 1"});
-        BankBuilder damaged;
-        damaged.Add("Broken 1").Add("Broken 2");
-        damaged.Write(programFolder->path(), "b2.pcm", damaged.DirectoryStart() + 24 + 10);
+        DamagedBank(programFolder->path(), "b2.pcm");
+        auto form = OpenMainForm();
+        const MainControls& c = form->Controls();
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        QVERIFY(fakes->messageBoxes.boxes[0].text.contains(QStringLiteral("b2.pcm: the bank is damaged")));
+
+        ClickRow(c.listPcm, 1);
+        QCOMPARE(Lines(c.listInstruments), QStringList{"Broken 1"});
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listPcm, 1, Qt::ShiftModifier);
+        QCOMPARE(Lines(c.listInstruments), (QStringList{"Piano 1", "Broken 1"}));
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listPcm, 1);
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        // The reset after an export rescans the same banks and tells nothing new.
+        form->RunStartUp();
+        ClickRow(c.listPcm, 1);
+        QCOMPARE(Lines(c.listInstruments), QStringList{"Broken 1"});
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+
+        ClickRow(c.listInstruments, 0);
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
+        QVERIFY2(fakes->messageBoxes.boxes[1].text.startsWith(
+                     QStringLiteral("Some instruments of b2.pcm cannot be previewed:")),
+                 qPrintable(fakes->messageBoxes.boxes[1].text));
+    }
+
+    // Damage the scan did not see, a bank damaged since, is reported when a
+    // listing meets it, once for as long as the listing holds the bank.
+    void damageSinceTheScanIsReportedOnce()
+    {
+        Bank(programFolder->path(), "a1.pcm", {"Piano 1"});
+        Bank(programFolder->path(), "b2.pcm", {"Broken 1", "Broken 2", "Broken 3"});
         Bank(programFolder->path(), "c3.pcm", {"Choir", "Bells"});
         auto form = OpenMainForm();
         const MainControls& c = form->Controls();
-        fakes->messageBoxes.boxes.clear();  // the start-up's own report of the damage
+        QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+        QVERIFY(QFile::remove(programFolder->filePath("b2.pcm")));
+        DamagedBank(programFolder->path(), "b2.pcm");
 
         ClickRow(c.listPcm, 0);
         ClickRow(c.listPcm, 1, Qt::ShiftModifier);

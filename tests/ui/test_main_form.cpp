@@ -4,6 +4,7 @@
 #include "ui/main_form.h"
 #include "window_fixture.h"
 #include "wave/wave_header.h"
+#include "wave_expectations.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -423,6 +425,48 @@ private slots:
         FillPreviewFolder(otherFolder->path());
         auto form = Open();
         VerifyPreviewFolderEmptied(PreviewFolder(), otherFolder->path());
+    }
+
+    // A link at the preview folder's name, in memory or in the cache folder
+    // on disk, goes at start-up as a name: the files where it points stay,
+    // and the preview converts into a private folder made in its place.
+    void linkAtThePreviewFolderIsNeverFollowed_data()
+    {
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("in memory") << false;
+        QTest::newRow("on disk") << true;
+    }
+    void linkAtThePreviewFolderIsNeverFollowed()
+    {
+        QFETCH(bool, onDisk);
+        Bank(programFolder->path(), "a.pcm", {"Piano 1"});
+        const QString victim = otherFolder->filePath("victim");
+        QVERIFY(QDir().mkpath(victim));
+        const QStringList kept{"0_0.wav", "1_0.wav", "notes.txt"};
+        for (const QString& name : kept)
+            WriteFile(victim + u'/' + name, "kept");
+        QTemporaryDir userCache;
+        fakes->functions.cacheFolder = userCache.path() + u'/';
+        const QString preview = (onDisk ? fakes->functions.cacheFolder : fakes->functions.tempFolder) + "pa1x";
+        QVERIFY(QFile::link(victim, preview));
+        FaultyFileSystem files;
+        if (onDisk)
+            files.Fail(FileOperation::FreeSpace, EIO, 1, true);
+        else
+            files.AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
+
+        auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
+        QVERIFY(!QFileInfo(preview).isSymLink());
+        QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+        ClickRow(form->Controls().listPcm, 0);
+        ClickRow(form->Controls().listInstruments, 0);
+        QCOMPARE(fakes->audio.played, QStringList{preview + "/0_0.wav"});
+        QVERIFY(QFileInfo(preview).isDir() && !QFileInfo(preview).isSymLink());
+        QVERIFY(form->close());
+
+        QCOMPARE(Entries(victim), kept);
+        for (const QString& name : kept)
+            QCOMPARE(Contents(victim + u'/' + name), QByteArray("kept"));
     }
 
     // A cache file that cannot be deleted is told, once the window is up to

@@ -34,6 +34,9 @@ protected:
     std::unique_ptr<QTemporaryDir> tempFolder;
     std::unique_ptr<QTemporaryDir> otherFolder;  // for what lies outside both
     std::unique_ptr<FakeShell> fakes;
+    // What OpenMainForm's window encodes FLAC and AIFF files with; the tests
+    // that write them hand in the real encoding.
+    const SoundEncoding* encoding = nullptr;
 
     void StartFixture()
     {
@@ -58,7 +61,8 @@ protected:
     // The main window over the program folder, shown on the fake services.
     std::unique_ptr<MainForm> OpenMainForm() const
     {
-        return Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path()));
+        return Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, SystemFiles(),
+                                                encoding));
     }
 
     static std::unique_ptr<MainForm> Shown(std::unique_ptr<MainForm> form)

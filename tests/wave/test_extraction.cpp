@@ -1,7 +1,9 @@
 #include "bank_builder.h"
 #include "child_process.h"
+#include "fake_encoding.h"
 #include "faulty_file_system.h"
 #include "wave_expectations.h"
+#include "wave/encode_pool.h"
 #include "wave/extraction.h"
 #include "wave/wave_header.h"
 #include "wave/wave_names.h"
@@ -382,6 +384,50 @@ private slots:
         QCOMPARE(Contents(OutputFile(bankText + "_03_B.wav")), ExpectedWave(BigEndianSamples({3}), 22050));
         QCOMPARE(progressDone, 6);
         QCOMPARE(notifications.size(), 6);
+    }
+
+    // The pool hands each file's samples to its encoder whole and in order,
+    // across chunks, in the machine's order; a rate the format cannot hold
+    // is skipped in the program's own words before any file is begun.
+    void encoderGetsEverySampleInOrder()
+    {
+        const QByteArray longData = SineSamples(int(EncodePool::ChunkBytes) + 1000) + "z";
+        BankBuilder builder;
+        builder.Add("Long", 0, 44100, longData).Add("Mute", 1, 0, BigEndianSamples({1}));
+        builder.Add("Short", 2, 8000, BigEndianSamples({0x1234, -2, 3})).Add("Empty", 3, 22050, {});
+        builder.Write(pcmFolder, "RAM1.PCM");
+        const FakeEncoding encoding;
+        EncodePool pool(encoding, 3);
+        const ExtractionScope scope{SampleFormat::Flac, std::nullopt, &pool, &encoding};
+        const auto result =
+            ExtractPcmToWave(pcmFolder, "RAM1.PCM", output, false, false, progressDone, {}, nullptr, scope);
+        QVERIFY(!result.failure);
+        QCOMPARE(result.filesWritten, 3);
+        QCOMPARE(result.skipped.size(), 1);
+        QCOMPARE(result.skipped[0].text(),
+                 QDir::toNativeSeparators(OutputFile("Mute.flac")) + ": FLAC cannot hold a sample rate of 0 Hz");
+        QCOMPARE(Listing(output), QStringList({"Empty.flac", "Long.flac", "Short.flac"}));
+        QVERIFY(Contents(OutputFile("Long.flac")) == FakeEncoded(SampleFormat::Flac, 44100, longData));
+        QCOMPARE(Contents(OutputFile("Short.flac")),
+                 FakeEncoded(SampleFormat::Flac, 8000, BigEndianSamples({0x1234, -2, 3})));
+        QCOMPARE(Contents(OutputFile("Empty.flac")), FakeEncoded(SampleFormat::Flac, 22050, {}));
+    }
+
+    // An encoder that fails ends the bank as a failed write does: its file
+    // leaves nothing, the files before it stay, none after it is named.
+    void encoderFailureEndsTheBank()
+    {
+        ThreeSamples("First", "Second", "Third").Write(pcmFolder, "RAM1.PCM");
+        FakeEncoding encoding;
+        encoding.failingAtFinish = QStringList{"Second.aif"};
+        const ExtractionScope scope{SampleFormat::Aiff, std::nullopt, nullptr, &encoding};
+        const auto result =
+            ExtractPcmToWave(pcmFolder, "RAM1.PCM", output, false, false, progressDone, {}, nullptr, scope);
+        QCOMPARE(result.failure ? result.failure->text() : QString(),
+                 QDir::toNativeSeparators(OutputFile("Second.aif")) + ": cannot be written: the fake encoder failed");
+        QCOMPARE(result.filesWritten, 1);
+        QCOMPARE(Listing(output), QStringList{"First.aif"});
+        QCOMPARE(Contents(OutputFile("First.aif")), FakeEncoded(SampleFormat::Aiff, 44100, SineSamples(600)));
     }
 };
 

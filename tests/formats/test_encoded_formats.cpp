@@ -1,10 +1,11 @@
 #include "bank_builder.h"
 #include "faulty_file_system.h"
+#include "formats/sndfile_encoding.h"
 #include "sound_decoding.h"
 #include "wave_expectations.h"
 #include "wave/encode_pool.h"
 #include "wave/extraction.h"
-#include "wave/sound_encoder.h"
+#include "wave/sound_encoding.h"
 #include "wave/wave_header.h"
 #include "wave/wave_names.h"
 
@@ -60,6 +61,7 @@ class TestEncodedFormats : public QObject {
     Q_OBJECT
 
 private:
+    const SndfileEncoding encoding;
     std::optional<QTemporaryDir> root;
     QString pcmFolder;
     QString output;
@@ -72,6 +74,12 @@ private:
                                 [this](const QString& text, int k, int n) {
                                     notifications.append(QStringLiteral("%1 %2/%3").arg(text).arg(k).arg(n));
                                 }, run, scope);
+    }
+
+    // Every entry in `format`, through the real encoding.
+    ExtractionScope Scope(SampleFormat format, EncodePool* pool = nullptr) const
+    {
+        return ExtractionScope{format, std::nullopt, pool, &encoding};
     }
 
     QString OutputFile(const QString& name) const { return QDir(output).filePath(name); }
@@ -130,7 +138,7 @@ private slots:
         QFETCH(int, rate);
         QFETCH(QByteArray, data);
         BankBuilder().Add("Strings", 7, rate, data).Write(pcmFolder, "RAM1.PCM");
-        const auto result = Extract("RAM1.PCM", ExtractionScope{format, std::nullopt, nullptr});
+        const auto result = Extract("RAM1.PCM", Scope(format));
         QVERIFY2(!result.failure, qPrintable(Text(result.failure)));
         QCOMPARE(result.filesWritten, 1);
         const QString name = "Strings" + FormatExtension(format);
@@ -151,7 +159,7 @@ private slots:
         QFETCH(SampleFormat, format);
         const QByteArray longData = Signal(int(EncodePool::ChunkBytes) + 12345, 7) + "z";
         BankBuilder().Add("Long", 0, 44100, longData).Add("Empty", 1, 22050, {}).Write(pcmFolder, "RAM1.PCM");
-        const auto result = Extract("RAM1.PCM", ExtractionScope{format, std::nullopt, nullptr});
+        const auto result = Extract("RAM1.PCM", Scope(format));
         QVERIFY2(!result.failure, qPrintable(Text(result.failure)));
         QCOMPARE(result.filesWritten, 2);
         VerifyHolds(OutputFile("Long" + FormatExtension(format)), format, longData, 44100);
@@ -168,7 +176,7 @@ private slots:
         QVERIFY2(SoxInstalled(), "sox is not installed (scripts/test installs it)");
         const QByteArray data = Signal(40000, 3);
         BankBuilder().Add("Level", 0, 44100, data).Write(pcmFolder, "RAM1.PCM");
-        QVERIFY(!Extract("RAM1.PCM", ExtractionScope{SampleFormat::Flac, std::nullopt, nullptr}).failure);
+        QVERIFY(!Extract("RAM1.PCM", Scope(SampleFormat::Flac)).failure);
         const QString raw = root->filePath("level.raw");
         Put(raw, data);
         const auto encodedBySox = [&](const QString& level) {
@@ -203,16 +211,16 @@ private slots:
             .Add("Silent", 1, 0, Signal(300, 2))
             .Add("After", 2, 22050, Signal(300, 3))
             .Write(pcmFolder, "RAM1.PCM");
-        const auto result = Extract("RAM1.PCM", ExtractionScope{format, std::nullopt, nullptr});
+        const auto result = Extract("RAM1.PCM", Scope(format));
         QVERIFY2(!result.failure, qPrintable(Text(result.failure)));
         QCOMPARE(result.filesWritten, 2);
         QCOMPARE(result.skipped.size(), 1);
         QCOMPARE(result.skipped[0].text(), QDir::toNativeSeparators(OutputFile("Silent" + extension)) + ": " + reason);
         QCOMPARE(Listing(output), QStringList({"After" + extension, "Before" + extension}));
         VerifyHolds(OutputFile("After" + extension), format, Signal(300, 3), 22050, false);
-        QCOMPARE(RateRefusal(SampleFormat::Wav, 0), std::nullopt);
-        QCOMPARE(RateRefusal(format, 1), std::nullopt);
-        QCOMPARE(RateRefusal(format, 65535), std::nullopt);
+        QCOMPARE(EncodingRefusal(&encoding, SampleFormat::Wav, 0), std::nullopt);
+        QCOMPARE(EncodingRefusal(&encoding, format, 1), std::nullopt);
+        QCOMPARE(EncodingRefusal(&encoding, format, 65535), std::nullopt);
     }
 
     // Encoded side by side, the files are still named in the bank's order,
@@ -225,8 +233,8 @@ private slots:
         for (int k = 0; k < 60; ++k)
             builder.Add(k % 3 == 0 ? "Other" : "Same", k, 8000 + k, data(k));
         builder.Write(pcmFolder, "RAM1.PCM");
-        EncodePool pool(4);
-        const auto result = Extract("RAM1.PCM", ExtractionScope{SampleFormat::Flac, std::nullopt, &pool});
+        EncodePool pool(encoding, 4);
+        const auto result = Extract("RAM1.PCM", Scope(SampleFormat::Flac, &pool));
         QVERIFY2(!result.failure, qPrintable(Text(result.failure)));
         QCOMPARE(result.filesWritten, 60);
         QCOMPARE(Listing(output), QStringList({"Other.flac", "Same.flac"}));
@@ -244,7 +252,7 @@ private slots:
         builder.Add("One", 0, 44100, Signal(3000, 1)).Add("Two", 1, 44100, Signal(3000, 2));
         builder.Add("Three", 2, 44100, Signal(3000, 3));
         builder.Write(pcmFolder, "RAM1.PCM", builder.DataStart(2) + 100);
-        const auto result = Extract("RAM1.PCM", ExtractionScope{SampleFormat::Aiff, std::nullopt, nullptr});
+        const auto result = Extract("RAM1.PCM", Scope(SampleFormat::Aiff));
         QCOMPARE(result.filesWritten, 2);
         QVERIFY(Text(result.failure).contains("inside the sample data meant for Three.aif"));
         QCOMPARE(Listing(output), QStringList({"One.aif", "Two.aif"}));
@@ -287,8 +295,8 @@ private slots:
         files.Fail(FileOperation(operation), errorNumber, call, true);
         WriteRun run(Durability::Run, files);
         // One thread, so the calls come file after file.
-        EncodePool pool(1);
-        const auto result = Extract("RAM1.PCM", ExtractionScope{format, std::nullopt, &pool}, &run);
+        EncodePool pool(encoding, 1);
+        const auto result = Extract("RAM1.PCM", Scope(format, &pool), &run);
         const QString second = "Second" + FormatExtension(format);
         QCOMPARE(Text(result.failure),
                  QDir::toNativeSeparators(OutputFile(second)) + ": cannot be written: " + reason);
@@ -314,8 +322,8 @@ private slots:
             QVERIFY(QDir().mkpath(output));
         });
         WriteRun run(Durability::Run, files);
-        EncodePool pool(2);
-        const auto result = Extract("RAM1.PCM", ExtractionScope{SampleFormat::Flac, std::nullopt, &pool}, &run);
+        EncodePool pool(encoding, 2);
+        const auto result = Extract("RAM1.PCM", Scope(SampleFormat::Flac, &pool), &run);
         if (result.failure)
             QVERIFY2(result.failure->what == "cannot be written: the folder does not exist", qPrintable(Text(result.failure)));
         const QStringList left = Listing(output);
@@ -343,7 +351,7 @@ private slots:
         for (int k = 0; k < 5; ++k)
             builder.Add("E" + QByteArray::number(k), k, 22050, Signal(200 + k, k));
         builder.Write(pcmFolder, "RAM1.PCM");
-        const ExtractionScope scope{format, QSet<EntryIndex>{3, 1, 9}, nullptr};
+        const ExtractionScope scope{format, QSet<EntryIndex>{3, 1, 9}, nullptr, &encoding};
         const auto result = Extract("RAM1.PCM", scope);
         QVERIFY2(!result.failure, qPrintable(Text(result.failure)));
         QCOMPARE(result.filesWritten, 2);

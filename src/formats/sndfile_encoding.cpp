@@ -1,4 +1,4 @@
-#include "wave/sound_encoder.h"
+#include "formats/sndfile_encoding.h"
 
 #include "wave/file_failure.h"
 #include "wave/whole_file.h"
@@ -44,14 +44,12 @@ int LibraryFormat(SampleFormat format)
     return 0;
 }
 
-} // namespace
-
 // Where libsndfile writes: a buffer in front of the file's end, and the
 // file itself for bytes before the buffer. libsndfile only writes in this
 // mode, so reads find nothing.
-struct SoundEncoder::Sink {
+struct Sink {
     WholeFile* file = nullptr;  // null for a trial that writes nowhere
-    std::unique_ptr<char[]> buffer;
+    std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(SinkBufferSize);
     qint64 bufferStart = 0;  // the file offset of buffer[0]: the bytes before it are in the file
     qint64 buffered = 0;
     qint64 position = 0;
@@ -111,11 +109,9 @@ struct SoundEncoder::Sink {
     }
 };
 
-namespace {
-
-SoundEncoder::Sink& SinkOf(void* data)
+Sink& SinkOf(void* data)
 {
-    return *static_cast<SoundEncoder::Sink*>(data);
+    return *static_cast<Sink*>(data);
 }
 
 sf_count_t SinkLength(void* data)
@@ -125,7 +121,7 @@ sf_count_t SinkLength(void* data)
 
 sf_count_t SinkSeek(sf_count_t offset, int whence, void* data)
 {
-    SoundEncoder::Sink& sink = SinkOf(data);
+    Sink& sink = SinkOf(data);
     sf_count_t target = offset;
     if (whence == SEEK_CUR)
         target += sink.position;
@@ -159,7 +155,7 @@ struct Opened {
     QString refusal;  // libsndfile's reason when it would not open
 };
 
-Opened OpenLibrary(SoundEncoder::Sink& sink, SampleFormat format, int rate)
+Opened OpenLibrary(Sink& sink, SampleFormat format, int rate)
 {
     SF_INFO info{};
     info.samplerate = rate;
@@ -182,50 +178,107 @@ Opened OpenLibrary(SoundEncoder::Sink& sink, SampleFormat format, int rate)
 
 // What libsndfile refuses is found by trying it once, on a file that
 // writes nowhere, so the rule is the library's own whatever its version.
-std::optional<QString> TryRate(SampleFormat format, int rate)
+bool TryRate(SampleFormat format, int rate)
 {
-    SoundEncoder::Sink sink;
-    sink.buffer = std::make_unique_for_overwrite<char[]>(SinkBufferSize);
+    Sink sink;
     const Opened opened = OpenLibrary(sink, format, rate);
     if (!opened.handle)
-        return QStringLiteral("%1 cannot hold a sample rate of %2 Hz").arg(FormatName(format)).arg(rate);
+        return false;
     const short silence = 0;
     const bool wrote = sf_writef_short(opened.handle, &silence, 1) == 1;
-    if (sf_close(opened.handle) != 0 || !wrote)
-        return QStringLiteral("%1 cannot hold a sample rate of %2 Hz").arg(FormatName(format)).arg(rate);
-    return std::nullopt;
+    return sf_close(opened.handle) == 0 && wrote;
 }
+
+// One file being encoded by libsndfile through its Sink.
+class SndfileEncoder final : public SoundEncoder {
+public:
+    SndfileEncoder(std::unique_ptr<Sink> sink, SNDFILE* handle, const QString& path, SampleFormat format)
+        : sink(std::move(sink)), handle(handle), path(path), format(format)
+    {
+    }
+
+    ~SndfileEncoder() override
+    {
+        if (handle) {
+            // The file is dropped unfinished; nothing libsndfile writes now counts.
+            sink->file = nullptr;
+            sf_close(handle);
+        }
+    }
+
+    SndfileEncoder(const SndfileEncoder&) = delete;
+    SndfileEncoder& operator=(const SndfileEncoder&) = delete;
+
+    std::expected<void, Error> Write(const std::int16_t* samples, qint64 count) override
+    {
+        if (!handle)
+            return std::unexpected(CannotWrite(path, EBADF));
+        const sf_count_t written = sf_writef_short(handle, samples, count);
+        if (sink->failure)
+            return std::unexpected(*sink->failure);
+        if (written != count)
+            return std::unexpected(Failure(QString::fromUtf8(sf_strerror(handle))));
+        samplesWritten += count;
+        return {};
+    }
+
+    std::expected<void, Error> Finish() override
+    {
+        if (!handle)
+            return std::unexpected(CannotWrite(path, EBADF));
+        // libsndfile starts a FLAC stream only with its first sample; an
+        // empty sample still gets the stream's header, so the file is a
+        // valid FLAC file of no samples.
+        if (samplesWritten == 0)
+            sf_command(handle, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+        const int status = sf_error(handle);
+        const int closed = sf_close(std::exchange(handle, nullptr));
+        if (sink->failure)
+            return std::unexpected(*sink->failure);
+        if (status != SF_ERR_NO_ERROR || closed != 0)
+            return std::unexpected(
+                Failure(QString::fromUtf8(sf_error_number(status != SF_ERR_NO_ERROR ? status : closed))));
+        if (!sink->Flush())
+            return std::unexpected(*sink->failure);
+        return {};
+    }
+
+private:
+    Error Failure(const QString& libraryText) const
+    {
+        return CannotWrite(path, QStringLiteral("the %1 encoder failed: %2").arg(FormatName(format), libraryText));
+    }
+
+    std::unique_ptr<Sink> sink;
+    SNDFILE* handle;
+    QString path;
+    SampleFormat format;
+    qint64 samplesWritten = 0;
+};
 
 } // namespace
 
-std::optional<QString> RateRefusal(SampleFormat format, int rate)
+bool SndfileEncoding::Holds(SampleFormat format, int rate) const
 {
-    if (format == SampleFormat::Wav)
-        return std::nullopt;
     static std::mutex lock;
-    static QHash<std::pair<int, int>, std::optional<QString>> known;
+    static QHash<std::pair<int, int>, bool> known;
     const std::pair key{int(format), rate};
     {
         const std::lock_guard hold(lock);
         if (const auto found = known.constFind(key); found != known.constEnd())
             return *found;
     }
-    std::optional<QString> refusal = TryRate(format, rate);
+    const bool holds = TryRate(format, rate);
     const std::lock_guard hold(lock);
-    known.insert(key, refusal);
-    return refusal;
+    known.insert(key, holds);
+    return holds;
 }
 
-std::expected<std::unique_ptr<SoundEncoder>, Error> SoundEncoder::Open(WholeFile& file, const QString& path,
-                                                                       SampleFormat format, int rate)
+std::expected<std::unique_ptr<SoundEncoder>, Error> SndfileEncoding::Open(WholeFile& file, const QString& path,
+                                                                           SampleFormat format, int rate) const
 {
-    if (format == SampleFormat::Wav)
-        return std::unexpected(CannotWrite(path, QStringLiteral("WAV files are not encoded through libsndfile")));
-    if (const auto refusal = RateRefusal(format, rate))
-        return std::unexpected(CannotWrite(path, *refusal));
     auto sink = std::make_unique<Sink>();
     sink->file = &file;
-    sink->buffer = std::make_unique_for_overwrite<char[]>(SinkBufferSize);
     const Opened opened = OpenLibrary(*sink, format, rate);
     if (!opened.handle) {
         if (sink->failure)
@@ -233,57 +286,5 @@ std::expected<std::unique_ptr<SoundEncoder>, Error> SoundEncoder::Open(WholeFile
         return std::unexpected(CannotWrite(path, QStringLiteral("the %1 encoder refused it: %2")
                                                      .arg(FormatName(format), opened.refusal)));
     }
-    return std::unique_ptr<SoundEncoder>(new SoundEncoder(std::move(sink), opened.handle, path, format));
-}
-
-SoundEncoder::SoundEncoder(std::unique_ptr<Sink> sink, SNDFILE* handle, const QString& path, SampleFormat format)
-    : sink(std::move(sink)), handle(handle), path(path), format(format)
-{
-}
-
-SoundEncoder::~SoundEncoder()
-{
-    if (handle) {
-        // The file is dropped unfinished; nothing libsndfile writes now counts.
-        sink->file = nullptr;
-        sf_close(handle);
-    }
-}
-
-std::expected<void, Error> SoundEncoder::Write(const std::int16_t* samples, qint64 count)
-{
-    if (!handle)
-        return std::unexpected(CannotWrite(path, EBADF));
-    const sf_count_t written = sf_writef_short(handle, samples, count);
-    if (sink->failure)
-        return std::unexpected(*sink->failure);
-    if (written != count)
-        return std::unexpected(Failure(QString::fromUtf8(sf_strerror(handle))));
-    samplesWritten += count;
-    return {};
-}
-
-std::expected<void, Error> SoundEncoder::Finish()
-{
-    if (!handle)
-        return std::unexpected(CannotWrite(path, EBADF));
-    // libsndfile starts a FLAC stream only with its first sample; an empty
-    // sample still gets the stream's header, so the file is a valid FLAC
-    // file of no samples.
-    if (samplesWritten == 0)
-        sf_command(handle, SFC_UPDATE_HEADER_NOW, nullptr, 0);
-    const int status = sf_error(handle);
-    const int closed = sf_close(std::exchange(handle, nullptr));
-    if (sink->failure)
-        return std::unexpected(*sink->failure);
-    if (status != SF_ERR_NO_ERROR || closed != 0)
-        return std::unexpected(Failure(QString::fromUtf8(sf_error_number(status != SF_ERR_NO_ERROR ? status : closed))));
-    if (!sink->Flush())
-        return std::unexpected(*sink->failure);
-    return {};
-}
-
-Error SoundEncoder::Failure(const QString& libraryText) const
-{
-    return CannotWrite(path, QStringLiteral("the %1 encoder failed: %2").arg(FormatName(format), libraryText));
+    return std::make_unique<SndfileEncoder>(std::move(sink), opened.handle, path, format);
 }

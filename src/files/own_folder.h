@@ -1,0 +1,25 @@
+#pragma once
+
+#include "files/file_handle.h"
+#include "files/file_system.h"
+
+#include <QString>
+
+#include <optional>
+
+#include <sys/types.h>
+
+// A folder the program makes for itself inside a folder of the user's or
+// the system's, such as "pa1x/drag/" inside the runtime folder: the last
+// `ownNames` names of its path are the program's own. Whatever stands at
+// one of them and is not a folder, a link above all, is removed as a name
+// and never followed, so nothing is ever emptied or written through it. The
+// folders above are the user's and are followed as any path is.
+
+// Opens the folder `path`; no value when it is not there, or when what stood
+// at one of its own names was not a folder (it is gone now).
+SystemResult<std::optional<FileHandle>> OpenOwnFolder(FileSystem& files, const QString& path, int ownNames);
+// Opens the folder `path`, making what is missing of it with `mode` (less
+// the umask), the user's folders above it too; what was not a folder at one
+// of its own names is replaced by one.
+SystemResult<FileHandle> MakeOwnFolder(FileSystem& files, const QString& path, int ownNames, mode_t mode);
