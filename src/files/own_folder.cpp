@@ -28,8 +28,10 @@ OwnPath Split(const QString& path, int ownNames)
 }
 
 // The own folder `name` in `folder`; what else stands at the name goes as a
-// name. With `mode`, a missing folder is made; without, no value for it.
-SystemResult<std::optional<FileHandle>> Enter(FileSystem& files, int folder, const QByteArray& name,
+// name. With `mode`, a missing folder is made; without, a closed handle
+// stands for it (a closed handle rather than an optional one, which GCC 12
+// wrongly warns of as used uninitialised).
+SystemResult<FileHandle> Enter(FileSystem& files, int folder, const QByteArray& name,
                                               std::optional<mode_t> mode)
 {
     auto opened = files.OpenSubfolder(folder, name);
@@ -42,7 +44,7 @@ SystemResult<std::optional<FileHandle>> Enter(FileSystem& files, int folder, con
         return std::unexpected(opened.error());
     }
     if (!mode)
-        return std::optional<FileHandle>();
+        return FileHandle();
     // Another copy of the program may make the same folder meanwhile; it is there all the same.
     if (auto made = files.CreateFolder(folder, name, *mode); !made && made.error().number != EEXIST)
         return std::unexpected(made.error());
@@ -52,8 +54,7 @@ SystemResult<std::optional<FileHandle>> Enter(FileSystem& files, int folder, con
     return FileHandle(files, *opened);
 }
 
-SystemResult<std::optional<FileHandle>> Open(FileSystem& files, const QString& path, int ownNames,
-                                             std::optional<mode_t> mode)
+SystemResult<FileHandle> Open(FileSystem& files, const QString& path, int ownNames, std::optional<mode_t> mode)
 {
     const OwnPath split = Split(path, ownNames);
     const QByteArray parentPath = QFile::encodeName(split.parent);
@@ -66,15 +67,15 @@ SystemResult<std::optional<FileHandle>> Open(FileSystem& files, const QString& p
     if (!opened) {
         // Without the user's folder there is nothing of the program's in it.
         if (!mode && (opened.error().number == ENOENT || opened.error().number == ENOTDIR))
-            return std::optional<FileHandle>();
+            return FileHandle();
         return std::unexpected(opened.error());
     }
     FileHandle folder(files, *opened);
     for (const QString& name : split.names) {
         auto next = Enter(files, folder.Descriptor(), QFile::encodeName(name), mode);
-        if (!next || !*next)
+        if (!next || !next->IsOpen())
             return next;
-        folder = std::move(**next);
+        folder = std::move(*next);
     }
     return folder;
 }
@@ -83,13 +84,15 @@ SystemResult<std::optional<FileHandle>> Open(FileSystem& files, const QString& p
 
 SystemResult<std::optional<FileHandle>> OpenOwnFolder(FileSystem& files, const QString& path, int ownNames)
 {
-    return Open(files, path, ownNames, std::nullopt);
+    auto opened = Open(files, path, ownNames, std::nullopt);
+    if (!opened)
+        return std::unexpected(opened.error());
+    if (!opened->IsOpen())
+        return std::optional<FileHandle>();
+    return std::move(*opened);
 }
 
 SystemResult<FileHandle> MakeOwnFolder(FileSystem& files, const QString& path, int ownNames, mode_t mode)
 {
-    auto opened = Open(files, path, ownNames, mode);
-    if (!opened)
-        return std::unexpected(opened.error());
-    return std::move(**opened);
+    return Open(files, path, ownNames, mode);
 }
