@@ -136,9 +136,14 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         if (!refusal)
             refusal = EncodingRefusal(scope.encoding, scope.format, record.rate);
         if (refusal) {
-            result.skipped.append(Error{QDir::toNativeSeparators(path), *refusal});
-            skippedEntries.append(index);
-            return SkipSampleData(file, record, index, entryCount);
+            // Data that ends inside the bank is the bank's failure alone, as
+            // for an entry that is written.
+            auto skipped = SkipSampleData(file, record, index, entryCount);
+            if (skipped) {
+                result.skipped.append(Error{QDir::toNativeSeparators(path), *refusal});
+                skippedEntries.append(index);
+            }
+            return skipped;
         }
         if (encoded)
             return encoded->Write(index, path, file, record);

@@ -386,6 +386,37 @@ private slots:
         QCOMPARE(notifications.size(), 6);
     }
 
+    // An entry left out whose data the bank cuts short ends the bank as an
+    // entry written would: the damage is told, and no skip besides.
+    void refusedEntryInCutDataIsTheFailure_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("prefixes");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("a name too long") << int(SampleFormat::Wav) << true << 44100;
+        QTest::newRow("a rate FLAC cannot hold") << int(SampleFormat::Flac) << false << 0;
+    }
+    void refusedEntryInCutDataIsTheFailure()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, prefixes);
+        QFETCH(int, rate);
+        const QString bankText = prefixes ? QString(242, 'R') + ".PCM" : QStringLiteral("RAM1.PCM");
+        BankBuilder builder;
+        builder.Add("A", 1, 44100, BigEndianSamples({1})).Add("Very long name16", 2, rate, SineSamples(50));
+        builder.Write(pcmFolder, bankText, builder.DataStart(1) + 10);
+        const FakeEncoding encoding;
+        const ExtractionScope scope{SampleFormat(format), std::nullopt, nullptr, &encoding};
+        const auto result = ExtractPcmToWave(pcmFolder, bankText, output, prefixes, prefixes, progressDone, {},
+                                             nullptr, scope);
+        QVERIFY(result.failure);
+        QCOMPARE(result.failure->where, bankText);
+        QVERIFY2(result.failure->what.endsWith("inside the data of sample 2 of 2"), qPrintable(result.failure->what));
+        QCOMPARE(result.skipped.size(), 0);
+        QCOMPARE(result.filesWritten, 1);
+        QCOMPARE(progressDone, 2);
+    }
+
     // The pool hands each file's samples to its encoder whole and in order,
     // across chunks, in the machine's order; a rate the format cannot hold
     // is skipped in the program's own words before any file is begun.
