@@ -41,7 +41,9 @@ struct BankExport {
 struct ExportRunResult {
     QList<BankExport> banks;
     // The samples whose extraction began, over all banks, written or not;
-    // a file that replaced an earlier one of the same name counts too.
+    // a file that replaced an earlier one of the same name counts too. A
+    // FLAC or AIFF bank that failed counts up to its failed file, as a WAV
+    // bank does, though its reading had gone on past it.
     std::int32_t samplesStarted = 0;
     // The output folder could not be made before the first bank; each bank
     // then reports it again as its own failure.
@@ -67,7 +69,9 @@ public:
     // Bank `number` (from 1) of `count` is about to be opened.
     virtual void BankStarted(const QString& bankText, int number, int count);
     // Sample `k` (from 1) of the bank's `n` is about to be written;
-    // `samplesStarted` counts it and every sample before it in the run.
+    // `samplesStarted` counts it and every sample before it in the run; it
+    // goes back after a FLAC or AIFF bank whose reading had gone on past
+    // the file that failed.
     virtual void SampleStarted(const QString& bankText, int k, int n, std::int32_t samplesStarted);
     // Bank `number` of `count` is done, whole or not.
     virtual void BankFinished(const BankExport& bank, int number, int count);

@@ -5,9 +5,9 @@ QList<SampleProgress> ProgressFeed::Take()
     const std::lock_guard lock(mutex);
     QList<SampleProgress> taken;
     taken.swap(kept);
-    if (newest && newest->samplesStarted > handedOut) {
-        taken.append(*newest);
-        handedOut = newest->samplesStarted;
+    if (newest && newest->number > handedOut) {
+        taken.append(newest->progress);
+        handedOut = newest->number;
     }
     newest.reset();
     return taken;
@@ -23,7 +23,7 @@ void ProgressFeed::BankStarted(const QString&, int, int)
 void ProgressFeed::SampleStarted(const QString& bankText, int k, int n, std::int32_t samplesStarted)
 {
     const std::lock_guard lock(mutex);
-    const SampleProgress progress{bankText, k, n, samplesStarted};
+    const Told progress{{bankText, k, n, samplesStarted}, ++notified};
     if (!bankBegun) {
         bankBegun = true;
         Keep(progress);
@@ -40,12 +40,12 @@ void ProgressFeed::BankFinished(const BankExport&, int, int)
     bankLast.reset();
 }
 
-// The run counts every sample it starts, so a notification that counts no
-// more than the last one handed out has been handed out already.
-void ProgressFeed::Keep(const SampleProgress& progress)
+// A notification told no later than the last one handed out has been
+// handed out already.
+void ProgressFeed::Keep(const Told& told)
 {
-    if (progress.samplesStarted <= handedOut)
+    if (told.number <= handedOut)
         return;
-    kept.append(progress);
-    handedOut = progress.samplesStarted;
+    kept.append(told.progress);
+    handedOut = told.number;
 }

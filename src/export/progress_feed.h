@@ -36,12 +36,20 @@ public:
     void BankFinished(const BankExport& bank, int number, int count) override;
 
 private:
-    void Keep(const SampleProgress& progress);
+    // A notification with its place among all the feed was told: the run's
+    // own count can go back when a bank ends behind where it had read to.
+    struct Told {
+        SampleProgress progress;
+        std::int64_t number = 0;
+    };
+
+    void Keep(const Told& told);
 
     std::mutex mutex;
-    QList<SampleProgress> kept;              // the banks' first and last, not taken yet
-    std::optional<SampleProgress> newest;    // the newest, not taken yet
-    std::optional<SampleProgress> bankLast;  // the newest of the bank running
-    std::int32_t handedOut = 0;              // samplesStarted of the last one kept or taken
+    QList<SampleProgress> kept;   // the banks' first and last, not taken yet
+    std::optional<Told> newest;   // the newest, not taken yet
+    std::optional<Told> bankLast; // the newest of the bank running
+    std::int64_t notified = 0;    // notifications so far
+    std::int64_t handedOut = 0;   // the number of the last one kept or taken
     bool bankBegun = false;
 };

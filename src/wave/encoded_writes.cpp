@@ -14,7 +14,8 @@ EncodedWrites::~EncodedWrites()
     pool.DropAll();
 }
 
-std::expected<void, Error> EncodedWrites::Write(const QString& path, BankFile& bank, const SampleRecordHeader& record)
+std::expected<void, Error> EncodedWrites::Write(EntryIndex index, const QString& path, BankFile& bank,
+                                                const SampleRecordHeader& record)
 {
     if (failure)
         return std::unexpected(*failure);
@@ -24,10 +25,12 @@ std::expected<void, Error> EncodedWrites::Write(const QString& path, BankFile& b
     if (!file)
         return std::unexpected(file.error());
     pool.Begin(std::move(*file), path, format, record.rate);
+    begun.push_back(index);
     for (qint64 remaining = std::max<qint64>(record.dataLength, 0); remaining > 0;) {
         EncodePool::Chunk chunk = pool.Room(std::min(remaining, EncodePool::ChunkBytes));
         if (!bank.Read(chunk.Bytes(), chunk.Size())) {
             pool.Abandon();
+            begun.pop_back();
             return std::unexpected(DamagedSampleData(bank, path));
         }
         remaining -= chunk.Size();
@@ -62,17 +65,21 @@ std::expected<void, Error> EncodedWrites::NameDone()
 std::expected<void, Error> EncodedWrites::NameOldest()
 {
     auto file = pool.TakeOldest();
+    const EntryIndex index = begun.front();
+    begun.pop_front();
     if (!file)
-        return Failed(file.error());
+        return Failed(index, file.error());
     if (auto committed = file->Commit(); !committed)
-        return Failed(committed.error());
+        return Failed(index, committed.error());
     ++filesWritten;
     return {};
 }
 
-std::expected<void, Error> EncodedWrites::Failed(const Error& error)
+std::expected<void, Error> EncodedWrites::Failed(EntryIndex index, const Error& error)
 {
     failure = error;
+    failedEntry = index;
     pool.DropAll();
+    begun.clear();
     return std::unexpected(error);
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <expected>
 #include <optional>
 
@@ -25,24 +26,32 @@ public:
     EncodedWrites(const EncodedWrites&) = delete;
     EncodedWrites& operator=(const EncodedWrites&) = delete;
 
-    // Reads the data of `record` from `bank` (standing at its first data
-    // byte, left after its last) into the pool as the file `path`, and
-    // names the files encoded meanwhile. An odd last byte is consumed and
-    // not written, as in a WAV file.
-    std::expected<void, Error> Write(const QString& path, BankFile& bank, const SampleRecordHeader& record);
+    // Reads the data of `record`, the bank's entry `index`, from `bank`
+    // (standing at its first data byte, left after its last) into the pool
+    // as the file `path`, and names the files encoded meanwhile. An odd
+    // last byte is consumed and not written, as in a WAV file.
+    std::expected<void, Error> Write(EntryIndex index, const QString& path, BankFile& bank,
+                                     const SampleRecordHeader& record);
     // Waits for the files still being encoded and names them in order;
     // the first failure of any file so far, if there was one.
     std::expected<void, Error> Finish();
     int FilesWritten() const { return filesWritten; }
+    // The entry whose file failed, once one has: the bank ended there,
+    // however far the reading had gone on meanwhile.
+    std::optional<EntryIndex> FailedEntry() const { return failedEntry; }
 
 private:
     std::expected<void, Error> NameOldest();
     std::expected<void, Error> NameDone();
-    std::expected<void, Error> Failed(const Error& error);
+    std::expected<void, Error> Failed(EntryIndex index, const Error& error);
 
     EncodePool& pool;
     WriteRun& run;
     SampleFormat format;
     int filesWritten = 0;
+    // The entries of the files begun and not yet named, oldest first, as
+    // the pool holds them.
+    std::deque<EntryIndex> begun;
     std::optional<Error> failure;
+    std::optional<EntryIndex> failedEntry;
 };

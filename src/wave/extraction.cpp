@@ -45,7 +45,8 @@ std::expected<QStringList, Error> ReadFileNames(BankFile& bank, int entryCount, 
 // among them, from 1, and how many of the bank's entries they are.
 class ScopeCount {
 public:
-    ScopeCount(const std::optional<QSet<EntryIndex>>& entries, int entryCount) : entries(entries)
+    ScopeCount(const std::optional<QSet<EntryIndex>>& entries, int entryCount)
+        : entries(entries), entryCount(entryCount)
     {
         count = entryCount;
         if (entries)
@@ -63,12 +64,21 @@ public:
         const auto last = std::max_element(entries->begin(), entries->end());
         return last == entries->end() ? 0 : *last + 1;
     }
+    // How many of the scope's entries come up to `last`, itself included.
+    int Through(EntryIndex last) const
+    {
+        if (!entries)
+            return last + 1;
+        return int(std::count_if(entries->begin(), entries->end(),
+                                 [&](EntryIndex index) { return index >= 0 && index <= last && index < entryCount; }));
+    }
     // The place of the next entry written, as the entries come in order.
     int Next() { return ++reached; }
     int Count() const { return count; }
 
 private:
     const std::optional<QSet<EntryIndex>>& entries;
+    int entryCount = 0;
     int count = 0;
     int reached = 0;
 };
@@ -106,6 +116,8 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
     if (scope.format != SampleFormat::Wav && scope.encoding)
         encoded.emplace(scope.pool ? *scope.pool : ownPool.emplace(*scope.encoding), *run, scope.format);
     ScopeCount counted(scope.entries, entryCount);
+    const std::int32_t progressBefore = progressDone;
+    QList<EntryIndex> skippedEntries;  // the entry of each skip, in step with result.skipped
     const auto before = [&](EntryIndex index) {
         if (!counted.Includes(index))
             return;
@@ -124,11 +136,17 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         if (!refusal)
             refusal = EncodingRefusal(scope.encoding, scope.format, record.rate);
         if (refusal) {
-            result.skipped.append(Error{QDir::toNativeSeparators(path), *refusal});
-            return SkipSampleData(file, record, index, entryCount);
+            // Data that ends inside the bank is the bank's failure alone, as
+            // for an entry that is written.
+            auto skipped = SkipSampleData(file, record, index, entryCount);
+            if (skipped) {
+                result.skipped.append(Error{QDir::toNativeSeparators(path), *refusal});
+                skippedEntries.append(index);
+            }
+            return skipped;
         }
         if (encoded)
-            return encoded->Write(path, file, record);
+            return encoded->Write(index, path, file, record);
         auto written = WriteWaveFile(path, file, record.dataLength, record.rate, *run);
         if (written)
             ++result.filesWritten;
@@ -140,6 +158,13 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         if (auto finished = encoded->Finish(); !finished)
             pass = std::unexpected(finished.error());
         result.filesWritten += encoded->FilesWritten();
+        // The bank ended at the failed file, as a WAV export's does, though
+        // the reading had gone on past it: what it met there did not happen.
+        if (const auto failed = encoded->FailedEntry()) {
+            for (qsizetype k = skippedEntries.size() - 1; k >= 0 && skippedEntries[k] > *failed; --k)
+                result.skipped.removeLast();
+            progressDone = std::min(progressDone, progressBefore + counted.Through(*failed));
+        }
     }
     if (!pass)
         return fail(pass.error());

@@ -22,8 +22,9 @@ using ProgressNotification = std::function<void(const QString& bankText, int k, 
 // What the extraction of one bank did.
 struct ExtractionResult {
     int filesWritten = 0;
-    // Entries left out because the file system refuses their name, each with
-    // the file and the reason; the entries after them were still written.
+    // Entries left out because the file system refuses their name or the
+    // format their rate, each with the file and the reason; the entries
+    // after them were still written. Only those before a failure count.
     QList<Error> skipped;
     // What ended the bank early: it could not be opened or is damaged, the
     // output folder could not be made, or a file could not be written.
@@ -59,7 +60,10 @@ std::expected<void, Error> MakeOutputFolder(const QString& folder, FileSystem& f
 // name write the same file, the later one staying. A sample at a rate the
 // format cannot hold is skipped with the reason, and the rest still go.
 // `progressDone` grows by one before each sample written and is never
-// reset here; the notification counts the scope's samples of the bank.
+// reset here; when a FLAC or AIFF file fails, the reading may have gone
+// on past it, and the count is brought back to end at that file, as for
+// WAV files, as are the names skipped. The notification counts the
+// scope's samples of the bank.
 // The files are written as files of `run`, which makes them durable when
 // it finishes; without a run each file is on the disk when it is named.
 ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,

@@ -14,8 +14,10 @@ namespace {
 
 // Plays a run's notifications into the feed from a script of steps:
 // "A:5" starts bank A of 5 entries, "+2" notifies its next two samples,
-// "." finishes it, and "|" takes what the feed holds, as the window's timer
-// does. Each take is written down as "A 1/5 #1, A 3/5 #3".
+// "." finishes it, "-2" takes two back from the run's count, as a bank
+// whose FLAC file failed behind where the reading had got to does, and "|"
+// takes what the feed holds, as the window's timer does. Each take is
+// written down as "A 1/5 #1, A 3/5 #3".
 class Script {
 public:
     QStringList Play(const QStringList& steps)
@@ -26,6 +28,8 @@ public:
                 takes.append(Text(feed.Take()));
             } else if (step == u'.') {
                 feed.BankFinished(BankExport{bank, {}}, ++banks, 0);
+            } else if (step.startsWith(u'-')) {
+                samplesStarted -= step.mid(1).toInt();
             } else if (step.startsWith(u'+')) {
                 for (int count = step.mid(1).toInt(); count > 0; --count)
                     feed.SampleStarted(bank, ++k, n, ++samplesStarted);
@@ -85,6 +89,9 @@ private slots:
             << QStringList{"A 1/2 #1, A 2/2 #2", "B 1/3 #3, B 3/3 #5", ""};
         QTest::newRow("a bank without samples shows nothing")
             << QStringList{"A:0", ".", "|", "B:1", "+1", ".", "|"} << QStringList{"", "B 1/1 #1"};
+        QTest::newRow("the run's count taken back: the next bank is still shown")
+            << QStringList{"A:5", "+4", "|", "-2", ".", "B:2", "+2", ".", "|"}
+            << QStringList{"A 1/5 #1, A 4/5 #4", "B 1/2 #3, B 2/2 #4"};
         QTest::newRow("nothing yet") << QStringList{"|", "|"} << QStringList{"", ""};
     }
     void takes()

@@ -10,6 +10,8 @@
 #include "batch/batch_options.h"
 #include "wave/wave_names.h"
 
+#include "sound_decoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,7 +89,6 @@ struct BankOutcome {
     std::optional<QByteArray> bytes;  // nothing when no bank file is there
     BankModel model;
     bool Fails() const { return !bytes || !model.RecordsWhole(); }
-    int Written() const { return bytes && model.DirectoryWhole() ? int(model.records.size()) : 0; }
 };
 
 BankOutcome Outcome(const Workspace& space, const QString& argument)
@@ -213,42 +214,177 @@ QSet<QString> FoldersDownTo(const QString& relative)
     return folders;
 }
 
+// Whether a value of --only picks the entry at `position` whose cleaned
+// name is `name`: the name as given, or digits alone that count to the
+// position, however many zeros lead them.
+bool OnlyPicks(const QString& value, const QString& name, int position)
+{
+    if (value == name)
+        return true;
+    if (value.isEmpty() || !std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    QString digits = value;
+    while (digits.size() > 1 && digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    return digits == QString::number(position);
+}
+
+// The positions of a bank's entries that the values pick, among the
+// entries its directory holds whole; every entry without values.
+std::optional<QSet<int>> PickedPositions(const BankOutcome& bank, const QStringList& values)
+{
+    if (values.isEmpty())
+        return std::nullopt;
+    QSet<int> picked;
+    if (!bank.bytes)
+        return picked;
+    for (int k = 0; k < bank.model.entries.size(); ++k) {
+        const QString name = CleanEntryName(bank.model.entries[k].nameBytes);
+        if (std::any_of(values.begin(), values.end(), [&](const QString& value) { return OnlyPicks(value, name, k); }))
+            picked.insert(k);
+    }
+    return picked;
+}
+
+// The records an export of `picked` reads: up to the last entry picked.
+int RecordsRead(const BankOutcome& bank, const std::optional<QSet<int>>& picked)
+{
+    if (!picked)
+        return bank.model.entryCount;
+    return picked->isEmpty() ? 0 : *std::max_element(picked->begin(), picked->end()) + 1;
+}
+
+// What libsndfile makes of a FLAC or AIFF file, in a form the model can
+// give too: the kind of file, then the samples, big-endian.
+QByteArray SoundPrint(const QString& kind, int channels, int rate, const QByteArray& bigEndianSamples)
+{
+    return QStringLiteral("%1, %2 channel(s), %3 Hz\n").arg(kind).arg(channels).arg(rate).toUtf8()
+        + bigEndianSamples;
+}
+
+QString KindOf(SampleFormat format)
+{
+    return FormatName(format) + QStringLiteral(" 16-bit");
+}
+
+QByteArray DecodedPrint(const QString& path)
+{
+    const DecodedSound sound = DecodeWithLibsndfile(path);
+    if (!sound.failure.isEmpty())
+        return QByteArray("(not decoded: ") + sound.failure.toUtf8() + ')';
+    const int major = sound.format & SF_FORMAT_TYPEMASK;
+    const bool pcm16 = (sound.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+    QString kind = QStringLiteral("format 0x%1").arg(sound.format, 0, 16);
+    if (pcm16 && major == SF_FORMAT_FLAC)
+        kind = KindOf(SampleFormat::Flac);
+    else if (pcm16 && major == SF_FORMAT_AIFF)
+        kind = KindOf(SampleFormat::Aiff);
+    return SoundPrint(kind, sound.channels, sound.rate, sound.bigEndianSamples);
+}
+
+// The file a record turns into: the WAV file's bytes, or for FLAC and AIFF
+// the print of what decoding it gives.
+QByteArray ModelFile(const BankOutcome& bank, const ModelRecord& record, SampleFormat format)
+{
+    if (format == SampleFormat::Wav)
+        return ModelWave(*bank.bytes, record);
+    const QByteArray samples = bank.bytes->mid(record.dataStart, record.Consumed() / 2 * 2);
+    return SoundPrint(KindOf(format), 1, record.rate, samples);
+}
+
+// A rate of 0 Hz is the one a bank can hold that neither FLAC nor AIFF can.
+bool FormatHolds(SampleFormat format, int rate)
+{
+    return format == SampleFormat::Wav || rate != 0;
+}
+
 // What an export should leave and say.
 struct ExportPlan {
-    TreeSnapshot tree;     // the work folder afterwards
-    QStringList reports;   // each bank's line up to its count of files
-    QList<bool> failing;   // whether that line goes on to tell a failure
+    TreeSnapshot tree;       // the work folder afterwards, FLAC and AIFF files as their prints
+    QSet<QString> encoded;   // the FLAC and AIFF files of the tree
+    QStringList reports;     // each bank's line up to its count of files and of skips
+    QList<bool> failing;     // whether that line goes on to tell a failure
+    QList<QStringList> skips;  // the lines after it, one for each entry skipped
     int written = 0;
+    bool Fails() const
+    {
+        return failing.contains(true)
+            || std::any_of(skips.begin(), skips.end(), [](const QStringList& lines) { return !lines.isEmpty(); });
+    }
 };
 
 ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const QString& output, bool folderMade,
                       const TreeSnapshot& before)
 {
-    ExportPlan plan{before, {}, {}, 0};
+    ExportPlan plan{before, {}, {}, {}, {}, 0};
     const QString relative = QDir(space.root).relativeFilePath(output);
     if (folderMade)
         plan.tree.folders += FoldersDownTo(relative);
     const int count = int(options.banks.size());
     for (int k = 0; k < count; ++k) {
         const BankOutcome bank = Outcome(space, options.banks[k]);
-        const int written = folderMade ? bank.Written() : 0;
-        for (int r = 0; r < written; ++r) {
+        const std::optional<QSet<int>> picked = PickedPositions(bank, options.only);
+        const int read = RecordsRead(bank, picked);
+        const bool opened = folderMade && bank.bytes && bank.model.DirectoryWhole();
+        const int reached = opened ? std::min(read, int(bank.model.records.size())) : 0;
+        int written = 0;
+        QStringList skips;
+        for (int r = 0; r < reached; ++r) {
+            if (picked && !picked->contains(r))
+                continue;
             const ModelEntry& entry = bank.model.entries[r];
+            const ModelRecord& record = bank.model.records[r];
             const QString name = WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, bank.bankText,
-                                              options.includeSequence, options.includeBankName);
-            plan.tree.files[relative == u"." ? name : relative + u'/' + name] =
-                ModelWave(*bank.bytes, bank.model.records[r]);
+                                              options.includeSequence, options.includeBankName, options.format);
+            if (!FormatHolds(options.format, record.rate)) {
+                skips.append(QStringLiteral("  skipped %1: %2 cannot hold a sample rate of %3 Hz")
+                                 .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format))
+                                 .arg(record.rate));
+                continue;
+            }
+            const QString path = relative == u"." ? name : relative + u'/' + name;
+            plan.tree.files[path] = ModelFile(bank, record, options.format);
+            if (options.format != SampleFormat::Wav)
+                plan.encoded.insert(path);
+            ++written;
         }
         plan.written += written;
-        plan.reports.append(QStringLiteral("[%1/%2] ").arg(k + 1).arg(count) + options.banks[k]
-                            + QStringLiteral(": %1 wave files").arg(written));
-        plan.failing.append(!folderMade || bank.Fails());
+        QString report = QStringLiteral("[%1/%2] ").arg(k + 1).arg(count) + options.banks[k]
+            + QStringLiteral(": %1 wave files").arg(written);
+        if (!skips.isEmpty())
+            report += QStringLiteral(", %1 skipped").arg(skips.size());
+        plan.reports.append(report);
+        plan.failing.append(!opened || reached < read);
+        plan.skips.append(skips);
     }
     return plan;
 }
 
-// The files written: each new one is a whole WAV file in the output folder.
-QStringList CheckNewFiles(const Run& run, const QString& relativeOutput, const TreeSnapshot& before)
+// The work folder as the plan gives it: its FLAC and AIFF files by what
+// libsndfile decodes from them.
+TreeSnapshot Decoded(const TreeSnapshot& tree, const QString& root, const QSet<QString>& encoded)
+{
+    TreeSnapshot decoded = tree;
+    for (auto it = decoded.files.begin(); it != decoded.files.end(); ++it) {
+        if (encoded.contains(it.key()))
+            it.value() = DecodedPrint(root + u'/' + it.key());
+    }
+    return decoded;
+}
+
+// Whether a new file is whole in the format: a WAV file by its sizes, a
+// FLAC or AIFF file by decoding it as one of 16-bit mono samples.
+bool WholeInFormat(const QString& path, const QByteArray& bytes, SampleFormat format)
+{
+    if (format == SampleFormat::Wav)
+        return WaveIsWhole(bytes);
+    return DecodedPrint(path).startsWith((KindOf(format) + QStringLiteral(", 1 channel(s), ")).toUtf8());
+}
+
+// The files written: each new one is a whole file of the format in the
+// output folder.
+QStringList CheckNewFiles(const Run& run, const QString& root, const QString& relativeOutput,
+                          const TreeSnapshot& before, SampleFormat format)
 {
     QStringList breaches;
     for (auto it = run.after.files.begin(); it != run.after.files.end(); ++it) {
@@ -257,19 +393,20 @@ QStringList CheckNewFiles(const Run& run, const QString& relativeOutput, const T
         const QString folder = it.key().contains(u'/') ? it.key().section(u'/', 0, -2) : QStringLiteral(".");
         if (folder != relativeOutput)
             breaches.append(QStringLiteral("%1 was written outside the output folder").arg(it.key()));
-        if (!WaveIsWhole(it.value()))
-            breaches.append(QStringLiteral("%1 is not a whole WAV file").arg(it.key()));
+        if (!WholeInFormat(root + u'/' + it.key(), it.value(), format))
+            breaches.append(QStringLiteral("%1 is not a whole %2 file").arg(it.key(), FormatName(format)));
     }
     return breaches;
 }
 
 // A bank named by a file that an earlier bank of the same command wrote
-// reads as whatever that WAV file's bytes say; only what holds for any
-// bank is checked then: nothing there before changed, nothing new but
-// whole WAV files in the output folder, and a count of them.
-QStringList CheckExportOfUnknownBanks(const Run& run, const QString& relativeOutput, const TreeSnapshot& before)
+// reads as whatever that file's bytes say; only what holds for any bank is
+// checked then: nothing there before changed, nothing new but whole files
+// of the format in the output folder, and a count of them.
+QStringList CheckExportOfUnknownBanks(const Run& run, const QString& root, const QString& relativeOutput,
+                                      const TreeSnapshot& before, SampleFormat format)
 {
-    QStringList breaches = CheckNewFiles(run, relativeOutput, before);
+    QStringList breaches = CheckNewFiles(run, root, relativeOutput, before, format);
     for (auto it = before.files.begin(); it != before.files.end(); ++it) {
         if (run.after.files.value(it.key()) != it.value())
             breaches.append(QStringLiteral("the file %1 changed").arg(it.key()));
@@ -281,31 +418,80 @@ QStringList CheckExportOfUnknownBanks(const Run& run, const QString& relativeOut
     return breaches;
 }
 
-// Another format or a choice of entries is held to its bytes by the tests
-// of the formats and of --only; here only what holds for any such export:
-// nothing there before changed, nothing new outside the output folder, and
-// an exit status of the three there are.
-QStringList CheckExportOfChosenFiles(const Run& run, const QString& relativeOutput, const TreeSnapshot& before)
-{
-    QStringList breaches;
-    for (auto it = run.after.files.begin(); it != run.after.files.end(); ++it) {
-        const QString folder = it.key().contains(u'/') ? it.key().section(u'/', 0, -2) : QStringLiteral(".");
-        if (!before.files.contains(it.key()) && folder != relativeOutput)
-            breaches.append(QStringLiteral("%1 was written outside the output folder").arg(it.key()));
-    }
-    for (auto it = before.files.begin(); it != before.files.end(); ++it) {
-        if (run.after.files.value(it.key()) != it.value())
-            breaches.append(QStringLiteral("the file %1 changed").arg(it.key()));
-    }
-    if (run.status < 0 || run.status > 2)
-        breaches.append(QStringLiteral("exit status %1 for an export").arg(run.status));
-    return breaches;
-}
-
 bool NamesWrittenFile(const Workspace& space, const QString& argument)
 {
     const auto identity = FileIdentity(space.root + u'/' + argument);
     return identity && !space.banks.contains(*identity);
+}
+
+// The values of --only that pick no entry of any bank, each once, in the
+// order given.
+QStringList UnmatchedValues(const Workspace& space, const BatchOptions& options)
+{
+    QSet<QString> used;
+    for (const QString& argument : options.banks) {
+        const BankOutcome bank = Outcome(space, argument);
+        for (const QString& value : options.only) {
+            if (!PickedPositions(bank, {value})->isEmpty())
+                used.insert(value);
+        }
+    }
+    QStringList unmatched;
+    for (const QString& value : options.only) {
+        if (!used.contains(value) && !unmatched.contains(value))
+            unmatched.append(value);
+    }
+    return unmatched;
+}
+
+// An --only that picks nothing is a wrong command line: nothing is done,
+// each such value is named, then each bank whose directory could not be
+// read whole, as it may hold what the value meant.
+QStringList CheckUnmatched(const Run& run, const Workspace& space, const BatchOptions& options,
+                           const QStringList& unmatched, const TreeSnapshot& before)
+{
+    QStringList breaches = CheckStatus(run, 2) + CheckUnchanged(run, before);
+    QStringList expected;
+    for (const QString& value : unmatched)
+        expected.append(QStringLiteral("veltrane-extract: --only \"%1\" matches no instrument of the banks given")
+                            .arg(value));
+    int unreadable = 0;
+    for (const QString& argument : options.banks) {
+        const BankOutcome bank = Outcome(space, argument);
+        if (!bank.bankText.isEmpty() && (!bank.bytes || !bank.model.DirectoryWhole()))
+            ++unreadable;
+    }
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    bool told = lines.size() == expected.size() + unreadable + 1 && lines.mid(0, expected.size()) == expected
+        && lines.last() == BatchUsageHint();
+    for (qsizetype k = expected.size(); told && k < lines.size() - 1; ++k)
+        told = lines[k].startsWith(QStringLiteral("  (not read whole: ")) && lines[k].endsWith(u')');
+    if (!told || !run.out.isEmpty())
+        breaches.append(QStringLiteral("an --only that matches nothing printed \"%1\" and \"%2\", expected the "
+                                       "values \"%3\" and %4 banks not read whole")
+                            .arg(run.out, run.err, unmatched.join("\", \""))
+                            .arg(unreadable));
+    return breaches;
+}
+
+// Each bank's line, then a line for each entry it skipped.
+bool BanksTold(const QStringList& lines, const ExportPlan& plan)
+{
+    qsizetype at = 0;
+    for (qsizetype k = 0; k < plan.reports.size(); ++k) {
+        if (at >= lines.size())
+            return false;
+        const QString& line = lines[at++];
+        const bool tellsFailure = line.contains(QStringLiteral(", then failed: "));
+        if (tellsFailure != plan.failing[k]
+            || (line != plan.reports[k] && !line.startsWith(plan.reports[k] + QStringLiteral(", then failed: "))))
+            return false;
+        for (const QString& skip : plan.skips[k]) {
+            if (at >= lines.size() || lines[at++] != skip)
+                return false;
+        }
+    }
+    return at == lines.size();
 }
 
 QStringList CheckExport(const Run& run, const Workspace& space, const BatchOptions& options,
@@ -313,33 +499,30 @@ QStringList CheckExport(const Run& run, const Workspace& space, const BatchOptio
 {
     const QString output = QDir::cleanPath(space.root + u'/' + options.outputFolder);
     const QString relativeOutput = QDir(space.root).relativeFilePath(output);
-    if (options.format != SampleFormat::Wav || !options.only.isEmpty())
-        return CheckExportOfChosenFiles(run, relativeOutput, before);
     if (std::any_of(options.banks.begin(), options.banks.end(),
                     [&](const QString& bank) { return NamesWrittenFile(space, bank); }))
-        return CheckExportOfUnknownBanks(run, relativeOutput, before);
+        return CheckExportOfUnknownBanks(run, space.root, relativeOutput, before, options.format);
+    if (const QStringList unmatched = UnmatchedValues(space, options); !unmatched.isEmpty())
+        return CheckUnmatched(run, space, options, unmatched, before);
     const QFileInfo folder(output);
     const bool folderMade = folder.isDir() && !folder.isSymLink();
     const ExportPlan plan = PlanExport(space, options, output, folderMade, before);
 
-    const bool failed = plan.failing.contains(true);
-    QStringList breaches = CheckStatus(run, failed ? 1 : 0);
+    QStringList breaches = CheckStatus(run, plan.Fails() ? 1 : 0);
     // A folder that cannot be made may leave the ones above it made.
     const QSet<QString> tolerated = folderMade ? QSet<QString>() : FoldersDownTo(relativeOutput);
-    breaches += CompareTrees(run.after, plan.tree, tolerated);
-    breaches += CheckNewFiles(run, relativeOutput, before);
+    breaches += CompareTrees(Decoded(run.after, space.root, plan.encoded), plan.tree, tolerated);
+    breaches += CheckNewFiles(run, space.root, relativeOutput, before, options.format);
     const QString summary = QStringLiteral("%1 wave files were extracted to %2\n").arg(plan.written).arg(output);
     if (run.out != summary)
         breaches.append(QStringLiteral("the summary is \"%1\", expected \"%2\"").arg(run.out, summary));
-    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
-    bool told = lines.size() == plan.reports.size();
-    for (int k = 0; told && k < lines.size(); ++k) {
-        const bool tellsFailure = lines[k].contains(QStringLiteral(", then failed: "));
-        told = (lines[k] == plan.reports[k] || lines[k].startsWith(plan.reports[k] + QStringLiteral(", then failed: ")))
-            && tellsFailure == plan.failing[k];
+    if (!BanksTold(run.err.split(u'\n', Qt::SkipEmptyParts), plan)) {
+        QStringList expected;
+        for (qsizetype k = 0; k < plan.reports.size(); ++k)
+            expected << plan.reports[k] + (plan.failing[k] ? QStringLiteral(", then failed: ...") : QString())
+                     << plan.skips[k];
+        breaches.append(QStringLiteral("the banks are told as\n%1\nexpected\n%2").arg(run.err, expected.join(u'\n')));
     }
-    if (!told)
-        breaches.append(QStringLiteral("the banks are told as\n%1\nexpected\n%2").arg(run.err, plan.reports.join(u'\n')));
     return breaches;
 }
 

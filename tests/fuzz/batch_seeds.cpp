@@ -19,12 +19,27 @@ QByteArray FuzzedBank()
     return bank.Bytes();
 }
 
+// Rates neither FLAC nor AIFF holds among others, and names to pick by.
+QByteArray SilentBank()
+{
+    BankBuilder bank;
+    bank.Add("Lead", 3, 44100, BigEndianSamples({1, -1, 2}))
+        .Add("Mute", 4, 0, BigEndianSamples({5, 6}))
+        .Add("007", 5, 1, BigEndianSamples({-32768, 32767}))
+        .Add("Top", 6, 65535, QByteArray("\x01\x02\x03", 3))
+        .Add("Mute", 7, 0, BigEndianSamples({8, 9, 10}));
+    return bank.Bytes();
+}
+
 } // namespace
 
 QList<FuzzSeed> BatchSeeds()
 {
     const QByteArray fuzzed = FuzzedBank();
     const QByteArray cut = fuzzed.left(fuzzed.size() - 5);
+    const QByteArray silent = SilentBank();
+    // Cut inside the data of the last sample, at a rate FLAC refuses.
+    const QByteArray silentCut = silent.left(silent.size() - 3);
     return {
         {"export-defaults", Command({"banks/RAM1.PCM"})},
         {"export-without-prefixes",
@@ -42,6 +57,23 @@ QList<FuzzSeed> BatchSeeds()
         {"export-names-led-by-a-colon", Command({"--output", ":out", ":Colon.pcm", "./:Colon.pcm"})},
         {"export-reads-its-own-wave",
          Command({"--output", "banks", "banks/RAM1.PCM", "banks/RAM1.PCM_07_Strings.wav"})},
+        {"export-flac", Command({"--format", "flac", "banks/RAM1.PCM", "banks/fuzz1.pcm"}, {silent})},
+        {"export-aiff-damaged-and-missing",
+         Command({"--format=aiff", "--output", "out", "banks/Cut.pcm", "banks/fuzz1.pcm", "banks/missing.pcm",
+                  "banks/"}, {fuzzed})},
+        {"export-flac-refused-rate-in-cut-data", Command({"--format", "flac", "banks/fuzz1.pcm"}, {silentCut})},
+        {"export-aiff-same-names", Command({"--format", "aiff", "--no-sequence", "banks/fuzz1.pcm"}, {silent})},
+        {"export-wav-named-format", Command({"--format", "wav", "--no-bank-name", "banks/fuzz1.pcm"}, {silent})},
+        {"export-only-names-and-positions",
+         Command({"--only", "Strings", "--only=0", "--only", "007", "banks/RAM1.PCM", "banks/fuzz1.pcm"}, {silent})},
+        {"export-only-before-damage", Command({"--only", "0", "banks/Cut.pcm"})},
+        {"export-only-past-damage", Command({"--only", "Strings", "banks/Cut.pcm", "banks/RAM1.PCM"})},
+        {"export-only-flac", Command({"--format", "flac", "--only", "Mute", "--only", "3", "banks/fuzz1.pcm",
+                                      "banks/link.pcm"}, {silent})},
+        {"export-only-matching-nothing",
+         Command({"--only", "Nothing", "--only", "Piano 1", "--only", "Nothing", "banks/RAM1.PCM", "banks/Cut.pcm",
+                  "banks/missing.pcm", "banks/fuzz1.pcm"}, {cut.left(70)})},
+        {"export-only-position-past-the-end", Command({"--only", "3", "banks/RAM1.PCM"})},
         {"list", Command({"--list", "banks/RAM1.PCM", "banks/Cut.pcm", "banks/fuzz1.pcm"}, {cut})},
         {"list-names-led-by-a-colon", Command({"--list", ":Colon.pcm", ":missing.pcm"})},
         {"list-with-output", Command({"--list", "--output", "o", "banks/RAM1.PCM"})},

@@ -386,6 +386,37 @@ private slots:
         QCOMPARE(notifications.size(), 6);
     }
 
+    // An entry left out whose data the bank cuts short ends the bank as an
+    // entry written would: the damage is told, and no skip besides.
+    void refusedEntryInCutDataIsTheFailure_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("prefixes");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("a name too long") << int(SampleFormat::Wav) << true << 44100;
+        QTest::newRow("a rate FLAC cannot hold") << int(SampleFormat::Flac) << false << 0;
+    }
+    void refusedEntryInCutDataIsTheFailure()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, prefixes);
+        QFETCH(int, rate);
+        const QString bankText = prefixes ? QString(242, 'R') + ".PCM" : QStringLiteral("RAM1.PCM");
+        BankBuilder builder;
+        builder.Add("A", 1, 44100, BigEndianSamples({1})).Add("Very long name16", 2, rate, SineSamples(50));
+        builder.Write(pcmFolder, bankText, builder.DataStart(1) + 10);
+        const FakeEncoding encoding;
+        const ExtractionScope scope{SampleFormat(format), std::nullopt, nullptr, &encoding};
+        const auto result = ExtractPcmToWave(pcmFolder, bankText, output, prefixes, prefixes, progressDone, {},
+                                             nullptr, scope);
+        QVERIFY(result.failure);
+        QCOMPARE(result.failure->where, bankText);
+        QVERIFY2(result.failure->what.endsWith("inside the data of sample 2 of 2"), qPrintable(result.failure->what));
+        QCOMPARE(result.skipped.size(), 0);
+        QCOMPARE(result.filesWritten, 1);
+        QCOMPARE(progressDone, 2);
+    }
+
     // The pool hands each file's samples to its encoder whole and in order,
     // across chunks, in the machine's order; a rate the format cannot hold
     // is skipped in the program's own words before any file is begun.
@@ -414,20 +445,93 @@ private slots:
     }
 
     // An encoder that fails ends the bank as a failed write does: its file
-    // leaves nothing, the files before it stay, none after it is named.
+    // leaves nothing, the files before it stay, none after it is named, and
+    // what the reading met past it, which had gone on while the pool
+    // encoded, is not reported: the result and the progress are a WAV
+    // export's, whatever the threads' timing.
+    void encoderFailureEndsTheBank_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QStringList>("entries");  // "name@rate"
+        QTest::addColumn<bool>("longNames");       // both prefixes and a long bank text
+        QTest::addColumn<QList<int>>("picked");    // the entries to write; all when empty
+        QTest::addColumn<int>("failing");          // the entry whose encoder fails
+        QTest::addColumn<QList<int>>("written");
+        QTest::addColumn<QList<int>>("skipped");
+        QTest::addColumn<int>("progress");
+        const int aiff = int(SampleFormat::Aiff);
+        const int flac = int(SampleFormat::Flac);
+        QTest::newRow("a file after it") << aiff << QStringList{"First@44100", "Second@22050", "Third@32000"}
+                                         << false << QList<int>() << 1 << QList<int>{0} << QList<int>() << 2;
+        QTest::newRow("a rate of 0 after it") << flac << QStringList{"First@44100", "Second@22050", "Mute@0"}
+                                              << false << QList<int>() << 1 << QList<int>{0} << QList<int>() << 2;
+        QTest::newRow("a name too long after it")
+            << aiff << QStringList{"First@44100", "Second@22050", "Very long name16@8000"} << true << QList<int>()
+            << 1 << QList<int>{0} << QList<int>() << 2;
+        QTest::newRow("a file, then a rate of 0 after it")
+            << flac << QStringList{"First@44100", "Second@22050", "Third@32000", "Mute@0"} << false << QList<int>()
+            << 1 << QList<int>{0} << QList<int>() << 2;
+        QTest::newRow("a rate of 0 before it stays")
+            << flac << QStringList{"First@44100", "Early@0", "Second@22050", "Late@0"} << false << QList<int>() << 2
+            << QList<int>{0} << QList<int>{1} << 3;
+        QTest::newRow("picked entries around it")
+            << aiff << QStringList{"First@44100", "Unpicked@8000", "Second@22050", "Mute@0", "Late@0"} << false
+            << QList<int>{0, 2, 3, 4} << 2 << QList<int>{0} << QList<int>() << 2;
+    }
     void encoderFailureEndsTheBank()
     {
-        ThreeSamples("First", "Second", "Third").Write(pcmFolder, "RAM1.PCM");
+        QFETCH(int, format);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, longNames);
+        QFETCH(QList<int>, picked);
+        QFETCH(int, failing);
+        QFETCH(QList<int>, written);
+        QFETCH(QList<int>, skipped);
+        QFETCH(int, progress);
+
+        const auto sampleFormat = SampleFormat(format);
+        const QString bankText = longNames ? QString(232, 'R') + ".PCM" : QStringLiteral("RAM1.PCM");
+        const auto fileName = [&](int k) {
+            const QString prefix = longNames ? QStringLiteral("%1_%2_").arg(bankText).arg(k + 1, 2, 10, QChar(u'0'))
+                                             : QString();
+            return prefix + entries[k].section(u'@', 0, 0) + FormatExtension(sampleFormat);
+        };
+        const auto rate = [&](int k) { return entries[k].section(u'@', 1).toInt(); };
+        BankBuilder builder;
+        for (int k = 0; k < entries.size(); ++k)
+            builder.Add(entries[k].section(u'@', 0, 0).toLatin1(), k + 1, rate(k), SineSamples(600 + k));
+        builder.Write(pcmFolder, bankText);
         FakeEncoding encoding;
-        encoding.failingAtFinish = QStringList{"Second.aif"};
-        const ExtractionScope scope{SampleFormat::Aiff, std::nullopt, nullptr, &encoding};
-        const auto result =
-            ExtractPcmToWave(pcmFolder, "RAM1.PCM", output, false, false, progressDone, {}, nullptr, scope);
-        QCOMPARE(result.failure ? result.failure->text() : QString(),
-                 QDir::toNativeSeparators(OutputFile("Second.aif")) + ": cannot be written: the fake encoder failed");
-        QCOMPARE(result.filesWritten, 1);
-        QCOMPARE(Listing(output), QStringList{"First.aif"});
-        QCOMPARE(Contents(OutputFile("First.aif")), FakeEncoded(SampleFormat::Aiff, 44100, SineSamples(600)));
+        encoding.failingAtFinish = QStringList{fileName(failing)};
+        ExtractionScope scope{sampleFormat, std::nullopt, nullptr, &encoding};
+        if (!picked.isEmpty())
+            scope.entries = QSet<EntryIndex>(picked.begin(), picked.end());
+        QStringList writtenNames;
+        for (int k : written)
+            writtenNames << fileName(k);
+        QStringList skippedNames;
+        for (int k : skipped)
+            skippedNames << fileName(k);
+
+        // Several rounds, as the pool may be anywhere in the failing file
+        // when the reading meets the entries after it.
+        for (int round = 0; round < 10; ++round) {
+            progressDone = 0;
+            const auto result = ExtractPcmToWave(pcmFolder, bankText, output, longNames, longNames, progressDone, {},
+                                                 nullptr, scope);
+            QCOMPARE(result.failure ? result.failure->text() : QString(),
+                     QDir::toNativeSeparators(OutputFile(fileName(failing)))
+                         + ": cannot be written: the fake encoder failed");
+            QStringList reported;
+            for (const Error& skip : result.skipped)
+                reported << QFileInfo(skip.where).fileName();
+            QCOMPARE(reported, skippedNames);
+            QCOMPARE(result.filesWritten, written.size());
+            QCOMPARE(progressDone, progress);
+            QCOMPARE(Listing(output), writtenNames);
+            for (int k : written)
+                QCOMPARE(Contents(OutputFile(fileName(k))), FakeEncoded(sampleFormat, rate(k), SineSamples(600 + k)));
+        }
     }
 };
 
