@@ -25,10 +25,12 @@ QString PcmFileCountText(int count)
 FolderScan ScanPcmFolder(const QString& folder, FileSystem& files)
 {
     FolderScan scan;
-    if (auto listed = ListPcmFiles(folder, files))
-        scan.pcmFiles = std::move(*listed);
-    else
+    if (auto listed = ListPcmFiles(folder, files)) {
+        scan.pcmFiles = std::move(listed->names);
+        scan.damaged = std::move(listed->unnamable);
+    } else {
         scan.listingFailure = listed.error();
+    }
     for (int k = 0; k < scan.pcmFiles.size(); ++k) {
         const PcmDirectory directory = ReadPcmDirectory(folder, scan.pcmFiles[k]);
         if (!directory.fileSize.isEmpty())

@@ -16,7 +16,7 @@ struct FolderScan {
     Catalogue catalogue;
     QString message;          // the bank-count text, "N PCM files"
     QString lastBankSize;     // decimal file size of the bank read last; empty when none was
-    QList<Error> damaged;     // banks that could not be read whole, with the reason
+    QList<Error> damaged;     // banks that could not be read whole or opened at all, with the reason
     QList<Error> cutShort;    // banks read whole to their directory but shorter than their header says
     int leftOut = 0;          // instruments beyond the catalogue's capacity
     // Why the folder could not be listed; no bank is listed then.

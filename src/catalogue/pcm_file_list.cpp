@@ -42,7 +42,7 @@ void SortNaturally(QStringList& names)
 
 } // namespace
 
-std::expected<QStringList, Error> ListPcmFiles(const QString& folder, FileSystem& files)
+std::expected<PcmFileList, Error> ListPcmFiles(const QString& folder, FileSystem& files)
 {
     const auto failed = [&](SystemError failure) {
         return std::unexpected(Error{QDir::toNativeSeparators(folder),
@@ -55,16 +55,25 @@ std::expected<QStringList, Error> ListPcmFiles(const QString& folder, FileSystem
     const auto names = files.List(handle.Descriptor());
     if (!names)
         return failed(names.error());
-    QStringList banks;
+    PcmFileList banks;
     for (const QByteArray& name : *names) {
         if (!HasBankName(name))
             continue;
         // A bank that cannot be looked at is listed, so that reading it
         // tells what is wrong with it.
         const auto status = files.Status(handle.Descriptor(), name);
-        if (!status || IsRegularFile(*status))
-            banks.append(QFile::decodeName(name));
+        if (status && !IsRegularFile(*status))
+            continue;
+        const QString decoded = QFile::decodeName(name);
+        // Such a name decodes to another one (old archives carry Latin-1
+        // names), and opening that would find nothing.
+        if (QFile::encodeName(decoded) != name)
+            banks.unnamable.append(Error{decoded,
+                QStringLiteral("cannot be opened: its file name is not in UTF-8, this system's character "
+                               "encoding; rename the file to read it")});
+        else
+            banks.names.append(decoded);
     }
-    SortNaturally(banks);
+    SortNaturally(banks.names);
     return banks;
 }

@@ -1,3 +1,4 @@
+#include "catalogue/folder_scan.h"
 #include "catalogue/pcm_file_list.h"
 
 #include <QDir>
@@ -6,7 +7,9 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 class TestPcmFileList : public QObject {
@@ -18,6 +21,12 @@ private:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("bank");
+    }
+    // The names listed, or "failed" when the folder could not be listed.
+    static QStringList Listed(const QString& folder)
+    {
+        const auto listed = ListPcmFiles(folder);
+        return listed ? listed->names : QStringList{"failed"};
     }
 
 private slots:
@@ -47,7 +56,7 @@ private slots:
         QTemporaryDir folder;
         for (const QString& name : files)
             Touch(QDir(folder.path()).filePath(name));
-        QCOMPARE(ListPcmFiles(folder.path()).value_or(QStringList{"failed"}), listed);
+        QCOMPARE(Listed(folder.path()), listed);
     }
 
     // A folder that cannot be listed says so and why.
@@ -76,10 +85,38 @@ private slots:
         QVERIFY(QFile::link(dir.filePath("loop2.pcm"), dir.filePath("loop1.pcm")));
         QVERIFY(QFile::link(dir.filePath("loop1.pcm"), dir.filePath("loop2.pcm")));
         QVERIFY(QFile::link(dir.filePath("folder.pcm"), dir.filePath("folderlink.pcm")));
-        QCOMPARE(ListPcmFiles(folder.path()).value_or(QStringList{"failed"}),
+        QCOMPARE(Listed(folder.path()),
                  (QStringList{"link.pcm", "other.PCM", "real.pcm"}));
 #else
         QSKIP("needs named pipes and symbolic links");
+#endif
+    }
+
+    // A name in another encoding than UTF-8 (old archives carry Latin-1
+    // ones) could not be opened by its decoded name: it is not listed, and
+    // the scan's warning says why instead of calling it removed.
+    void nameOutsideUtf8IsTold()
+    {
+#ifdef Q_OS_UNIX
+        QTemporaryDir folder;
+        Touch(QDir(folder.path()).filePath("RAM1.PCM"));
+        const QByteArray latin1 = QFile::encodeName(folder.path()) + "/\xC9TUDE.PCM";
+        const int made = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(made >= 0);
+        ::close(made);
+        QCOMPARE(Listed(folder.path()), QStringList{"RAM1.PCM"});
+        const FolderScan scan = ScanPcmFolder(folder.path());
+        QStringList told;
+        for (const Error& error : scan.damaged)
+            told.append(error.text());
+        // Qt's removal of the temporary folder cannot name the file either.
+        QCOMPARE(::unlink(latin1.constData()), 0);
+        QVERIFY2(told.contains(QFile::decodeName("\xC9TUDE.PCM")
+                               + QStringLiteral(": cannot be opened: its file name is not in UTF-8, this system's "
+                                                "character encoding; rename the file to read it")),
+                 qPrintable(told.join(u'\n')));
+#else
+        QSKIP("needs file names of any bytes");
 #endif
     }
 };
