@@ -16,6 +16,7 @@ class TestInstalledCopy : public QObject, public WindowFixture {
 
     std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<QTemporaryDir> prefix;
+    ProgramFolder chosen;  // what the last StartInstalledCopy() chose
 
     QString Bin() const { return prefix->path() + QStringLiteral("/bin"); }
     QString UserFolder() const { return home->path() + QStringLiteral("/Music/Veltrane"); }
@@ -23,11 +24,8 @@ class TestInstalledCopy : public QObject, public WindowFixture {
     // What main() does: decide the folder, then open the window on it.
     std::unique_ptr<MainForm> StartInstalledCopy()
     {
-        const ProgramFolder folder =
-            ChooseProgramFolder(Bin(), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
-        if (!folder.installed || folder.problem || folder.path != UserFolder())
-            qWarning("the installed copy chose %s", qPrintable(folder.path));
-        return Shown(std::make_unique<MainForm>(fakes->shell(), folder.path));
+        chosen = ChooseProgramFolder(Bin(), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+        return Shown(std::make_unique<MainForm>(fakes->shell(), chosen.path));
     }
 
 private slots:
@@ -55,6 +53,9 @@ private slots:
     void firstStartMakesTheUserFolder()
     {
         auto form = StartInstalledCopy();
+        QVERIFY(chosen.installed);
+        QVERIFY(!chosen.problem);
+        QCOMPARE(chosen.path, UserFolder());
         QVERIFY(QFileInfo(UserFolder()).isDir());
         QCOMPARE(form->State().pcmFolder, UserFolder());
         QCOMPARE(form->Controls().listPcm->count(), 0);

@@ -234,7 +234,7 @@ private slots:
         const QString silent = QDir::toNativeSeparators(QDir(Output()).filePath("C.pcm_00_Silent.aif"));
         const QStringList boxes = Boxes(fakes->messageBoxes);
         QCOMPARE(boxes.size(), 2);
-        QVERIFY(boxes[0].startsWith("information: Finished, "));
+        QCOMPARE(boxes[0], QString("information: Finished, 1 wave files were extracted"));
         QVERIFY2(boxes[1].startsWith("error: Some wave files could not be extracted"), qPrintable(boxes[1]));
         QVERIFY2(boxes[1].contains("C.pcm: skipped " + silent + ": AIFF cannot hold a sample rate of 0 Hz"),
                  qPrintable(boxes[1]));
