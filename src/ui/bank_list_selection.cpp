@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 
+#include <algorithm>
+
 BankListSelection SelectionOf(const QListWidget& banks)
 {
     BankListSelection selection;
@@ -11,4 +13,13 @@ BankListSelection SelectionOf(const QListWidget& banks)
             selection.selectedRows.append(row);
     }
     return selection;
+}
+
+QList<int> SelectedRowsOf(const QListWidget& list)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : list.selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }

@@ -116,15 +116,6 @@ void InstrumentDrag::HandOnHeldPress()
     handingOn = false;
 }
 
-QList<int> InstrumentDrag::SelectedRows() const
-{
-    QList<int> rows;
-    for (const QModelIndex& index : controls.instruments->selectionModel()->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 void InstrumentDrag::StartDrag()
 {
     // The bank list's selection means the same to a drag as to a preview.
@@ -133,7 +124,7 @@ void InstrumentDrag::StartDrag()
         return;
     }
     QList<Error> failures;
-    std::unique_ptr<QMimeData> mimeData = MimeDataFor(SelectedRows(), failures);
+    std::unique_ptr<QMimeData> mimeData = MimeDataFor(SelectedRowsOf(*controls.instruments), failures);
     if (!mimeData->urls().isEmpty())
         runDrag(std::move(mimeData));
     // After the drag, so no box stands in the way of the mouse meanwhile.

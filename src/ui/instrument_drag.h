@@ -57,9 +57,6 @@ public:
     // and returns their URLs (text/uri-list) in the order of `rows`. A line
     // whose file cannot be made is left out with its reason in `failures`.
     std::unique_ptr<QMimeData> MimeDataFor(const QList<int>& rows, QList<Error>& failures);
-    // The selected lines of the instrument list, first to last.
-    QList<int> SelectedRows() const;
-
     void SetDragRunner(DragRunner runner);
 
 protected:

@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include <algorithm>
 
 namespace {
 
@@ -110,12 +109,8 @@ void InstrumentMenu::ExportSelected()
         messageBoxes.Show(&window, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
         return;
     }
-    QList<int> rows;
-    for (const QModelIndex& index : controls.instruments->selectionModel()->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
     QList<PickedEntry> picked;
-    for (const int row : rows) {
+    for (const int row : SelectedRowsOf(*controls.instruments)) {
         if (const auto instrument = view.ResolveLine(row, catalogue, bank.bank))
             picked.append(PickedEntry{instrument->pcmIndex, instrument->entryIndex});
     }

@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "formats/sndfile_encoding.h"
+#include "ui/bank_list_selection.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_preview.h"
 #include "ui/main_form.h"
@@ -195,7 +196,7 @@ private slots:
         c.checkSeq->setChecked(sequence);
         c.checkRam->setChecked(bankName);
         Select(c.listInstruments, rows);
-        QCOMPARE(form->Drag().SelectedRows(), rows);
+        QCOMPARE(SelectedRowsOf(*c.listInstruments), rows);
         const Screen before = Look(*form);
         const QStringList audio = fakes->audio.played;
 
