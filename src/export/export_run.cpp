@@ -43,7 +43,7 @@ int ExportRunResult::FilesWritten() const
     int written = 0;
     for (const BankExport& bank : banks)
         written += bank.result.filesWritten;
-    return std::max(0, written - int(unflushed.size()));
+    return std::max(0, written - unflushedFiles);
 }
 
 bool ExportRunResult::AllDone() const
@@ -87,5 +87,6 @@ ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputF
     // One flush for the whole run puts every file on the disk before anyone
     // is told the run is over.
     run.unflushed = files.Finish();
+    run.unflushedFiles = files.UnflushedCommits();
     return run;
 }

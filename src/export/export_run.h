@@ -51,6 +51,9 @@ struct ExportRunResult {
     // Files written whole whose bytes may not have reached the disk: the
     // run's one flush at its end failed for them. They count as not written.
     QList<Error> unflushed;
+    // The files written that those failures cover; a name written twice in
+    // the run counts twice, as in the banks' counts.
+    int unflushedFiles = 0;
 
     // The files the run wrote whole and put on the disk: the count every
     // report of a run gives.

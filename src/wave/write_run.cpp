@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -198,21 +199,29 @@ SystemResult<WriteRun::BegunFile> WriteRun::CreateTemporary(RunFolder& folder)
 // none does, all of them are, with the flush's reason.
 QList<Error> WriteRun::Unflushed(RunFolder& folder, SystemError failure)
 {
+    const QStringList commits = folder.committed;
     folder.committed.removeDuplicates();
     QList<Error> failures;
+    QSet<QString> failed;
+    const auto fail = [&](const QString& path, int number) {
+        failures.append(CannotWrite(path, number));
+        failed.insert(path);
+    };
     for (const QString& path : folder.committed) {
         const auto opened = files.OpenExisting(folder.handle.Descriptor(), NativeName(path));
         if (!opened) {
-            failures.append(CannotWrite(path, opened.error().number));
+            fail(path, opened.error().number);
             continue;
         }
         const FileHandle file(files, *opened);
         if (auto flushed = files.Flush(file.Descriptor()); !flushed)
-            failures.append(CannotWrite(path, flushed.error().number));
+            fail(path, flushed.error().number);
     }
     if (failures.isEmpty()) {
         for (const QString& path : folder.committed)
-            failures.append(CannotWrite(path, failure.number));
+            fail(path, failure.number);
     }
+    unflushedCommits += int(std::count_if(commits.begin(), commits.end(),
+                                          [&](const QString& path) { return failed.contains(path); }));
     return failures;
 }

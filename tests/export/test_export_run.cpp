@@ -166,6 +166,20 @@ private slots:
         QCOMPARE(Listing(output), QStringList());
     }
 
+    // A name written twice in the run is one failed flush but two files
+    // that are not known to be on the disk: none of them is counted.
+    void failedFlushCoversANameWrittenTwice()
+    {
+        BankBuilder().Add("One", 4, 44100, BigEndianSamples({5})).Write(banks, "B.pcm");
+        FaultyFileSystem files;
+        files.Fail(FileOperation::FlushFileSystem, EIO, 1, false);
+        const ExportRunResult run =
+            RunExport({Bank("A.pcm"), Bank("B.pcm")}, output, NameChoices{false, false}, nullptr, files);
+        QCOMPARE(run.unflushed.size(), 2);
+        QCOMPARE(run.FilesWritten(), 0);
+        QVERIFY(!run.AllDone());
+    }
+
     void namesFollowTheChoices_data()
     {
         QTest::addColumn<bool>("sequence");
