@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int TemporaryNameTries = 16;
 // Under a run's one flush, the disk starts on every megabyte of a file as
 // soon as it is written, so a long export writes while it converts and its
 // flush finds little left; smaller files wait for the flush, which writes

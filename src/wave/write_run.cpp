@@ -16,8 +16,6 @@ namespace {
 // New files get what the user's umask leaves of read and write for all.
 constexpr mode_t NewFileMode = 0666;
 constexpr mode_t AnyWrite = 0222;
-// Random names practically never meet; a few tries cover a run of bad luck.
-constexpr int TemporaryNameTries = 16;
 
 // What O_TMPFILE answers where the file system cannot make unnamed files.
 bool UnnamedFilesUnsupported(int errorNumber)
