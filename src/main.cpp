@@ -1,11 +1,11 @@
 #include "build_settings.h"
 #include "formats/sndfile_encoding.h"
-#include "shell/qt_audio.h"
-#include "shell/qt_clipboard.h"
-#include "shell/qt_folder_browse.h"
-#include "shell/qt_functions.h"
-#include "shell/qt_link_opener.h"
-#include "shell/qt_message_boxes.h"
+#include "shell/desktop_audio.h"
+#include "shell/desktop_clipboard.h"
+#include "shell/desktop_folder_browse.h"
+#include "shell/desktop_functions.h"
+#include "shell/desktop_link_opener.h"
+#include "shell/desktop_message_boxes.h"
 #include "start/program_folder.h"
 #include "start/start_arguments.h"
 #include "ui/main_form.h"
@@ -45,12 +45,12 @@ int main(int argc, char** argv)
     if (const auto status = AnswerWithoutWindow(start, out, err))
         return *status;
 
-    QtMessageBoxes messageBoxes;
-    QtAudio audio(messageBoxes);
-    QtFunctions functions;
-    QtFolderBrowse folderBrowse;
-    QtLinkOpener linkOpener;
-    QtClipboard clipboard;
+    DesktopMessageBoxes messageBoxes;
+    DesktopAudio audio(messageBoxes);
+    DesktopFunctions functions;
+    DesktopFolderBrowse folderBrowse;
+    DesktopLinkOpener linkOpener;
+    DesktopClipboard clipboard;
     const Shell shell{audio, functions, folderBrowse, linkOpener, messageBoxes, clipboard};
     const SndfileEncoding encoding;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/qt_message_boxes.h"
+#include "shell/desktop_message_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,7 +32,7 @@ inline QAbstractButton* ActionButton(const QMessageBox& box, bool copy)
 {
     for (QAbstractButton* button : box.buttons()) {
         if (box.buttonRole(button) == QMessageBox::ActionRole
-            && (button->text() == QtMessageBoxes::CopyCaption()) == copy)
+            && (button->text() == DesktopMessageBoxes::CopyCaption()) == copy)
             return button;
     }
     return nullptr;

@@ -1,5 +1,5 @@
 #include "shell/functions.h"
-#include "shell/qt_functions.h"
+#include "shell/desktop_functions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ private slots:
         const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 
-        const QString temp = QtFunctions().GetTempFolder();
+        const QString temp = DesktopFunctions().GetTempFolder();
 
         qputenv("XDG_RUNTIME_DIR", before);
         QCOMPARE(temp, folder + u'/');
@@ -60,7 +60,7 @@ private slots:
         QTemporaryDir root;
         const QByteArray before = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", QFile::encodeName(root.path()));
-        const QString cache = QtFunctions().GetCacheFolder();
+        const QString cache = DesktopFunctions().GetCacheFolder();
         qputenv("XDG_CACHE_HOME", before);
         QCOMPARE(cache, root.path() + u'/' + QCoreApplication::applicationName() + u'/');
     }

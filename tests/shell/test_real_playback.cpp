@@ -1,7 +1,7 @@
 #include "bank_builder.h"
 #include "fake_shell.h"
 #include "preview/preview_cache.h"
-#include "shell/qt_audio.h"
+#include "shell/desktop_audio.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -194,14 +194,14 @@ private slots:
         PreviewInfo info;
         QVERIFY(ExtractPcmPreview(folder.path(), QStringLiteral("Demo.pcm"), 0, folder.path(), info, nullptr));
 
-        QVERIFY2(QtAudio::HasAudioOutput(), "Qt Multimedia sees no output on the sound server");
+        QVERIFY2(DesktopAudio::HasAudioOutput(), "Qt Multimedia sees no output on the sound server");
         QStringList outputs;
         for (const QAudioDevice& device : QMediaDevices::audioOutputs())
             outputs.append(QString::fromUtf8(device.id()));
         QVERIFY2(outputs.contains(SinkName), qPrintable(outputs.join(u' ')));
 
         FakeMessageBoxes messages;
-        QtAudio audio(messages);
+        DesktopAudio audio(messages);
         audio.PlayWave(PreviewCacheFile(folder.path(), 0, 0));
         QTRY_COMPARE_WITH_TIMEOUT(Streams().size(), 1, StreamMilliseconds);
         const QString first = Streams().value(0);

@@ -1,7 +1,7 @@
 #include "faulty_file_system.h"
 #include "list_box_watch.h"
 #include "modal_watch.h"
-#include "shell/qt_message_boxes.h"
+#include "shell/desktop_message_boxes.h"
 #include "wave/wave_names.h"
 #include "window_fixture.h"
 
@@ -18,7 +18,7 @@ class TestLongReports : public QObject, private WindowFixture {
 
 private:
     static constexpr int Banks = 300;
-    QtMessageBoxes realBoxes;
+    DesktopMessageBoxes realBoxes;
     std::unique_ptr<MainForm> form;
 
     Shell WithRealBoxes()

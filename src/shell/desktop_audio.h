@@ -9,14 +9,14 @@ class MessageBoxes;
 class QSoundEffect;
 
 // Sound through Qt Multimedia's QSoundEffect.
-class QtAudio final : public Audio {
+class DesktopAudio final : public Audio {
 public:
     // Tells whether a sound output device exists; asked before every play
     // and stop, since devices come and go while the program runs.
     using DeviceTest = std::function<bool()>;
 
-    explicit QtAudio(MessageBoxes& messages, DeviceTest hasOutputDevice = HasAudioOutput);
-    ~QtAudio() override;
+    explicit DesktopAudio(MessageBoxes& messages, DeviceTest hasOutputDevice = HasAudioOutput);
+    ~DesktopAudio() override;
 
     // Without a device shows "No soundcard detected !" and plays nothing.
     void PlayWave(const QString& path) override;

@@ -3,7 +3,7 @@
 #include "shell/folder_browse.h"
 
 // The folder picker of QFileDialog.
-class QtFolderBrowse final : public FolderBrowse {
+class DesktopFolderBrowse final : public FolderBrowse {
 public:
     QString BrowseForFolder(QWidget* owner, const QString& initialPath, const QString& title) override;
 };

@@ -1,4 +1,4 @@
-#include "qt_functions.h"
+#include "desktop_functions.h"
 
 #include <QStandardPaths>
 
@@ -14,12 +14,12 @@ QString WithSeparator(QString folder)
 
 } // namespace
 
-QString QtFunctions::GetTempFolder() const
+QString DesktopFunctions::GetTempFolder() const
 {
     return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
 }
 
-QString QtFunctions::GetCacheFolder() const
+QString DesktopFunctions::GetCacheFolder() const
 {
     return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 }

@@ -1,6 +1,6 @@
 #include "list_box_watch.h"
 #include "modal_watch.h"
-#include "shell/qt_message_boxes.h"
+#include "shell/desktop_message_boxes.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -12,7 +12,7 @@ SeenListBox ShowList(QWidget* owner, const QList<MessageParagraph>& paragraphs)
 {
     SeenListBox seen;
     HandleNextModal(RecordListBox(seen));
-    QtMessageBoxes().ShowList(owner, paragraphs, MessageIcon::Warning);
+    DesktopMessageBoxes().ShowList(owner, paragraphs, MessageIcon::Warning);
     return seen;
 }
 
@@ -26,7 +26,7 @@ QStringList Lines(int count, const QString& reason)
 
 } // namespace
 
-class TestQtMessageBoxes : public QObject {
+class TestDesktopMessageBoxes : public QObject {
     Q_OBJECT
 
 private slots:
@@ -67,7 +67,7 @@ private slots:
             modal->close();
         });
 
-        QtMessageBoxes().Show(&owner, text, icon);
+        DesktopMessageBoxes().Show(&owner, text, icon);
 
         QVERIFY(sawBox);
         QCOMPARE(seenTitle, QStringLiteral("Veltrane"));
@@ -137,10 +137,10 @@ private slots:
             sawBox = qobject_cast<QMessageBox*>(modal) != nullptr && modal->parentWidget() == nullptr;
             modal->close();
         });
-        QtMessageBoxes().Show(nullptr, QStringLiteral("No soundcard detected !"), MessageIcon::None);
+        DesktopMessageBoxes().Show(nullptr, QStringLiteral("No soundcard detected !"), MessageIcon::None);
         QVERIFY(sawBox);
     }
 };
 
-QTEST_MAIN(TestQtMessageBoxes)
-#include "test_qt_message_boxes.moc"
+QTEST_MAIN(TestDesktopMessageBoxes)
+#include "test_desktop_message_boxes.moc"

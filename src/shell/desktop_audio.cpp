@@ -1,4 +1,4 @@
-#include "qt_audio.h"
+#include "desktop_audio.h"
 
 #include "shell/message_boxes.h"
 
@@ -7,19 +7,19 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-QtAudio::QtAudio(MessageBoxes& messages, DeviceTest hasOutputDevice)
+DesktopAudio::DesktopAudio(MessageBoxes& messages, DeviceTest hasOutputDevice)
     : messages(messages), hasOutputDevice(std::move(hasOutputDevice))
 {
 }
 
-QtAudio::~QtAudio() = default;
+DesktopAudio::~DesktopAudio() = default;
 
-bool QtAudio::HasAudioOutput()
+bool DesktopAudio::HasAudioOutput()
 {
     return !QMediaDevices::audioOutputs().isEmpty();
 }
 
-void QtAudio::PlayWave(const QString& path)
+void DesktopAudio::PlayWave(const QString& path)
 {
     if (!hasOutputDevice()) {
         messages.Show(nullptr, QStringLiteral("No soundcard detected !"), MessageIcon::None);
@@ -35,14 +35,14 @@ void QtAudio::PlayWave(const QString& path)
     sound->play();
 }
 
-void QtAudio::StopSound()
+void DesktopAudio::StopSound()
 {
     if (!hasOutputDevice())
         return;
     ReleaseSound();
 }
 
-void QtAudio::ReleaseSound()
+void DesktopAudio::ReleaseSound()
 {
     if (!sound)
         return;

@@ -1,5 +1,5 @@
 #include "fake_shell.h"
-#include "shell/qt_audio.h"
+#include "shell/desktop_audio.h"
 
 #include <QFile>
 #include <QPointer>
@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-class TestQtAudio : public QObject {
+class TestDesktopAudio : public QObject {
     Q_OBJECT
 
 private:
@@ -52,7 +52,7 @@ private slots:
     void noDeviceShowsAPlainBoxAndPlaysNothing()
     {
         FakeMessageBoxes messages;
-        QtAudio audio(messages, [] { return false; });
+        DesktopAudio audio(messages, [] { return false; });
         audio.PlayWave(WaveFile("a.wav"));
         QCOMPARE(messages.boxes.size(), 1);
         QCOMPARE(messages.boxes[0].text, QStringLiteral("No soundcard detected !"));
@@ -63,7 +63,7 @@ private slots:
     void stopWithoutDeviceIsSilent()
     {
         FakeMessageBoxes messages;
-        QtAudio audio(messages, [] { return false; });
+        DesktopAudio audio(messages, [] { return false; });
         audio.StopSound();
         audio.StopSound();
         QVERIFY(messages.boxes.isEmpty());
@@ -72,7 +72,7 @@ private slots:
     void stopWhenNothingPlaysIsHarmless()
     {
         FakeMessageBoxes messages;
-        QtAudio audio(messages, [] { return true; });
+        DesktopAudio audio(messages, [] { return true; });
         audio.StopSound();
         QVERIFY(audio.CurrentSound() == nullptr);
         QVERIFY(messages.boxes.isEmpty());
@@ -81,7 +81,7 @@ private slots:
     void newPlayCutsOffTheSoundBefore()
     {
         FakeMessageBoxes messages;
-        QtAudio audio(messages, [] { return true; });
+        DesktopAudio audio(messages, [] { return true; });
         const QString first = WaveFile("first.wav");
         const QString second = WaveFile("second.wav");
 
@@ -104,7 +104,7 @@ private slots:
     void replayingARewrittenFileLoadsItAfresh()
     {
         FakeMessageBoxes messages;
-        QtAudio audio(messages, [] { return true; });
+        DesktopAudio audio(messages, [] { return true; });
         const QString path = WaveFile("same.wav");
         audio.PlayWave(path);
         QPointer<const QSoundEffect> earlier = audio.CurrentSound();
@@ -117,7 +117,7 @@ private slots:
     {
         FakeMessageBoxes messages;
         bool present = true;
-        QtAudio audio(messages, [&present] { return present; });
+        DesktopAudio audio(messages, [&present] { return present; });
         audio.PlayWave(WaveFile("b.wav"));
         QVERIFY(messages.boxes.isEmpty());
         present = false;
@@ -126,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQtAudio)
-#include "test_qt_audio.moc"
+QTEST_MAIN(TestDesktopAudio)
+#include "test_desktop_audio.moc"

@@ -3,7 +3,7 @@
 #include "shell/message_boxes.h"
 
 // Message boxes shown with QMessageBox.
-class QtMessageBoxes final : public MessageBoxes {
+class DesktopMessageBoxes final : public MessageBoxes {
 public:
     void Show(QWidget* owner, const QString& text, MessageIcon icon) override;
     void ShowList(QWidget* owner, const QList<MessageParagraph>& paragraphs, MessageIcon icon) override;

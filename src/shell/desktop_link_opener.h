@@ -3,7 +3,7 @@
 #include "shell/link_opener.h"
 
 // Opens addresses through QDesktopServices.
-class QtLinkOpener final : public LinkOpener {
+class DesktopLinkOpener final : public LinkOpener {
 public:
     bool OpenLink(const QUrl& address) override;
 };

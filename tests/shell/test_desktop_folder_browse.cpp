@@ -1,12 +1,12 @@
 #include "modal_watch.h"
-#include "shell/qt_folder_browse.h"
+#include "shell/desktop_folder_browse.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestQtFolderBrowse : public QObject {
+class TestDesktopFolderBrowse : public QObject {
     Q_OBJECT
 
 private slots:
@@ -45,7 +45,7 @@ private slots:
             }
         });
 
-        const QString chosen = QtFolderBrowse().BrowseForFolder(&owner, initial, QStringLiteral("Please select a folder:"));
+        const QString chosen = DesktopFolderBrowse().BrowseForFolder(&owner, initial, QStringLiteral("Please select a folder:"));
 
         QVERIFY(sawPicker);
         QCOMPARE(seenTitle, QStringLiteral("Please select a folder:"));
@@ -58,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQtFolderBrowse)
-#include "test_qt_folder_browse.moc"
+QTEST_MAIN(TestDesktopFolderBrowse)
+#include "test_desktop_folder_browse.moc"

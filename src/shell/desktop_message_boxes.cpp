@@ -1,4 +1,4 @@
-#include "qt_message_boxes.h"
+#include "desktop_message_boxes.h"
 
 #include "build_settings.h"
 
@@ -40,7 +40,7 @@ std::unique_ptr<QMessageBox> ListBox(QWidget* owner, const QString& text, const 
     if (details.isEmpty())
         return box;
     box->setDetailedText(details);
-    QPushButton* copy = box->addButton(QtMessageBoxes::CopyCaption(), QMessageBox::ActionRole);
+    QPushButton* copy = box->addButton(DesktopMessageBoxes::CopyCaption(), QMessageBox::ActionRole);
     // Every button of a box closes it; this one only copies, so the user
     // can still read the box and the details afterwards.
     QObject::disconnect(copy, &QAbstractButton::clicked, box->findChild<QDialogButtonBox*>(), nullptr);
@@ -55,7 +55,7 @@ std::unique_ptr<QMessageBox> ListBox(QWidget* owner, const QString& text, const 
 QAbstractButton* DetailsButton(const QMessageBox& box)
 {
     for (QAbstractButton* button : box.buttons()) {
-        if (box.buttonRole(button) == QMessageBox::ActionRole && button->text() != QtMessageBoxes::CopyCaption())
+        if (box.buttonRole(button) == QMessageBox::ActionRole && button->text() != DesktopMessageBoxes::CopyCaption())
             return button;
     }
     return nullptr;
@@ -97,18 +97,18 @@ int LinesThatFit(QWidget* owner, const QList<MessageParagraph>& paragraphs, Mess
 
 } // namespace
 
-QString QtMessageBoxes::CopyCaption()
+QString DesktopMessageBoxes::CopyCaption()
 {
     return QStringLiteral("Copy List");
 }
 
-void QtMessageBoxes::Show(QWidget* owner, const QString& text, MessageIcon icon)
+void DesktopMessageBoxes::Show(QWidget* owner, const QString& text, MessageIcon icon)
 {
     QMessageBox box(ToQtIcon(icon), QString::fromUtf8(BuildSettings::Title), text, QMessageBox::Ok, owner);
     box.exec();
 }
 
-void QtMessageBoxes::ShowList(QWidget* owner, const QList<MessageParagraph>& paragraphs, MessageIcon icon)
+void DesktopMessageBoxes::ShowList(QWidget* owner, const QList<MessageParagraph>& paragraphs, MessageIcon icon)
 {
     const ShortenedMessage message = ShortenMessage(paragraphs, LinesThatFit(owner, paragraphs, icon));
     ListBox(owner, message.text, message.details, icon)->exec();

@@ -1,4 +1,4 @@
-#include "shell/qt_link_opener.h"
+#include "shell/desktop_link_opener.h"
 
 #include <QDesktopServices>
 #include <QTest>
@@ -14,7 +14,7 @@ public slots:
     void Open(const QUrl& address) { opened.append(address); }
 };
 
-class TestQtLinkOpener : public QObject {
+class TestDesktopLinkOpener : public QObject {
     Q_OBJECT
 
 private slots:
@@ -24,12 +24,12 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("veltrane-test"), &catcher, "Open");
         const QUrl address(QStringLiteral("veltrane-test://maker.example/page?x=1"));
 
-        QVERIFY(QtLinkOpener().OpenLink(address));
+        QVERIFY(DesktopLinkOpener().OpenLink(address));
 
         QDesktopServices::unsetUrlHandler(QStringLiteral("veltrane-test"));
         QCOMPARE(catcher.opened, QList<QUrl>{address});
     }
 };
 
-QTEST_MAIN(TestQtLinkOpener)
-#include "test_qt_link_opener.moc"
+QTEST_MAIN(TestDesktopLinkOpener)
+#include "test_desktop_link_opener.moc"

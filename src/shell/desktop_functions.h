@@ -3,7 +3,7 @@
 #include "shell/functions.h"
 
 // Folders found through QStandardPaths.
-class QtFunctions final : public Functions {
+class DesktopFunctions final : public Functions {
 public:
     // Qt's per-user runtime folder, which Qt creates private to the user and
     // checks. A fixed folder in the shared /tmp would let another local user

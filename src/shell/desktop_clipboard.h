@@ -3,7 +3,7 @@
 #include "shell/clipboard.h"
 
 // The clipboard through QGuiApplication.
-class QtClipboard final : public Clipboard {
+class DesktopClipboard final : public Clipboard {
 public:
     void SetText(const QString& text) override;
 };

@@ -1,10 +1,10 @@
-#include "shell/qt_clipboard.h"
+#include "shell/desktop_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
 
-class TestQtClipboard : public QObject {
+class TestDesktopClipboard : public QObject {
     Q_OBJECT
 
 private slots:
@@ -13,11 +13,11 @@ private slots:
     void putsTheTextOnTheClipboard()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QtClipboard clipboard;
+        DesktopClipboard clipboard;
         clipboard.SetText(QStringLiteral("Grand Piano \u00e9"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Grand Piano \u00e9"));
     }
 };
 
-QTEST_MAIN(TestQtClipboard)
-#include "test_qt_clipboard.moc"
+QTEST_MAIN(TestDesktopClipboard)
+#include "test_desktop_clipboard.moc"

@@ -1,9 +1,9 @@
-#include "qt_clipboard.h"
+#include "desktop_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
-void QtClipboard::SetText(const QString& text)
+void DesktopClipboard::SetText(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
 }

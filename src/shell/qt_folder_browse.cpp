@@ -1,8 +1,0 @@
-#include "qt_folder_browse.h"
-
-#include <QFileDialog>
-
-QString QtFolderBrowse::BrowseForFolder(QWidget* owner, const QString& initialPath, const QString& title)
-{
-    return QFileDialog::getExistingDirectory(owner, title, initialPath);
-}
