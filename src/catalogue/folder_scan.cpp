@@ -10,8 +10,10 @@ namespace {
 void IndexBank(FolderScan& scan, int pcmIndex, const QList<DirectoryEntry>& entries)
 {
     for (EntryIndex k = 0; k < entries.size(); ++k) {
-        if (!scan.catalogue.Add(pcmIndex, k, entries[k].name))
-            ++scan.leftOut;
+        if (scan.catalogue.Add(pcmIndex, k, entries[k].name))
+            continue;
+        if (scan.leftOut++ == 0)
+            scan.firstLeftOut = scan.pcmFiles[pcmIndex];
     }
 }
 

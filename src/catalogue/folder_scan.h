@@ -19,6 +19,7 @@ struct FolderScan {
     QList<Error> damaged;     // banks that could not be read whole or opened at all, with the reason
     QList<Error> cutShort;    // banks read whole to their directory but shorter than their header says
     int leftOut = 0;          // instruments beyond the catalogue's capacity
+    QString firstLeftOut;     // the bank of the first of them; empty when none was
     // Why the folder could not be listed; no bank is listed then.
     std::optional<Error> listingFailure;
 };

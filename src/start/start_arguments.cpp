@@ -17,6 +17,8 @@ StartArguments Wrong(const QString& reason)
     return StartArguments{StartArguments::Action::WrongCommandLine, {}, {}, reason};
 }
 
+} // namespace
+
 // A folder is listed as it is; a bank is listed in its folder and selected
 // there, as the folder scan would list it: a file ending in ".pcm".
 StartArguments StartOnPath(const QString& path)
@@ -36,6 +38,8 @@ StartArguments StartOnPath(const QString& path)
     }
     return start;
 }
+
+namespace {
 
 // The options Qt's application and its X11 plugin take off the line, in
 // their one-dash spelling; they take the two-dash one as well.

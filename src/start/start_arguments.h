@@ -26,6 +26,10 @@ struct StartArguments {
 // --version win over anything else on the line.
 StartArguments ParseStartArguments(const QStringList& arguments);
 
+// What `veltrane PATH` starts on: the folder `path`, or the folder of the
+// bank `path` with that bank; a path that is neither tells why.
+StartArguments StartOnPath(const QString& path);
+
 // Whether `start`, read from `arguments` before the toolkit has taken its
 // own options off them, is the answer already: --help and --version always
 // are, and so is a wrong line that holds nothing the toolkit could take

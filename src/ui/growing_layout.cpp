@@ -93,3 +93,26 @@ QRect RoomOnRow(const QRect& place, const QList<QRect>& others, int gap)
     room.setWidth(std::max(end, roomEnd) - place.x());
     return room;
 }
+
+namespace {
+
+int Shifted(int edge, const QList<EdgeShift>& shifts)
+{
+    int moved = edge;
+    for (const EdgeShift& shift : shifts) {
+        if (edge >= shift.from)
+            moved += shift.by;
+    }
+    return moved;
+}
+
+} // namespace
+
+QRect ShiftedPlace(const QRect& place, bool stretches, const QList<EdgeShift>& across, const QList<EdgeShift>& down)
+{
+    const QPoint topLeft(Shifted(place.x(), across), Shifted(place.y(), down));
+    if (!stretches)
+        return QRect(topLeft, place.size());
+    const QPoint end(Shifted(place.x() + place.width(), across), Shifted(place.y() + place.height(), down));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}

@@ -35,3 +35,14 @@ QList<QRect> GrowPlaces(const QList<Growth>& growths);
 // lies to its right, or the place itself when none does. `others` may hold
 // `place` itself.
 QRect RoomOnRow(const QRect& place, const QList<QRect>& others, int gap);
+
+// Along one axis, every edge at or past `from` moves by `by`.
+struct EdgeShift {
+    int from = 0;
+    int by = 0;
+};
+
+// `place` with each edge moved by all the shifts it is at or past, along
+// each axis. A place that does not stretch keeps its size and only moves
+// with its left and top edges.
+QRect ShiftedPlace(const QRect& place, bool stretches, const QList<EdgeShift>& across, const QList<EdgeShift>& down);

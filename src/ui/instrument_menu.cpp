@@ -39,10 +39,14 @@ InstrumentMenu::InstrumentMenu(QWidget& window, const InstrumentMenuControls& co
     setObjectName(QStringLiteral("InstrumentMenu"));
     menu = new QMenu(controls.instruments);
     menu->setObjectName(QStringLiteral("MInstruments"));
-    play = AddItem(menu, "MIPlay", QStringLiteral("Play"));
-    copyName = AddItem(menu, "MICopyName", QStringLiteral("Copy Name"));
+    play = AddItem(menu, "MIPlay", QStringLiteral("&Play"));
+    // Space plays in the list itself; here the key only shows that, and
+    // works while the menu is open.
+    play->setShortcut(QKeySequence(Qt::Key_Space));
+    play->setShortcutContext(Qt::WidgetShortcut);
+    copyName = AddItem(menu, "MICopyName", QStringLiteral("&Copy Name"));
     menu->addSeparator();
-    exportInstruments = AddItem(menu, "MIExportInstruments", QStringLiteral("Export Instruments\u2026"));
+    exportInstruments = AddItem(menu, "MIExportInstruments", QStringLiteral("&Export Instruments\u2026"));
     menu->addAction(controls.openWavFolder);
     connect(play, &QAction::triggered, this, &InstrumentMenu::PlayRequested);
     connect(copyName, &QAction::triggered, this, &InstrumentMenu::CopyCurrentName);

@@ -11,9 +11,9 @@
 
 namespace {
 
-// A folder of thousands of banks, or several full banks selected at once
-// (each holds up to 1365 instruments), gives counts of up to five digits.
-constexpr int LargestCount = 99999;
+// A folder of thousands of banks, or many full banks selected at once (each
+// holds up to 1365 instruments), gives counts of up to six digits.
+constexpr int LargestCount = 999999;
 // The header's length field at its largest, plus the 8 bytes before it.
 constexpr std::uint64_t LargestBankSize = 0xFFFFFFFFull + 8;
 // The data of the largest record the reader accepts: odd, so its count ends in ".5".
@@ -49,15 +49,28 @@ LargestValues LargestValueTexts()
     return values;
 }
 
-QString WidestBankName(const QFontMetrics& metrics)
+QChar WidestLetter(const QFontMetrics& metrics)
 {
-    const QString extension = QStringLiteral(".PCM");
+    // A run of letters is measured, not one: a letter's width in pixels is
+    // rounded, and a run adds up its fractions.
+    const auto run = [&metrics](QChar letter) { return metrics.horizontalAdvance(QString(BankNameShownWhole, letter)); };
     QChar widest = u'W';
     for (const QString& range : {QStringLiteral("AZ"), QStringLiteral("az"), QStringLiteral("09")}) {
         for (char16_t c = range[0].unicode(); c <= range[1].unicode(); ++c) {
-            if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widest))
+            if (run(QChar(c)) > run(widest))
                 widest = QChar(c);
         }
     }
-    return QString(BankNameShownWhole - extension.size(), widest) + extension;
+    return widest;
+}
+
+QString WidestBankName(const QFontMetrics& metrics)
+{
+    QString widest;
+    for (const QString& extension : {QStringLiteral(".PCM"), QStringLiteral(".pcm")}) {
+        const QString name = QString(BankNameShownWhole - extension.size(), WidestLetter(metrics)) + extension;
+        if (metrics.horizontalAdvance(name) > metrics.horizontalAdvance(widest))
+            widest = name;
+    }
+    return widest;
 }

@@ -21,6 +21,10 @@ struct LargestValues {
 
 LargestValues LargestValueTexts();
 
+// The widest letter or digit in `metrics`' font.
+QChar WidestLetter(const QFontMetrics& metrics);
+
 // The widest bank file name shown whole in `metrics`' font: the widest letter
-// or digit repeated up to the length shown whole, ending in ".PCM".
+// or digit repeated up to the length shown whole, ending in ".PCM" or
+// ".pcm", whichever is wider.
 QString WidestBankName(const QFontMetrics& metrics);

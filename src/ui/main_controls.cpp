@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -62,6 +63,24 @@ constexpr int WaveformHeightTwips = 840;
 // A label or check box whose content is wider than its place first takes
 // the free space on its row, up to this gap before the next control.
 constexpr int RowGapTwips = 120;
+// Instrument names and bank names run to 16 characters; a list shows that
+// many of its font's widest letters whole beside its scroll bar.
+constexpr int NameLetters = 16;
+
+// The width a list needs to show `letters` of its widest letters on a line,
+// with its frame, the line's margins and a vertical scroll bar.
+int ListWidthFor(const QListWidget& list, int letters)
+{
+    const QFontMetrics metrics = list.fontMetrics();
+    const int text = metrics.horizontalAdvance(QString(letters, WidestLetter(metrics)));
+    const QStyle* style = list.style();
+    const int frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &list);
+    // The line's text margin on both sides, and as much again for the
+    // rounding of the text's width and the view's own spacing.
+    const int margins = 4 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    return text + frame + margins + scrollBar;
+}
 
 template <typename Control>
 Control* Place(Control* control, const char* name, const QRect& place, const QFont& font)
@@ -228,7 +247,22 @@ QSize Need(const QWidget* control, const QHash<const QLabel*, QString>& widest)
     // follows the font, as far as the typed text needs.
     if (qobject_cast<const QLineEdit*>(control))
         return QSize(control->width(), control->minimumSizeHint().height());
+    if (const auto* list = qobject_cast<const QListWidget*>(control))
+        return QSize(ListWidthFor(*list, NameLetters), control->height());
     return control->size();
+}
+
+// The export buttons stand in one column and are of one height, whatever
+// the rows beside them need.
+void EvenButtonHeights(const MainControls& c)
+{
+    const QList<QPushButton*> buttons{c.buttonConvertAllWave, c.buttonConvertSelectedlWave,
+                                      c.buttonConvertSelectedlKsf};
+    int height = buttons.first()->height();
+    for (const QPushButton* button : buttons)
+        height = std::min(height, button->height());
+    for (QPushButton* button : buttons)
+        button->resize(button->width(), height);
 }
 
 // A label or a check box only holds its text: it may grow into the free
@@ -292,9 +326,12 @@ void GrowToFit(QWidget* client, const MainControls& c)
     controls.removeOne(c.buttonPlay);
     const QRect play = c.buttonPlay->geometry();
     const int playBelow = play.y() - client->height();
+    // "Play" stands under the instrument list as laid out, and moves with it.
+    const int playRightOfList = play.x() - c.listInstruments->x();
     const QSize area = GrowChildren(controls, client->size(), {}, widest, {{c.frameInfo, frame}});
     client->setFixedSize(area);
-    c.buttonPlay->setGeometry(QRect(QPoint(play.x(), area.height() + playBelow),
+    EvenButtonHeights(c);
+    c.buttonPlay->setGeometry(QRect(QPoint(c.listInstruments->x() + playRightOfList, area.height() + playBelow),
         play.size().expandedTo(c.buttonPlay->sizeHint())));
 }
 
@@ -310,14 +347,14 @@ QAction* AddFormat(QMenu* menu, QActionGroup* group, const char* name, const QSt
 // is chosen.
 void BuildFormatMenu(MainMenus& menus)
 {
-    menus.format = menus.file->addMenu(QStringLiteral("Format"));
+    menus.format = menus.file->addMenu(QStringLiteral("F&ormat"));
     menus.format->setObjectName(QStringLiteral("MFormat"));
     menus.format->menuAction()->setObjectName(QStringLiteral("MFormat"));
     auto* group = new QActionGroup(menus.format);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    menus.formatWav = AddFormat(menus.format, group, "MFormatWav", QStringLiteral("WAV"));
-    menus.formatFlac = AddFormat(menus.format, group, "MFormatFlac", QStringLiteral("FLAC"));
-    menus.formatAiff = AddFormat(menus.format, group, "MFormatAiff", QStringLiteral("AIFF"));
+    menus.formatWav = AddFormat(menus.format, group, "MFormatWav", QStringLiteral("&WAV"));
+    menus.formatFlac = AddFormat(menus.format, group, "MFormatFlac", QStringLiteral("&FLAC"));
+    menus.formatAiff = AddFormat(menus.format, group, "MFormatAiff", QStringLiteral("&AIFF"));
     menus.formatWav->setChecked(true);
 }
 
@@ -343,13 +380,17 @@ MainControls BuildMainControls(QWidget* client)
 MainMenus BuildMainMenus(QMenuBar* menuBar)
 {
     MainMenus menus;
-    menus.file = AddMenu(menuBar, "MFile", QStringLiteral("File"));
-    menus.pcmPath = AddItem(menus.file, "MPCMPath", QStringLiteral("PCM Path"));
-    menus.openWavFolder = AddItem(menus.file, "MOpenWavFolder", QStringLiteral("Open WAV Folder"));
+    menus.file = AddMenu(menuBar, "MFile", QStringLiteral("&File"));
+    menus.pcmPath = AddItem(menus.file, "MPCMPath", QStringLiteral("&PCM Path"));
+    menus.pcmPath->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    menus.openWavFolder = AddItem(menus.file, "MOpenWavFolder", QStringLiteral("&Open WAV Folder"));
     BuildFormatMenu(menus);
     menus.file->addSeparator();
-    menus.exit = AddItem(menus.file, "MFExit", QStringLiteral("Exit"));
-    menus.help = AddMenu(menuBar, "MHelp", QStringLiteral("Help"));
-    menus.about = AddItem(menus.help, "MHAbout", QStringLiteral("About"));
+    menus.exit = AddItem(menus.file, "MFExit", QStringLiteral("E&xit"));
+    menus.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    menus.help = AddMenu(menuBar, "MHelp", QStringLiteral("&Help"));
+    menus.keyboardShortcuts = AddItem(menus.help, "MHKeyboardShortcuts", QStringLiteral("&Keyboard Shortcuts"));
+    menus.keyboardShortcuts->setShortcut(QKeySequence(Qt::Key_F1));
+    menus.about = AddItem(menus.help, "MHAbout", QStringLiteral("&About"));
     return menus;
 }

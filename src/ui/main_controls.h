@@ -54,6 +54,7 @@ struct MainMenus {
     QAction* formatAiff = nullptr;
     QAction* exit = nullptr;
     QMenu* help = nullptr;
+    QAction* keyboardShortcuts = nullptr;
     QAction* about = nullptr;
 };
 
@@ -67,5 +68,7 @@ inline constexpr int ClientHeightTwips = 6465;
 // font needs more room than laid out, for a caption or the largest value a
 // label can show, the controls and `client` grow, keeping the arrangement.
 MainControls BuildMainControls(QWidget* client);
-// Adds the "File" and "Help" menus to `menuBar`.
+// Adds the "File" and "Help" menus to `menuBar`, with an access letter on
+// every menu and item and the desktop's usual keys for opening a folder,
+// quitting and help.
 MainMenus BuildMainMenus(QMenuBar* menuBar);

@@ -3,13 +3,16 @@
 #include "build_settings.h"
 #include "catalogue/folder_scan.h"
 #include "preview/folder_files.h"
+#include "start/start_arguments.h"
 #include "ui/about_form.h"
+#include "ui/column_splitter.h"
 #include "ui/error_paragraph.h"
 #include "ui/export_commands.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_menu.h"
 #include "ui/instrument_preview.h"
 #include "ui/keyboard_audition.h"
+#include "ui/keyboard_shortcuts.h"
 #include "ui/list_views.h"
 #include "ui/scan_report.h"
 #include "ui/twips.h"
@@ -18,21 +21,47 @@
 #include "wave/wave_names.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
 // The start-up width's right margin: 1.8 times the bank list's left edge.
 constexpr double RightMarginPerListLeft = 1.8;
+
+// One local folder or bank, as `veltrane PATH` takes one; anything else is
+// not offered to the window.
+QString DroppedPath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return {};
+    const QString path = data->urls().constFirst().toLocalFile();
+    const QFileInfo info(path);
+    if (info.isDir() || info.fileName().endsWith(QStringLiteral(".pcm"), Qt::CaseInsensitive))
+        return path;
+    return {};
+}
 
 } // namespace
 
@@ -42,30 +71,63 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
       session(shell.functions.GetTempFolder(), shell.functions.GetCacheFolder(), files, encoding)
 {
     setObjectName(QStringLiteral("MainForm"));
-    // A fixed border with minimise and close, but no maximise button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/icons/veltrane.svg")));
+    setAcceptDrops(true);
     state.programFolder = programFolder;
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(TwipsToPixels(ClientWidthTwips), TwipsToPixels(ClientHeightTwips));
     controls = BuildMainControls(client);
-    setCentralWidget(client);
-    // The menu bar stands above the client area, and the window always takes
-    // exactly the size of the two.
+    ArrangeSmallest();
     menus = BuildMainMenus(menuBar());
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    MakeNoBanksHint();
 
     connect(menus.pcmPath, &QAction::triggered, this, &MainForm::ChoosePcmFolder);
     connect(menus.exit, &QAction::triggered, this, &MainForm::Exit);
+    connect(menus.keyboardShortcuts, &QAction::triggered, this, &MainForm::ShowKeyboardShortcuts);
     connect(menus.about, &QAction::triggered, this, &MainForm::AboutRequested);
     connect(this, &MainForm::AboutRequested, this,
         [this] { AboutForm::ShowOver(*this, this->shell.linkOpener); });
+    // F10 opens the first menu, as on other Linux desktops' programs.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+        [this] { menuBar()->setActiveAction(menus.file->menuAction()); });
     MakeFeatures();
 
     RunStartUp();
+    setMinimumSize(OpeningSize());
+    resize(OpeningSize());
+}
+
+// The layout's arrangement, grown for the font and narrowed as start-up
+// narrowed it, is the smallest the client area takes; beyond it the
+// columns share the room. Where the screen is smaller still, the client
+// area scrolls.
+void MainForm::ArrangeSmallest()
+{
+    MatchListHeights();
+    SetStartUpWidth();
+    AlignSearchWithInstruments();
+    client->setMinimumSize(client->size());
+    client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    columns = new ColumnSplitter(*client, {controls.listPcm, controls.listInstruments, controls.frameInfo});
+    scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ClientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(client);
+    setCentralWidget(scroll);
+}
+
+// The whole window at its smallest, but never larger than the room the
+// screen gives windows; the client area scrolls within what is left.
+QSize MainForm::OpeningSize() const
+{
+    const QSize whole = client->minimumSize() + QSize(0, menuBar()->sizeHint().height());
+    const QScreen* shown = screen();
+    if (!shown)
+        return whole;
+    return whole.boundedTo(shown->availableGeometry().size());
 }
 
 // The order counts: the instrument list hands its events to the filters
@@ -134,9 +196,9 @@ bool MainForm::DirExists(const QString& path)
 void MainForm::RunStartUp()
 {
     state.catalogue.Clear();
-    MatchListHeights();
-    SetStartUpWidth();
-    AlignSearchWithInstruments();
+    // The list heights, the window's width and the search box's place are
+    // the arrangement's own (ArrangeSmallest): the user's resize and the
+    // splitter's position stay for the run, through every export.
     state.pcmFolder = state.programFolder;
     ShowTitle();
     // The scan hands the new bank list to the preview session, which empties
@@ -160,7 +222,6 @@ void MainForm::SetStartUpWidth()
     const QRect frame = controls.frameInfo->geometry();
     const int width = qRound(frame.x() + frame.width() + RightMarginPerListLeft * controls.listPcm->x());
     client->setFixedWidth(width);
-    layout()->activate();
 }
 
 void MainForm::AlignSearchWithInstruments()
@@ -201,9 +262,10 @@ void MainForm::ScanPcmFolder()
     // told already is not told again until something changes.
     const QList<MessageParagraph> report = ScanReport(scan);
     if (!report.isEmpty() && report != shownScanReport)
-        shell.messageBoxes.ShowList(this, report, MessageIcon::Warning);
+        Warn(report);
     shownScanReport = report;
     ReportUndeleted(undeleted);
+    ShowNoBanksHint();
     listViews->RebuildAfterScan(scan.damaged);
     preview->ForgetBanks();
     emit PcmFolderScanned();
@@ -228,9 +290,61 @@ void MainForm::ReportUndeleted(const QList<Error>& undeleted)
 {
     if (undeleted.isEmpty())
         return;
-    shell.messageBoxes.ShowList(
-        this, {ErrorParagraph(QStringLiteral("These files of the preview cache could not be deleted:"), undeleted)},
-        MessageIcon::Warning);
+    Warn({ErrorParagraph(QStringLiteral("These files of the preview cache could not be deleted:"), undeleted)});
+}
+
+// A box asked for before the window shows (the start-up's scan) waits for
+// it, so it opens over the window instead of on an empty screen.
+void MainForm::Warn(const QList<MessageParagraph>& paragraphs)
+{
+    if (isVisible()) {
+        shell.messageBoxes.ShowList(this, paragraphs, MessageIcon::Warning);
+        return;
+    }
+    pendingWarnings.append(paragraphs);
+}
+
+void MainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (pendingWarnings.isEmpty())
+        return;
+    // The window system maps the window after this event: the box follows.
+    QMetaObject::invokeMethod(this, [this] {
+        const QList<QList<MessageParagraph>> warnings = std::exchange(pendingWarnings, {});
+        for (const QList<MessageParagraph>& paragraphs : warnings)
+            shell.messageBoxes.ShowList(this, paragraphs, MessageIcon::Warning);
+    }, Qt::QueuedConnection);
+}
+
+// In the instrument list's place while the folder holds no bank: where
+// banks come from.
+void MainForm::MakeNoBanksHint()
+{
+    QWidget* inside = controls.listInstruments->viewport();
+    noBanksHint = new QLabel(inside);
+    noBanksHint->setObjectName(QStringLiteral("LabelNoBanks"));
+    noBanksHint->setWordWrap(true);
+    noBanksHint->setAlignment(Qt::AlignCenter);
+    noBanksHint->setTextFormat(Qt::PlainText);
+    noBanksHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    noBanksHint->setFont(QApplication::font());
+    noBanksHint->setEnabled(false);
+    auto* place = new QVBoxLayout(inside);
+    place->addWidget(noBanksHint);
+    noBanksHint->hide();
+}
+
+void MainForm::ShowNoBanksHint()
+{
+    noBanksHint->setText(QStringLiteral("No .pcm banks in %1: File > PCM Path\u2026 or drop a folder here")
+                             .arg(QDir::toNativeSeparators(state.pcmFolder)));
+    noBanksHint->setVisible(state.pcmFiles.isEmpty());
+}
+
+void MainForm::ShowKeyboardShortcuts()
+{
+    shell.messageBoxes.Show(this, KeyboardShortcutsText(), MessageIcon::Information);
 }
 
 // The window system draws the caption, and the window's own loop keeps
@@ -259,6 +373,33 @@ void MainForm::UsePcmFolder(const QString& folder)
     ScanPcmFolder();
 }
 
+QString MainForm::OpenPath(const QString& path)
+{
+    const StartArguments start = StartOnPath(path);
+    if (!start.problem.isEmpty())
+        return start.problem;
+    if (!OpenPcmFolder(start.pcmFolder, start.bank))
+        return QStringLiteral("The bank \"%1\" is not among the banks listed in its folder.").arg(start.bank);
+    return {};
+}
+
+void MainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainForm::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedPath(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    const QString problem = OpenPath(path);
+    if (!problem.isEmpty())
+        shell.messageBoxes.Show(this, problem, MessageIcon::Warning);
+}
+
 bool MainForm::OpenPcmFolder(const QString& folder, const QString& bank)
 {
     UsePcmFolder(folder);
@@ -271,6 +412,14 @@ bool MainForm::OpenPcmFolder(const QString& folder, const QString& bank)
     controls.listPcm->setCurrentItem(lines.constFirst());
     controls.listPcm->scrollToItem(lines.constFirst());
     return true;
+}
+
+void MainForm::EndOnRequest()
+{
+    shell.audio.StopSound();
+    (void)session.Empty();
+    // Every event loop ends, an export's too, whose run is let finish.
+    QCoreApplication::quit();
 }
 
 void MainForm::Exit()

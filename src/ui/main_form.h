@@ -9,12 +9,15 @@
 
 #include <memory>
 
+class ColumnSplitter;
 class ExportCommands;
 class InstrumentDrag;
 class InstrumentMenu;
 class InstrumentPreview;
 class KeyboardAudition;
 class ListViews;
+class QLabel;
+class QScrollArea;
 class WavFolderCommand;
 
 // The program's working window. It owns the controls, the state and the
@@ -53,16 +56,28 @@ public:
     void ChoosePcmFolder();
     // "Exit": stops the sound and closes the window, which ends the program.
     void Exit();
+    // Ends the program as "Exit" does, even while an export or the About
+    // window holds the window: for a signal or a lost display. The sound
+    // stops and the preview cache is emptied at once.
+    void EndOnRequest();
     // Lists `folder`'s banks as if it had been picked through "PCM Path" and,
     // when `bank` is given, selects that bank and lists its instruments.
     // False when `bank` is not among the banks listed.
     bool OpenPcmFolder(const QString& folder, const QString& bank = QString());
+    // Lists the folder `path`, or the folder of the bank `path` with that
+    // bank selected, as `veltrane PATH` does; a file dropped on the window
+    // comes here. Tells why a path could not be opened; empty when it was.
+    QString OpenPath(const QString& path);
 
     // What tests and the window's own code look at.
     const MainState& State() const { return state; }
     const PreviewSession& Session() const { return session; }
     const MainControls& Controls() const { return controls; }
     const MainMenus& Menus() const { return menus; }
+    // The area the controls stand in, inside the window's scrolling area.
+    QWidget* Client() const { return client; }
+    QScrollArea* ClientScroll() const { return scroll; }
+    QLabel* NoBanksHint() const { return noBanksHint; }
     ListViews& Views() { return *listViews; }
     ExportCommands& Exports() { return *exportCommands; }
     InstrumentPreview& Preview() { return *preview; }
@@ -78,8 +93,15 @@ signals:
 protected:
     // Closing by any means runs the shut-down.
     void closeEvent(QCloseEvent* event) override;
+    // The warnings of the start-up's scan open once the window shows.
+    void showEvent(QShowEvent* event) override;
+    // A folder or bank dropped on the window is opened as `veltrane PATH` opens it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void ArrangeSmallest();
+    QSize OpeningSize() const;
     void MatchListHeights();
     void SetStartUpWidth();
     void AlignSearchWithInstruments();
@@ -89,6 +111,10 @@ private:
     void ShowProgressCaption(const QString& caption);
     void FollowFormatMenu();
     void ReportUndeleted(const QList<Error>& undeleted);
+    void Warn(const QList<MessageParagraph>& paragraphs);
+    void MakeNoBanksHint();
+    void ShowNoBanksHint();
+    void ShowKeyboardShortcuts();
     // Makes `folder` the PCM folder and lists its banks, as "PCM Path" does.
     void UsePcmFolder(const QString& folder);
     void ShutDown();
@@ -99,6 +125,10 @@ private:
     MainState state;
     PreviewSession session;
     QWidget* client = nullptr;
+    QScrollArea* scroll = nullptr;
+    ColumnSplitter* columns = nullptr;
+    QLabel* noBanksHint = nullptr;
+    QList<QList<MessageParagraph>> pendingWarnings;  // asked for before the window showed
     MainControls controls;
     MainMenus menus;
     QList<MessageParagraph> shownScanReport;  // the damage the last scan reported

@@ -6,10 +6,11 @@
 
 namespace {
 
-QString LeftOutText(int leftOut)
+QString LeftOutText(int leftOut, const QString& firstBank)
 {
     return QString::number(leftOut) + QStringLiteral(" instruments were left out: the catalogue holds at most ")
-        + QString::number(CatalogueCapacity) + QStringLiteral(" instruments.");
+        + QString::number(CatalogueCapacity) + QStringLiteral(" instruments; the first of them is in ") + firstBank
+        + QStringLiteral(".");
 }
 
 } // namespace
@@ -29,6 +30,6 @@ QList<MessageParagraph> ScanReport(const FolderScan& scan)
                                                         "cannot be previewed or exported:"),
             scan.cutShort));
     if (scan.leftOut > 0)
-        paragraphs.append(MessageParagraph{LeftOutText(scan.leftOut), {}});
+        paragraphs.append(MessageParagraph{LeftOutText(scan.leftOut, scan.firstLeftOut), {}});
     return paragraphs;
 }

@@ -100,11 +100,16 @@ private slots:
         QTest::keyClick(List(), Qt::Key_Menu);
         QTRY_VERIFY(Menu().isVisible());
         QStringList items;
-        for (const QAction* action : Menu().actions())
-            items.append(action->isSeparator() ? "-" : action->text() + (action->isEnabled() ? "" : " (off)"));
+        for (const QAction* action : Menu().actions()) {
+            const QString keys = action->shortcut().toString();
+            items.append(action->isSeparator() ? "-"
+                                               : action->text() + (keys.isEmpty() ? "" : "\t" + keys)
+                                                     + (action->isEnabled() ? "" : " (off)"));
+        }
         // Nothing current or selected yet: only the folder can be opened.
-        QCOMPARE(items, QStringList({"Play (off)", "Copy Name (off)", "-", "Export Instruments\u2026 (off)",
-                                     "Open WAV Folder"}));
+        // Every item has its access letter; "Play" shows the key that plays.
+        QCOMPARE(items, QStringList({"&Play\tSpace (off)", "&Copy Name (off)", "-",
+                                     "&Export Instruments\u2026 (off)", "&Open WAV Folder"}));
         QCOMPARE(Menu().actions().last(), form->Menus().openWavFolder);
         QTest::keyClick(&Menu(), Qt::Key_Escape);
         QTRY_VERIFY(!Menu().isVisible());

@@ -2,6 +2,7 @@
 #include "build_settings.h"
 #include "faulty_file_system.h"
 #include "ui/main_form.h"
+#include "ui/waveform_view.h"
 #include "window_fixture.h"
 #include "wave/wave_header.h"
 #include "wave_expectations.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +46,43 @@ private:
 
     // Leaves what an earlier run could have left in the preview folder: files,
     // links, and a subfolder that must survive.
+    // A menu's items as "name:caption:keys", "-" for a separator.
+    static QStringList Items(const QMenu& menu)
+    {
+        QStringList items;
+        for (const QAction* action : menu.actions()) {
+            if (action->isSeparator()) {
+                items.append(QStringLiteral("-"));
+                continue;
+            }
+            const QString keys = action->shortcut().toString();
+            items.append(action->objectName() + u':' + action->text() + (keys.isEmpty() ? "" : ":" + keys));
+        }
+        return items;
+    }
+
+    // The search box keeps the instrument list's left edge and width, the
+    // export buttons the frame's, and no two controls overlap.
+    static void VerifyFollowsTheColumns(const MainForm& form)
+    {
+        const MainControls& c = form.Controls();
+        QCOMPARE(c.textSearch->x(), c.listInstruments->x());
+        QCOMPARE(c.textSearch->width(), c.listInstruments->width());
+        for (const QWidget* button :
+            {c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.buttonConvertSelectedlKsf}) {
+            QCOMPARE(button->x(), c.frameInfo->x());
+            QCOMPARE(button->width(), c.frameInfo->width());
+            QVERIFY(button->y() > c.frameInfo->geometry().bottom());
+        }
+        QList<QWidget*> controls = form.Client()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        controls.removeOne(form.findChild<QSplitter*>("SplitterColumns"));
+        for (qsizetype a = 0; a < controls.size(); ++a) {
+            for (qsizetype b = a + 1; b < controls.size(); ++b)
+                QVERIFY2(!controls[a]->geometry().intersects(controls[b]->geometry()),
+                    qPrintable(controls[a]->objectName() + " overlaps " + controls[b]->objectName()));
+        }
+    }
+
     void FillPreviewFolder(const QString& outside)
     {
         QVERIFY(QDir().mkpath(PreviewFolder() + "sub"));
@@ -97,24 +136,32 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("place");  // an empty size checks the place only
         QTest::addColumn<bool>("widened");  // at least as wide as laid out
+        QTest::addColumn<bool>("moved");  // at or right of its laid-out left edge
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<int>("checked");  // -1: not a check box
 
         auto row = [](const char* name, const char* kind, const QString& caption, QRect place, bool bold,
-                       bool enabled = true, int checked = -1, bool widened = false) {
+                       bool enabled = true, int checked = -1, bool widened = false, bool moved = false) {
             QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(kind) << caption << place << widened
-                                << bold << enabled << checked;
+                                << moved << bold << enabled << checked;
         };
-        // The frame has room for the longest bank name shown whole in any
-        // font, and the export buttons keep its width.
+        // The lists have room for 16 of their widest letters, so the lists
+        // and whatever stands right of them may lie further right; the
+        // frame has room for the longest bank name shown whole in any font,
+        // and the export buttons keep its width.
         auto wide = [&row](const char* name, const char* kind, const QString& caption, QRect place,
-                        bool enabled = true) { row(name, kind, caption, place, true, enabled, -1, true); };
+                        bool enabled = true, bool bold = true) {
+            row(name, kind, caption, place, bold, enabled, -1, true, true);
+        };
+        auto moved = [&row](const char* name, const char* kind, const QString& caption, QRect place) {
+            row(name, kind, caption, place, true, true, -1, false, true);
+        };
         // Labels are one line tall, so none reaches into the line or list below.
         row("LabelMsg", "QLabel", "0 PCM files", {8, 8, 89, 16}, true);
-        row("LabelNoInstruments", "QLabel", "0 Instruments", {117, 8, 97, 16}, true);
-        row("ListPCM", "QListWidget", "", {8, 24, 103, 306}, false);
-        row("ListInstruments", "QListWidget", "", {114, 24, 128, 306}, false);
+        moved("LabelNoInstruments", "QLabel", "0 Instruments", {117, 8, 97, 16});
+        wide("ListPCM", "QListWidget", "", {8, 24, 103, 306}, true, false);
+        wide("ListInstruments", "QListWidget", "", {114, 24, 128, 306}, true, false);
         wide("FrameInfo", "QGroupBox", " Info ", {248, 8, 145, 321});
         row("LabelPCMInfo", "QLabel", "PCM Info", {8, 24, 0, 0}, true);
         row("LabelPCMSize", "QLabel", "Size : ", {16, 48, 0, 0}, false);
@@ -128,14 +175,14 @@ private slots:
         row("CheckAutoPlay", "QCheckBox", "Auto Play", {8, 296, 0, 0}, true, true, 1);
         row("CheckSelectAll", "QCheckBox", "Select All", {8, 336, 81, 25}, true, true, 0);
         // Start-up gives the search box the instrument list's left and width.
-        row("TextSearch", "QLineEdit", "", {114, 336, 128, 20}, true, false);
+        wide("TextSearch", "QLineEdit", "", {114, 336, 128, 20}, false);
         wide("ButtonConvertAllWave", "QPushButton", "Convert All to WAV", {248, 336, 145, 25});
         wide("ButtonConvertSelectedlWave", "QPushButton", "Conv. Selected to WAV", {248, 365, 145, 25});
         wide("ButtonConvertSelectedlKSF", "QPushButton", "Conv. Selected to KSF", {248, 394, 145, 25}, false);
         row("CheckRam", "QCheckBox", "Include RAM Extension", {7, 376, 185, 24}, true, true, 1);
         row("CheckSeq", "QCheckBox", "Include Sequence Extension", {7, 400, 185, 25}, true, true, 1);
         // As wide as its style makes a button with a caption.
-        row("ButtonPlay", "QPushButton", "Play", {168, 448, 0, 0}, true);
+        moved("ButtonPlay", "QPushButton", "Play", {168, 448, 0, 0});
     }
     void controls()
     {
@@ -144,6 +191,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QRect, place);
         QFETCH(bool, widened);
+        QFETCH(bool, moved);
         QFETCH(bool, bold);
         QFETCH(bool, enabled);
         QFETCH(int, checked);
@@ -161,14 +209,17 @@ private slots:
             QCOMPARE(AccessibleName(control), caption);
         else
             QVERIFY(!AccessibleName(control).isEmpty());
-        if (place.size().isEmpty()) {
+        if (moved) {
+            QVERIFY(control->x() >= place.x());
+            QCOMPARE(control->y(), place.y());
+        } else {
             QCOMPARE(control->pos(), place.topLeft());
-        } else if (widened) {
-            QCOMPARE(control->pos(), place.topLeft());
+        }
+        if (widened) {
             QCOMPARE(control->height(), place.height());
             QVERIFY(control->width() >= place.width());
-        } else {
-            QCOMPARE(control->geometry(), place);
+        } else if (!place.size().isEmpty()) {
+            QCOMPARE(control->size(), place.size());
         }
         QCOMPARE(control->font().bold(), bold);
         QCOMPARE(control->font().family(), QApplication::font().family());
@@ -197,29 +248,100 @@ private slots:
                                           .arg(BuildSettings::Minor)
                                           .arg(BuildSettings::Revision));
 
-        // Start-up narrows the client area to the frame's right edge plus 1.8
-        // times the bank list's left edge (6111 twips as laid out, with the
-        // frame at its laid-out width); its height stays.
-        QWidget* client = form->centralWidget();
+        // The window opens at its smallest: start-up narrows the client area
+        // to the frame's right edge plus 1.8 times the bank list's left edge
+        // (6111 twips as laid out, with the frame at its laid-out width); its
+        // height stays.
+        QWidget* client = form->Client();
         const QRect frame = form->Controls().frameInfo->geometry();
-        QCOMPARE(client->size(), QSize(frame.x() + frame.width() + 14, 431));
+        const QSize smallest(frame.x() + frame.width() + 14, 431);
+        QCOMPARE(client->size(), smallest);
+        QCOMPARE(client->minimumSize(), smallest);
         QCOMPARE(form->width(), client->width());
         QVERIFY(form->menuBar()->isVisible());
-        QCOMPARE(client->y(), form->menuBar()->geometry().bottom() + 1);
+        QCOMPARE(client->mapTo(form.get(), QPoint(0, 0)).y(), form->menuBar()->geometry().bottom() + 1);
         QCOMPARE(form->height(), form->menuBar()->height() + 431);
 
-        // A fixed size and no maximise button.
-        QCOMPARE(form->minimumSize(), form->maximumSize());
-        QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        // That is its smallest size; it can grow and be maximised.
+        QCOMPARE(form->minimumSize(), form->size());
+        QVERIFY(form->maximumSize().width() > form->width() && form->maximumSize().height() > form->height());
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    }
+
+    // Whatever the window gains goes to the columns: the width through the
+    // splitter, the height to the lists and the frame; the controls below
+    // and beside them follow, and the splitter keeps its place for the run.
+    void resizeGivesTheListsTheRoom()
+    {
+        Bank(programFolder->path(), "a1.pcm", {"Organ", "Piano 1"});
+        // Small enough that the window opens whole on the test's screen.
+        const ApplicationFont font(QStringLiteral("DejaVu Sans"), LaidOutPoints);
+        QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
+        auto form = Open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->Client()->size(), form->Client()->minimumSize());
+        const MainControls& c = form->Controls();
+        const QList<QWidget*> watched{c.listPcm, c.listInstruments, c.frameInfo, c.textSearch,
+            static_cast<QWidget*>(c.checkSelectAll),
+            c.buttonConvertAllWave, c.buttonConvertSelectedlKsf, c.checkSeq, c.pictureWaveform, c.checkAutoPlay};
+        QList<QRect> smallest;
+        for (const QWidget* control : watched)
+            smallest.append(control->geometry());
+        const QSize opened = form->size();
+
+        form->resize(opened + QSize(300, 200));
+        QTRY_COMPARE(form->Client()->size(), opened + QSize(300, 200) - QSize(0, form->menuBar()->height()));
+        const int widened = c.listPcm->width() - smallest[0].width() + c.listInstruments->width()
+            - smallest[1].width() + c.frameInfo->width() - smallest[2].width();
+        QCOMPARE(widened, 300);
+        QVERIFY(c.listPcm->width() > smallest[0].width());
+        QVERIFY(c.listInstruments->width() > smallest[1].width());
+        for (const QWidget* column : {c.listPcm, c.listInstruments})
+            QCOMPARE(column->height(), smallest[0].height() + 200);
+        QCOMPARE(c.frameInfo->height(), smallest[2].height() + 200);
+        VerifyFollowsTheColumns(*form);
+        QCOMPARE(c.checkSelectAll->geometry(), smallest[4].translated(0, 200));
+        QCOMPARE(c.checkSeq->geometry(), smallest[7].translated(0, 200));
+        // Inside the frame the waveform takes the room, "Auto Play" stays at the bottom.
+        QCOMPARE(c.pictureWaveform->width(), smallest[8].width() + c.frameInfo->width() - smallest[2].width());
+        QCOMPARE(c.pictureWaveform->height(), smallest[8].height() + 200);
+        QCOMPARE(c.checkAutoPlay->geometry(), smallest[9].translated(0, 200));
+
+        // The handle between the lists gives the instrument list more of the width.
+        auto* splitter = form->findChild<QSplitter*>("SplitterColumns");
+        QVERIFY(splitter);
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        const int bankListWidth = c.listPcm->width();
+        const int instrumentListWidth = c.listInstruments->width();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip - QPoint(40, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(40, 0));
+        // The handle's grip lies within a pixel of the pointer.
+        QTRY_VERIFY(c.listPcm->width() < bankListWidth - 35);
+        const int moved = bankListWidth - c.listPcm->width();
+        QVERIFY2(std::abs(moved - 40) <= 1, qPrintable(QString::number(moved)));
+        QCOMPARE(c.listInstruments->width(), instrumentListWidth + moved);
+        VerifyFollowsTheColumns(*form);
+        // The reset after every export keeps it.
+        form->RunStartUp();
+        QCOMPARE(c.listInstruments->width(), instrumentListWidth + moved);
+
+        // Back at the smallest size, everything stands where it opened.
+        form->resize(opened);
+        QTRY_COMPARE(form->Client()->size(), opened - QSize(0, form->menuBar()->height()));
+        for (qsizetype k = 0; k < watched.size(); ++k)
+            QCOMPARE(watched[k]->geometry(), smallest[k]);
     }
 
     void controlsFitTheWindow()
     {
         auto form = Open();
         const MainControls& c = form->Controls();
-        QWidget* client = form->centralWidget();
+        QWidget* client = form->Client();
         for (QWidget* control : client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (control == c.buttonPlay)
                 continue;
@@ -230,9 +352,11 @@ private slots:
         // "Play" lies below the visible part of the window, as laid out.
         QVERIFY(!client->rect().intersects(c.buttonPlay->geometry()));
         // Captions are not cut off.
-        for (QLabel* label : client->findChildren<QLabel*>())
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
-                qPrintable(label->objectName()));
+        for (QLabel* label : client->findChildren<QLabel*>()) {
+            if (!label->wordWrap())
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                    qPrintable(label->objectName()));
+        }
         for (QCheckBox* check : client->findChildren<QCheckBox*>())
             QVERIFY2(check->sizeHint().width() <= check->width(), qPrintable(check->objectName()));
         for (QPushButton* button : client->findChildren<QPushButton*>())
@@ -244,6 +368,8 @@ private slots:
         QVERIFY(c.checkSeq->geometry().right() < c.buttonConvertSelectedlKsf->x());
     }
 
+    // Every menu and item has its access letter; the usual keys show beside
+    // their items.
     void menus()
     {
         auto form = Open();
@@ -254,22 +380,16 @@ private slots:
         QVERIFY(file && help);
         QCOMPARE(bar[0], file->menuAction());
         QCOMPARE(bar[1], help->menuAction());
-        QCOMPARE(file->title(), QStringLiteral("File"));
-        QCOMPARE(help->title(), QStringLiteral("Help"));
-
-        const QList<QAction*> items = file->actions();
-        QCOMPARE(items.size(), 5);
-        QCOMPARE(items[0]->objectName(), QStringLiteral("MPCMPath"));
-        QCOMPARE(items[0]->text(), QStringLiteral("PCM Path"));
-        QCOMPARE(items[1]->objectName(), QStringLiteral("MOpenWavFolder"));
-        QCOMPARE(items[1]->text(), QStringLiteral("Open WAV Folder"));
+        QCOMPARE(file->title(), QStringLiteral("&File"));
+        QCOMPARE(help->title(), QStringLiteral("&Help"));
         auto* format = form->findChild<QMenu*>("MFormat");
         QVERIFY(format);
-        QCOMPARE(items[2], format->menuAction());
-        QCOMPARE(format->title(), QStringLiteral("Format"));
-        QVERIFY(items[3]->isSeparator());
-        QCOMPARE(items[4]->objectName(), QStringLiteral("MFExit"));
-        QCOMPARE(items[4]->text(), QStringLiteral("Exit"));
+        QCOMPARE(file->actions()[2], format->menuAction());
+        QCOMPARE(format->title(), QStringLiteral("F&ormat"));
+
+        QCOMPARE(Items(*file), QStringList({"MPCMPath:&PCM Path:Ctrl+O", "MOpenWavFolder:&Open WAV Folder",
+                                            "MFormat:F&ormat", "-", "MFExit:E&xit:Ctrl+Q"}));
+        QCOMPARE(Items(*help), QStringList({"MHKeyboardShortcuts:&Keyboard Shortcuts:F1", "MHAbout:&About"}));
         // Three exclusive choices, WAV at every start.
         QStringList formats;
         for (const QAction* choice : format->actions()) {
@@ -277,10 +397,41 @@ private slots:
             QVERIFY(choice->actionGroup() && choice->actionGroup()->isExclusive());
             formats.append(choice->objectName() + ':' + choice->text() + (choice->isChecked() ? "*" : ""));
         }
-        QCOMPARE(formats, QStringList({"MFormatWav:WAV*", "MFormatFlac:FLAC", "MFormatAiff:AIFF"}));
-        QCOMPARE(help->actions().size(), 1);
-        QCOMPARE(help->actions()[0]->objectName(), QStringLiteral("MHAbout"));
-        QCOMPARE(help->actions()[0]->text(), QStringLiteral("About"));
+        QCOMPARE(formats, QStringList({"MFormatWav:&WAV*", "MFormatFlac:&FLAC", "MFormatAiff:&AIFF"}));
+    }
+
+    // The keys work as the menus show them.
+    void menuKeys()
+    {
+        auto form = Open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* file = form->findChild<QMenu*>("MFile");
+        QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+        QTest::keyClick(form.get(), Qt::Key_F10);
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+
+        fakes->folderBrowse.answer.clear();
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(fakes->folderBrowse.calls.size(), 1);
+
+        QTest::keyClick(form.get(), Qt::Key_F1);
+        QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
+        const QString keys = fakes->messageBoxes.boxes[0].text;
+        for (const char* key : {"Ctrl+O", "Ctrl+Q", "F1", "F10", "Alt", "Tab", "Up", "Down", "Page Up", "Home",
+                 "End", "Space", "Esc", "Menu key", "Shift+F10"})
+            QVERIFY2(keys.contains(QLatin1String(key)), key);
+
+        QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(form->isHidden());
+        QVERIFY(fakes->audio.stops >= 1);
     }
 
     void aboutIsAnnounced()
@@ -304,6 +455,25 @@ private slots:
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
         // Start-up empties the preview folder but never makes it.
         QVERIFY(!MainForm::DirExists(PreviewFolder()));
+    }
+
+    // An empty folder tells, in the instrument list, where banks come from;
+    // a folder with banks shows none of it.
+    void emptyFolderHint()
+    {
+        auto form = OpenMainForm();
+        const QLabel* hint = form->NoBanksHint();
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), "No .pcm banks in " + QDir::toNativeSeparators(programFolder->path())
+                                   + ": File > PCM Path\u2026 or drop a folder here");
+        QVERIFY(form->Controls().listInstruments->viewport()->rect().contains(hint->geometry()));
+        Bank(otherFolder->path(), "a1.pcm", {"Organ"});
+        QVERIFY(form->OpenPcmFolder(otherFolder->path()));
+        QVERIFY(!hint->isVisible());
+        QVERIFY(QFile::remove(otherFolder->path() + "/a1.pcm"));
+        QVERIFY(form->OpenPcmFolder(otherFolder->path()));
+        QVERIFY(hint->isVisible());
+        QVERIFY(hint->text().contains(QDir::toNativeSeparators(otherFolder->path()) + ":"));
     }
 
     void banksAreListed()
@@ -335,7 +505,7 @@ private slots:
         Bank(programFolder->path(), "good.pcm", {"Piano 1", "Piano 2"});
         for (const QString& name : damaged)
             DamagedBank(programFolder->path(), name);
-        auto form = Open();
+        auto form = OpenMainForm();
 
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
         const FakeMessageBoxes::Box& box = fakes->messageBoxes.boxes[0];
@@ -361,7 +531,7 @@ private slots:
     {
         Bank(programFolder->path(), "good.pcm", {"Piano 1"});
         DamagedBank(programFolder->path(), "bad.pcm");
-        auto form = Open();
+        auto form = OpenMainForm();
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
 
         // The rescan that ends every export finds the same damage: no new box.
@@ -390,12 +560,19 @@ private slots:
         };
         for (int bank = 1; bank <= 6; ++bank)
             writeBank(bank);
-        auto form = OpenMainForm();
+        // The box opens over the window once it shows, not on an empty screen before it.
+        auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path());
+        QCoreApplication::processEvents();
+        QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+        form->show();
+        QTRY_COMPARE(fakes->messageBoxes.boxes.size(), 1);
+        QVERIFY(form->isVisible());
         const MainControls& c = form->Controls();
         QCOMPARE(form->State().catalogue.Count(), CatalogueCapacity);
         QCOMPARE(c.listPcm->count(), 6);
         QCOMPARE(Boxes(fakes->messageBoxes), QStringList{QStringLiteral(
-            "warning: 190 instruments were left out: the catalogue holds at most 8000 instruments.")});
+            "warning: 190 instruments were left out: the catalogue holds at most 8000 instruments; the first of "
+            "them is in big6.pcm.")});
         QCOMPARE(fakes->messageBoxes.boxes[0].owner.data(), form.get());
 
         // "Select All" lists the catalogue, up to the sixth bank's 1175th
@@ -417,7 +594,8 @@ private slots:
         form->RunStartUp();
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
         QCOMPARE(fakes->messageBoxes.boxes[1].text,
-            QStringLiteral("1555 instruments were left out: the catalogue holds at most 8000 instruments."));
+            QStringLiteral("1555 instruments were left out: the catalogue holds at most 8000 instruments; the first "
+                           "of them is in big6.pcm."));
     }
 
     void previewFolderEmptiedAtStartUp()
@@ -614,7 +792,7 @@ private slots:
 
     void pcmPathReportsDamagedBank()
     {
-        auto form = Open();
+        auto form = OpenMainForm();
         Bank(otherFolder->path(), "fine.pcm", {"Bass"});
         DamagedBank(otherFolder->path(), "torn.pcm");
         fakes->folderBrowse.answer = otherFolder->path();
@@ -632,8 +810,11 @@ private slots:
         QWidget client;
         const MainControls c = BuildMainControls(&client);
         QCOMPARE(c.labelMsg->text(), QStringLiteral("Label1"));
-        QCOMPARE(c.textSearch->geometry(), QRect(120, 336, 121, 20));
-        QCOMPARE(c.listPcm->geometry(), QRect(8, 24, 103, 306));
+        // Where the lists stand as laid out, widened for 16 letters.
+        QCOMPARE(c.textSearch->y(), 336);
+        QCOMPARE(c.textSearch->height(), 20);
+        QCOMPARE(c.listPcm->pos(), QPoint(8, 24));
+        QCOMPARE(c.listPcm->height(), 306);
         QCOMPARE(c.buttonPlay->focusPolicy(), Qt::NoFocus);
     }
 
@@ -676,8 +857,9 @@ private slots:
         QCOMPARE(c.listInstruments->count(), 1);
         QCOMPARE(c.listInstruments->item(0)->text(), QStringLiteral("Piano 1"));
         QVERIFY(form->windowTitle().startsWith(QStringLiteral("Veltrane ")));
-        QCOMPARE(form->centralWidget()->width(), c.frameInfo->geometry().right() + 1 + 14);
-        QCOMPARE(c.textSearch->geometry(), QRect(114, 336, 128, 20));
+        QCOMPARE(form->Client()->width(), c.frameInfo->geometry().right() + 1 + 14);
+        QCOMPARE(c.textSearch->x(), c.listInstruments->x());
+        QCOMPARE(c.textSearch->width(), c.listInstruments->width());
     }
 };
 

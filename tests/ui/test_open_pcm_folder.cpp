@@ -1,7 +1,12 @@
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 
 // Starting on a folder or a bank given on the command line: the window then
 // stands as if the folder had been picked through "PCM Path" and, for a bank,
@@ -72,6 +77,79 @@ private slots:
         QCOMPARE(fakes->messageBoxes.boxes[0].icon, MessageIcon::Warning);
         QVERIFY2(fakes->messageBoxes.boxes[0].text.contains(QStringLiteral("BAD.PCM")),
             qPrintable(fakes->messageBoxes.boxes[0].text));
+    }
+
+    // Dropped on the window, anywhere over it, a folder or a bank opens as
+    // it does from the command line; anything else is not taken.
+    void dropOpensAsTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("dropped");  // in the other folder
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QStringList>("banks");
+        QTest::addColumn<QStringList>("instruments");
+        QTest::newRow("folder") << QStringList{""} << true << QStringList{"RAM1.PCM", "ram2.pcm"} << QStringList{};
+        QTest::newRow("bank") << QStringList{"ram2.pcm"} << true << QStringList{"RAM1.PCM", "ram2.pcm"}
+                              << QStringList{"Organ", "Bass 1"};
+        QTest::newRow("sound file") << QStringList{"take.wav"} << false << QStringList{"OWN.PCM"} << QStringList{};
+        QTest::newRow("two banks") << QStringList{"RAM1.PCM", "ram2.pcm"} << false << QStringList{"OWN.PCM"}
+                                   << QStringList{};
+    }
+    void dropOpensAsTheCommandLine()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(bool, taken);
+        QFETCH(QStringList, banks);
+        QFETCH(QStringList, instruments);
+        Bank(programFolder->path(), QStringLiteral("OWN.PCM"), {"Own"});
+        Bank(otherFolder->path(), QStringLiteral("RAM1.PCM"), {"Piano 1"});
+        Bank(otherFolder->path(), QStringLiteral("ram2.pcm"), {"Organ", "Bass 1"});
+        WriteFile(otherFolder->path() + QStringLiteral("/take.wav"));
+        auto form = OpenMainForm();
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& name : dropped)
+            urls.append(QUrl::fromLocalFile(QDir(otherFolder->path()).filePath(name)));
+        data.setUrls(urls);
+
+        const MainControls& c = form->Controls();
+        QCOMPARE(Drop(c.listInstruments->viewport(), data), taken);
+        QCOMPARE(Lines(c.listPcm), banks);
+        QCOMPARE(Lines(c.listInstruments), instruments);
+        QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+    }
+
+    // A bank gone between the pointer's arrival and the drop is told, as on
+    // the command line.
+    void droppedBankGone()
+    {
+        const QString bank = Bank(otherFolder->path(), QStringLiteral("RAM1.PCM"), {"Piano 1"});
+        auto form = OpenMainForm();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(bank)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(QFile::remove(bank));
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QCOMPARE(Boxes(fakes->messageBoxes),
+            QStringList{"warning: Cannot open \"" + bank + "\": there is no such file or folder."});
+        QCOMPARE(form->Controls().listPcm->count(), 0);
+    }
+
+private:
+    // Whether the window takes `data` when it arrives over `target`; when
+    // it does, `data` is dropped there.
+    static bool Drop(QWidget* target, const QMimeData& data)
+    {
+        const QPoint point = target->rect().center();
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
     }
 };
 

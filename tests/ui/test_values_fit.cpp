@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "ui/elided_name_label.h"
+#include "ui/largest_values.h"
 #include "ui/main_form.h"
 #include "window_fixture.h"
 
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QToolTip>
 
@@ -25,13 +27,19 @@ class TestValuesFit : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    static QStringList Families() { return {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")}; }
+    static QStringList Families()
+    {
+        return {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans")};
+    }
     static QList<int> Sizes() { return {9, 10, 11}; }
 
-    // The controls of one parent, by name.
+    // The controls of one parent, by name; the splitter under the columns
+    // is none.
     static QList<QWidget*> Children(const QWidget* parent)
     {
-        return parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        QList<QWidget*> controls = parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        controls.removeIf([](const QWidget* control) { return qobject_cast<const QSplitter*>(control); });
+        return controls;
     }
 
     static QString Name(const QWidget* widget) { return widget->objectName(); }
@@ -121,13 +129,13 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("value");
 
-        // Counts of five digits: a folder of thousands of banks, or several
+        // Counts of six digits: a folder of thousands of banks, or many
         // full banks selected at once. The largest record the reader takes
         // holds 2147483611 data bytes, at any rate from 1 to 65535 Hz; both
         // views word its size and duration in their own way.
         const QList<std::pair<QString, QString>> values{
-            {"LabelMsg", "99999 PCM files"},
-            {"LabelNoInstruments", "99999 Instruments"},
+            {"LabelMsg", "999999 PCM files"},
+            {"LabelNoInstruments", "999999 Instruments"},
             {"LabelPCMInfo", "PCM Info"},
             {"LabelPCMSize", "Size : 4294967303 bytes"},
             {"LabelWaveInfo", "Wave Info"},
@@ -203,7 +211,7 @@ private slots:
         QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
         auto form = OpenMainForm();
         const MainControls& c = form->Controls();
-        QWidget* client = form->centralWidget();
+        QWidget* client = form->Client();
         const QList<QWidget*> controls = Children(client);
         const QList<QWidget*> inFrame = Children(c.frameInfo);
 
@@ -221,10 +229,13 @@ private slots:
         VerifyNoOverlaps(controls);
         VerifyNoOverlaps(inFrame);
         VerifyCaptionsFit(client);
-        VerifyArrangement(controls, laidOut->centralWidget());
+        VerifyArrangement(controls, laidOut->Client());
         VerifyArrangement(inFrame, laidOut->Controls().frameInfo);
-        QVERIFY(client->width() >= laidOut->centralWidget()->width());
-        QVERIFY(client->height() >= laidOut->centralWidget()->height());
+        QVERIFY(client->width() >= laidOut->Client()->width());
+        QVERIFY(client->height() >= laidOut->Client()->height());
+        // The export buttons stand in one column, of one height.
+        QCOMPARE(c.buttonConvertAllWave->height(), c.buttonConvertSelectedlWave->height());
+        QCOMPARE(c.buttonConvertSelectedlKsf->height(), c.buttonConvertSelectedlWave->height());
     }
 
     // The case that showed labels cut: a real-looking bank previewed in both
@@ -240,7 +251,7 @@ private slots:
         QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
         auto form = OpenMainForm();
         const MainControls& c = form->Controls();
-        const QList<QLabel*> labels = form->centralWidget()->findChildren<QLabel*>();
+        const QList<QLabel*> labels = form->Client()->findChildren<QLabel*>();
 
         ClickRow(c.listPcm, 0);
         ClickRow(c.listInstruments, 0);
@@ -252,6 +263,8 @@ private slots:
         QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("150 Instruments"));
         QCOMPARE(c.labelPcmFile->text(), QStringLiteral("USER STRINGS ENSEMBLE.PCM"));
         for (const QLabel* label : labels) {
+            if (!label->isVisibleTo(form.get()))
+                continue;
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
                 qPrintable(Name(label) + ": " + label->text()));
         }
@@ -286,6 +299,46 @@ private slots:
         VerifyToolTip(label, label->rect().center(), shown == bank ? QString() : bank);
     }
 
+    // Names of 16 characters, of the widest letters too, show whole in both
+    // lists beside a vertical scroll bar, with no sideways scrolling.
+    void sixteenCharacterNamesShowWhole_data() { windowKeepsItsArrangement_data(); }
+    void sixteenCharacterNamesShowWhole()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        const ApplicationFont font(family, points);
+        QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
+        const QFontMetrics metrics(QFont(family, points));
+        QString widest(16, WidestLetter(metrics));
+        QByteArrayList names{"Strings Ens Lon", widest.toLatin1(), "MMMMMMMMMMMMMMMM"};
+        for (int k = 0; k < 60; ++k)
+            names.append("Piano " + QByteArray::number(k));
+        const QString bank = QString(12, WidestLetter(metrics)) + ".PCM";
+        WriteBank(bank, names);
+        for (int k = 0; k < 40; ++k)
+            WriteBank(QStringLiteral("BANK%1.PCM").arg(k, 4, 10, QLatin1Char('0')), {"Oboe"});
+        auto form = OpenMainForm();
+        const MainControls& c = form->Controls();
+        const QList<QListWidgetItem*> bankLine = c.listPcm->findItems(bank, Qt::MatchExactly);
+        QCOMPARE(bankLine.size(), 1);
+        ClickRow(c.listPcm, c.listPcm->row(bankLine[0]));
+        const QList<std::pair<QListWidget*, QStringList>> shown{
+            {c.listPcm, {bank}}, {c.listInstruments, {"Strings Ens Lon", widest, "MMMMMMMMMMMMMMMM"}}};
+        for (const auto& [list, texts] : shown) {
+            QTRY_VERIFY2(list->verticalScrollBar()->isVisible(), qPrintable(Name(list)));
+            QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+            for (const QString& text : texts) {
+                const QList<QListWidgetItem*> lines = list->findItems(text, Qt::MatchExactly);
+                QCOMPARE(lines.size(), 1);
+                const int textWidth = list->fontMetrics().horizontalAdvance(text);
+                QVERIFY2(list->visualItemRect(lines[0]).width() <= list->viewport()->width()
+                        && textWidth < list->viewport()->width(),
+                    qPrintable(QStringLiteral("%1: %2 wide in %3").arg(text).arg(textWidth)
+                                   .arg(list->viewport()->width())));
+            }
+        }
+    }
+
     // Lines keep their whole text and the list scrolls sideways; a line not
     // wholly in view tells its text, any other the list's own tooltip.
     void listLinesShowWhole()
@@ -300,7 +353,9 @@ private slots:
         ClickRow(c.listPcm, 0);
         QCOMPARE(Lines(c.listInstruments), (QStringList{"WWWWWWWWWWWWWWWW", "Flute"}));
 
-        for (QListWidget* list : {c.listPcm, c.listInstruments}) {
+        // An instrument name, 16 characters at most, always fits its list;
+        // a bank's file name may be of any length.
+        for (QListWidget* list : {c.listPcm}) {
             const QListWidgetItem* wide = list->item(0);
             const int textWidth = list->fontMetrics().horizontalAdvance(wide->text());
             QVERIFY2(textWidth > list->viewport()->width(), qPrintable(Name(list)));

@@ -70,6 +70,8 @@ protected:
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("the main window was not exposed");
+        // The warnings of the start-up's scan open once the window shows.
+        QCoreApplication::processEvents();
         return form;
     }
 };
@@ -177,7 +179,7 @@ public:
         const QString given = QFontInfo(font).family();
         if (given != family)
             missing = QStringLiteral("The font \"%1\" is not installed (fontconfig gives \"%2\" for it); "
-                                     "scripts/prepare installs fonts-dejavu-core and fonts-liberation2.")
+                                     "scripts/prepare installs fonts-dejavu-core, fonts-liberation2 and fonts-noto-core.")
                           .arg(family, given);
         QApplication::setFont(font);
     }
