@@ -43,6 +43,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -307,6 +308,8 @@ void MainForm::Warn(const QList<MessageParagraph>& paragraphs)
 void MainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FitFrameOnScreen();
     if (pendingWarnings.isEmpty())
         return;
     // The window system maps the window after this event: the box follows.
@@ -315,6 +318,26 @@ void MainForm::showEvent(QShowEvent* event)
         for (const QList<MessageParagraph>& paragraphs : warnings)
             shell.messageBoxes.ShowList(this, paragraphs, MessageIcon::Warning);
     }, Qt::QueuedConnection);
+}
+
+// The frame is known once the window shows: the window with its frame
+// stands within the room the screen gives windows, the client area
+// scrolling where it must.
+void MainForm::FitFrameOnScreen()
+{
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    const QRect room = shown->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fits = size().boundedTo(room.size() - frame);
+    setMinimumSize(minimumSize().boundedTo(fits));
+    resize(fits);
+    QRect placed = frameGeometry();
+    placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() + 1 - placed.height()));
+    if (placed.topLeft() != frameGeometry().topLeft())
+        move(placed.topLeft());
 }
 
 // In the instrument list's place while the folder holds no bank: where

@@ -102,6 +102,7 @@ protected:
 private:
     void ArrangeSmallest();
     QSize OpeningSize() const;
+    void FitFrameOnScreen();
     void MatchListHeights();
     void SetStartUpWidth();
     void AlignSearchWithInstruments();
