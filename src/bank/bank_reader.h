@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bank_file.h"
-#include "error.h"
+#include "base/error.h"
 
 #include <QString>
 

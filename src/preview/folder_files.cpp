@@ -1,6 +1,6 @@
 #include "folder_files.h"
 
-#include "bank/folder_path.h"
+#include "base/folder_path.h"
 #include "files/failure_reason.h"
 #include "files/own_folder.h"
 

@@ -1,8 +1,8 @@
 #include "wave_writer.h"
 
-#include "wave/file_failure.h"
+#include "files/file_failure.h"
+#include "files/whole_file.h"
 #include "wave/wave_header.h"
-#include "wave/whole_file.h"
 
 
 #include <algorithm>
