@@ -2,7 +2,7 @@
 
 #include "base/folder_path.h"
 #include "files/failure_reason.h"
-#include "files/own_folder.h"
+#include "files/make_folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "files/durability.h"
 #include "files/failure_reason.h"
 #include "files/file_handle.h"
-#include "files/own_folder.h"
+#include "files/make_folder.h"
 #include "files/write_run.h"
 #include "preview/folder_files.h"
 #include "preview/preview_cache.h"
