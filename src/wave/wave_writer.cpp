@@ -1,5 +1,6 @@
 #include "wave_writer.h"
 
+#include "bank/bank_reader.h"
 #include "files/file_failure.h"
 #include "files/whole_file.h"
 #include "wave/wave_header.h"
