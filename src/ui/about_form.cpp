@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "shell/link_opener.h"
+#include "ui/grown_window.h"
 #include "ui/twips.h"
 
 #include <QEvent>
@@ -113,6 +114,16 @@ AboutForm::AboutForm(QWidget& mainWindow, LinkOpener& linkOpener)
     setFixedSize(ClientWidth, ClientHeight);
     BuildControls();
     FillAbout();
+    GrowToFit();
+}
+
+// The places are the smallest the texts take; in a larger font they grow,
+// and the window with them.
+void AboutForm::GrowToFit()
+{
+    const QList<std::pair<QWidget*, QSize>> needs{{picIcon, picIcon->size()}, {lblTitle, TextNeed(*lblTitle)},
+        {lblDescription, TextNeed(*lblDescription)}, {labelUrl, TextNeed(*labelUrl)}, {cmdOk, cmdOk->sizeHint()}};
+    setFixedSize(GrowControls(needs, size()));
 }
 
 AboutForm::~AboutForm()

@@ -30,7 +30,7 @@ public:
     // The 32 x 32 picture beside the title: a bank's sample as a wave.
     static QPixmap DrawIcon();
 
-    // The client area as laid out, in pixels.
+    // The client area as laid out, in pixels; a larger font grows it.
     static constexpr int ClientWidth = 344;
     static constexpr int ClientHeight = 220;
 
@@ -46,6 +46,7 @@ protected:
 private:
     void BuildControls();
     void FillAbout();
+    void GrowToFit();
     void PlaceOverMainWindow();
     void EnableMainWindow();
 

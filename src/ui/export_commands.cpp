@@ -186,6 +186,7 @@ void ExportCommands::ShowExportProgress(const SampleProgress& notification)
     progressDone = notification.samplesStarted;
     if (progress && progress->isVisible()) {
         progress->setWindowTitle(QStringLiteral("Converting ") + notification.bankText);
+        progress->ShowSample(notification.bankText, notification.k, notification.n);
         progress->SetProgress(Percentage());
     }
     emit ProgressCaption(notification.bankText + QStringLiteral(" - ") + QString::number(notification.k) + u'/'

@@ -1,10 +1,13 @@
 #include "progress_form.h"
 
+#include "ui/grown_window.h"
+#include "ui/largest_values.h"
 #include "ui/twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QPalette>
 #include <QWindow>
 
@@ -18,6 +21,11 @@ constexpr int BorderTopTwips = 240;
 constexpr int BorderWidthTwips = 4455;
 constexpr int BorderHeightTwips = 375;
 constexpr int BorderPixels = 2;
+// The line above the bar that names the bank and the sample being converted.
+constexpr int CaptionTopTwips = 45;
+constexpr int CaptionHeightTwips = 195;
+// The most samples a bank's directory holds, as a sample's "k of n" shows.
+constexpr int LargestSampleCount = 1365;
 // The window's top edge lies this many pixels below the main window's.
 constexpr int PixelsBelowMainTop = 80;
 
@@ -48,7 +56,44 @@ ProgressForm::ProgressForm(const QWidget& mainWindow)
     shapeProgress->setAutoFillBackground(true);
     shapeProgress->setGeometry(border);
 
+    labelProgress = new QLabel(this);
+    labelProgress->setObjectName(QStringLiteral("LabelProgress"));
+    labelProgress->setTextFormat(Qt::PlainText);
+    labelProgress->setGeometry(TwipRect(BorderLeftTwips, CaptionTopTwips, BorderWidthTwips, CaptionHeightTwips));
+
+    GrowToFit();
     ArrangeProgress();
+}
+
+// The caption line has room for the widest bank name shown whole and the
+// largest count; the bar keeps its width, and the window grows with both.
+void ProgressForm::GrowToFit()
+{
+    const QFontMetrics metrics = labelProgress->fontMetrics();
+    const QString widest = CaptionText(WidestBankName(metrics), LargestSampleCount, LargestSampleCount);
+    const QSize caption(metrics.horizontalAdvance(widest), metrics.height());
+    const QSize bar(std::max(caption.width(), shapeBorder->width()), shapeBorder->height());
+    const QSize area = GrowControls({{labelProgress, caption}, {shapeBorder, bar}, {shapeProgress, bar}}, size());
+    setFixedSize(area);
+}
+
+QString ProgressForm::CaptionText(const QString& bank, int k, int n)
+{
+    return QStringLiteral("%1: %2 of %3").arg(bank).arg(k).arg(n);
+}
+
+void ProgressForm::ShowSample(const QString& bank, int k, int n)
+{
+    // A longer name than the line was made for keeps its start and its end.
+    const QFontMetrics metrics = labelProgress->fontMetrics();
+    const int inside = labelProgress->contentsRect().width();
+    const QString whole = CaptionText(bank, k, n);
+    if (metrics.horizontalAdvance(whole) <= inside) {
+        labelProgress->setText(whole);
+        return;
+    }
+    const int room = inside - metrics.horizontalAdvance(CaptionText(QString(), k, n));
+    labelProgress->setText(CaptionText(metrics.elidedText(bank, Qt::ElideMiddle, room), k, n));
 }
 
 void ProgressForm::ArrangeProgress()

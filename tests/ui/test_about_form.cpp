@@ -102,6 +102,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QRect, place);
+        // In a font that needs no more room than laid out, the places are the layout's.
+        const ApplicationFont font(QStringLiteral("DejaVu Sans"), LaidOutPoints);
         AboutForm* about = OpenAbout();
         QVERIFY(about);
         QWidget* control = about->findChild<QWidget*>(name);
@@ -131,6 +133,7 @@ private slots:
     // A window of its own over the main window, which it disables.
     void window()
     {
+        const ApplicationFont font(QStringLiteral("DejaVu Sans"), LaidOutPoints);
         AboutForm* about = OpenAbout();
         QVERIFY(about);
         QCOMPARE(about->parentWidget(), nullptr);

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
@@ -37,15 +38,14 @@
 
 namespace {
 
-// The bar's inside is 293 pixels wide.
-constexpr int FullFill = 293;
-
 // What the windows showed at one progress notification.
 struct Moment {
     QString mainTitle;
     QString progressTitle;
+    QString progressLine;  // the line above the bar
     int percent = 0;
     int fillWidth = 0;
+    int fullFill = 0;  // the bar's inside
     bool mainEnabled = true;
     bool progressShown = false;
     bool progressEnabled = false;
@@ -156,8 +156,10 @@ private:
             ProgressForm* progress = form->Exports().Progress();
             if (progress == nullptr || !progress->isVisible())
                 return;
-            moments.append(Moment{title, progress->windowTitle(), progress->Percent(),
-                progress->findChild<QWidget*>("ShapeProgress")->width(), form->isEnabled(), progress->isVisible(),
+            moments.append(Moment{title, progress->windowTitle(),
+                progress->findChild<QLabel*>("LabelProgress")->text(), progress->Percent(),
+                progress->findChild<QWidget*>("ShapeProgress")->width(),
+                progress->findChild<QWidget*>("ShapeBorder")->width() - 4, form->isEnabled(), progress->isVisible(),
                 progress->isEnabled()});
             if (moments.size() == 1)
                 closeRefused = !progress->close() && progress->isVisible();
@@ -193,6 +195,8 @@ private:
                 QVERIFY2(moments[at].K() > k, qPrintable(moments[at].mainTitle));
                 k = moments[at].K();
                 QCOMPARE(moments[at].progressTitle, QStringLiteral("Converting ") + bank);
+                QCOMPARE(moments[at].progressLine,
+                    QStringLiteral("%1: %2 of %3").arg(bank).arg(moments[at].K()).arg(moments[at].N()));
                 ++at;
             }
             QCOMPARE(k, last);
@@ -398,7 +402,7 @@ private slots:
         QVERIFY(Captions().contains(QStringLiteral("a.pcm - 10/10")));
         QCOMPARE(moments.last().mainTitle, QStringLiteral("c.pcm - 5/5"));
         QCOMPARE(moments.last().percent, 100);
-        QCOMPARE(moments.last().fillWidth, FullFill);
+        QCOMPARE(moments.last().fillWidth, moments.last().fullFill);
         VerifyReset(scanned);
     }
 
@@ -451,13 +455,13 @@ private slots:
 
         VerifyBanksShown({{"RAM2.PCM", 40}});
         QCOMPARE(moments.first().percent, 7);
-        QCOMPARE(moments.first().fillWidth, FullFill * 7 / 100);
+        QCOMPARE(moments.first().fillWidth, moments.first().fullFill * 7 / 100);
         QCOMPARE(moments.last().percent, 267);
-        QCOMPARE(moments.last().fillWidth, FullFill);
+        QCOMPARE(moments.last().fillWidth, moments.last().fullFill);
         // Whichever samples showed in between, each with its own share of 15.
         for (const Moment& moment : moments) {
             QCOMPARE(moment.percent, Percent(moment.K(), 15));
-            QCOMPARE(moment.fillWidth, FullFill * std::min(moment.percent, 100) / 100);
+            QCOMPARE(moment.fillWidth, moment.fullFill * std::min(moment.percent, 100) / 100);
             QVERIFY(!moment.mainEnabled);
             QVERIFY(moment.progressShown);
             QVERIFY(moment.progressEnabled);

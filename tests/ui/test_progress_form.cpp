@@ -1,5 +1,7 @@
 #include "ui/progress_form.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QFrame>
 #include <QImage>
 #include <QPalette>
@@ -24,12 +26,17 @@ class TestProgressForm : public QObject {
 
 private:
     std::unique_ptr<QWidget> mainWindow;
+    const QFont desktopFont = QApplication::font();
 
     static QWidget* Fill(const ProgressForm& form) { return form.findChild<QWidget*>("ShapeProgress"); }
 
 private slots:
     void init()
     {
+        // Small enough that the window keeps its laid-out size.
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(5);
+        QApplication::setFont(font);
         mainWindow = std::make_unique<QWidget>();
         mainWindow->setWindowTitle(QStringLiteral("main"));
         mainWindow->setGeometry(100, 200, 407, 450);
@@ -37,7 +44,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     }
 
-    void cleanup() { mainWindow.reset(); }
+    void cleanup()
+    {
+        mainWindow.reset();
+        QApplication::setFont(desktopFont);
+    }
 
     void layout()
     {

@@ -1,7 +1,9 @@
 #include "bank_builder.h"
+#include "ui/about_form.h"
 #include "ui/elided_name_label.h"
 #include "ui/largest_values.h"
 #include "ui/main_form.h"
+#include "ui/progress_form.h"
 #include "window_fixture.h"
 
 #include <QAbstractButton>
@@ -297,6 +299,77 @@ private slots:
         QCOMPARE(label->ShownText(), shown);
         QVERIFY(label->ShownText().size() <= 32);
         VerifyToolTip(label, label->rect().center(), shown == bank ? QString() : bank);
+    }
+
+    // The About window's texts stand whole, none over another, inside it.
+    void aboutFits_data() { windowKeepsItsArrangement_data(); }
+    void aboutFits()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        const ApplicationFont font(family, points);
+        QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
+        QWidget mainWindow;
+        const AboutForm about(mainWindow, fakes->linkOpener);
+        const QList<QWidget*> controls = Children(&about);
+        QCOMPARE(controls.size(), 5);
+        for (const QWidget* control : controls) {
+            QVERIFY2(about.rect().contains(control->geometry()), qPrintable(Name(control)));
+            const auto* label = qobject_cast<const QLabel*>(control);
+            if (!label || !label->pixmap().isNull())
+                continue;
+            const QSize inside = label->contentsRect().size();
+            const QSize text = label->wordWrap()
+                ? QSize(0, label->heightForWidth(label->width()))
+                : label->fontMetrics().boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft, label->text()).size();
+            QVERIFY2(text.width() <= inside.width() && text.height() <= inside.height(),
+                qPrintable(Name(label) + ": " + label->text()));
+        }
+        VerifyCaptionsFit(&about);
+        VerifyNoOverlaps(controls);
+        QVERIFY(about.findChild<QLabel*>("lblTitle")->text().endsWith(QStringLiteral("by Tamsel")));
+    }
+
+    // The progress window's line names a bank of 32 of the widest letters
+    // and the largest count whole, above the bar.
+    void progressFits_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("bank");
+        for (const QString& family : Families()) {
+            for (const int points : Sizes()) {
+                for (const char* letter : {"W", "M", "m"}) {
+                    const QString bank = QString(28, QLatin1Char(*letter)) + (*letter == 'm' ? ".pcm" : ".PCM");
+                    QTest::addRow("%s %d %s", qPrintable(family), points, letter) << family << points << bank;
+                }
+            }
+        }
+    }
+    void progressFits()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        QFETCH(QString, bank);
+        const ApplicationFont font(family, points);
+        QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
+        QWidget mainWindow;
+        ProgressForm progress(mainWindow);
+        progress.ShowSample(bank, 1365, 1365);
+        auto* line = progress.findChild<QLabel*>("LabelProgress");
+        QVERIFY(line);
+        QCOMPARE(line->text(), bank + QStringLiteral(": 1365 of 1365"));
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
+        QVERIFY(line->fontMetrics().height() <= line->contentsRect().height());
+        const QWidget* border = progress.findChild<QWidget*>("ShapeBorder");
+        QVERIFY(progress.rect().contains(line->geometry()));
+        QVERIFY(progress.rect().contains(border->geometry()));
+        QVERIFY(line->geometry().bottom() < border->y());
+        // A longer name keeps its start, its end and the count.
+        progress.ShowSample(QStringLiteral("X") + bank, 7, 9);
+        QVERIFY(line->text().startsWith(QStringLiteral("X")));
+        QVERIFY(line->text().endsWith(bank.right(4) + QStringLiteral(": 7 of 9")));
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
     }
 
     // Names of 16 characters, of the widest letters too, show whole in both
