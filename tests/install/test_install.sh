@@ -34,7 +34,8 @@ share/doc/veltrane/LICENSE
 share/icons/hicolor/scalable/apps/$id.svg
 share/man/man1/veltrane-extract.1
 share/man/man1/veltrane.1
-share/metainfo/$id.metainfo.xml"
+share/metainfo/$id.metainfo.xml
+share/mime/packages/$id.xml"
 installed="$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)"
 [ "$installed" = "$expected" ] || fail "installed files differ:$(diff <(echo "$expected") <(echo "$installed") | sed 's/^/\n  /')"
 for binary in veltrane veltrane-extract; do
@@ -49,13 +50,34 @@ metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 report="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate failed"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate failed"
-for line in "Exec=veltrane %f" "Icon=$id" "Categories=AudioVideo;Audio;" "Type=Application" "StartupWMClass=Veltrane"; do
+for line in "Exec=veltrane %f" "Icon=$id" "Categories=AudioVideo;Audio;" "Type=Application" "StartupWMClass=Veltrane" \
+    "MimeType=application/x-keyboard-sample-bank;"; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks \"$line\""
 done
 for element in "<id>$id</id>" "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
     "<release version=\"$version\"" "<project_license>GPL-3.0-or-later</project_license>"; do
   grep -qF "$element" "$metainfo" || fail "the metainfo lacks $element"
 done
+
+echo "== The banks' file type and its handler"
+# No type of the system's database claims the banks' names.
+if grep -qiF 'pattern="*.pcm"' /usr/share/mime/packages/freedesktop.org.xml; then
+  fail "the freedesktop.org database already has a type for *.pcm"
+fi
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
+update-desktop-database "$prefix/share/applications" || fail "update-desktop-database failed"
+touch "$work/RAM1.PCM" "$work/ram2.pcm"
+for bank in RAM1.PCM ram2.pcm; do
+  type="$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION HOME="$work/mime-home" XDG_DATA_HOME="$work/mime-home/data" \
+    XDG_DATA_DIRS="$prefix/share:/usr/share" xdg-mime query filetype "$work/$bank")"
+  [ "$type" = "application/x-keyboard-sample-bank" ] || fail "$bank has the type \"$type\""
+done
+comment="$(sed -n 's|.*<comment>\(.*\)</comment>.*|\1|p' "$prefix/share/mime/packages/$id.xml")"
+[ "$comment" = "Keyboard sample bank" ] || fail "the type's comment is \"$comment\""
+handler="$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION HOME="$work/mime-home" XDG_DATA_HOME="$work/mime-home/data" \
+  XDG_CONFIG_HOME="$work/mime-home/config" XDG_DATA_DIRS="$prefix/share:/usr/share" \
+  xdg-mime query default application/x-keyboard-sample-bank)"
+[ "$handler" = "$id.desktop" ] || fail "the banks' handler is \"$handler\""
 
 echo "== The manual pages"
 for binary in veltrane veltrane-extract; do
