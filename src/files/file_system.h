@@ -73,6 +73,9 @@ public:
     virtual SystemResult<> Rename(int folder, const QByteArray& from, const QByteArray& to) = 0;
     // Removes a name; a link goes as a link, its target untouched.
     virtual SystemResult<> Remove(int folder, const QByteArray& name) = 0;
+    // Removes the empty folder `name`; ENOTDIR for a link or a file, ENOTEMPTY
+    // while anything is left in it.
+    virtual SystemResult<> RemoveFolder(int folder, const QByteArray& name) = 0;
     // Every name in the folder, hidden ones too, without "." and "..".
     virtual SystemResult<QList<QByteArray>> List(int folder) = 0;
     // Takes the file's exclusive lock without waiting: false when another

@@ -174,6 +174,11 @@ SystemResult<> PosixFileSystem::Remove(int folder, const QByteArray& name)
     return Checked(::unlinkat(folder, name.constData(), 0));
 }
 
+SystemResult<> PosixFileSystem::RemoveFolder(int folder, const QByteArray& name)
+{
+    return Checked(::unlinkat(folder, name.constData(), AT_REMOVEDIR));
+}
+
 SystemResult<QList<QByteArray>> PosixFileSystem::List(int folder)
 {
     // A descriptor of its own, so the listing starts at the beginning

@@ -19,6 +19,7 @@ public:
     SystemResult<> Link(int file, int folder, const QByteArray& name) override;
     SystemResult<> Rename(int folder, const QByteArray& from, const QByteArray& to) override;
     SystemResult<> Remove(int folder, const QByteArray& name) override;
+    SystemResult<> RemoveFolder(int folder, const QByteArray& name) override;
     SystemResult<QList<QByteArray>> List(int folder) override;
     SystemResult<bool> TryLock(int file) override;
     SystemResult<> StartWriteBack(int file, qint64 offset, qint64 count) override;

@@ -40,18 +40,14 @@ QString UniqueName(const QString& name, const QSet<QString>& taken, SampleFormat
     }
 }
 
-QString CacheIn(const QString& parent)
-{
-    return parent.isEmpty() ? QString() : parent + QStringLiteral("pa1x/");
-}
-
 } // namespace
 
 PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& cacheFolder, FileSystem& files,
                                const SoundEncoding* encoding)
-    : files(files), encoding(encoding), temporaryFolder(temporaryFolder), folder(CacheIn(temporaryFolder)),
+    : files(files), encoding(encoding), temporaryFolder(temporaryFolder), memoryClaim(temporaryFolder, files),
       // Without a temporary folder there is no cache at all, on disk neither.
-      diskFolder(folder.isEmpty() ? QString() : CacheIn(cacheFolder))
+      diskClaim(temporaryFolder.isEmpty() ? QString() : cacheFolder, files), folder(memoryClaim.Folder()),
+      diskFolder(diskClaim.Folder())
 {
     // Files left by a run that did not end cleanly go before anything is cached.
     Empty();

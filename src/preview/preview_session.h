@@ -8,6 +8,7 @@
 #include "encode/sound_encoding.h"
 #include "export/wave_names.h"
 #include "files/file_system.h"
+#include "preview/cache_claim.h"
 #include "preview/preview_info.h"
 #include "preview/preview_labels.h"
 
@@ -37,7 +38,8 @@ struct DragFiles {
 
 // The preview cache for the whole run: it owns the folder "pa1x/" in the
 // user's temporary folder, the folder "pa1x/" in the user's cache folder on
-// disk and the drag folder inside each, knows which bank list the cache
+// disk (or, while another copy of the program holds one, a private folder
+// of its own beside it: CacheClaim) and the drag folder inside each, knows which bank list the cache
 // files are named for, which bank's files the cache holds and which bank
 // the per-bank statistics describe, and turns "this instrument of this
 // bank" into its cached WAV file, its statistics and its drag-out file.
@@ -155,6 +157,10 @@ private:
     FileSystem& files;
     const SoundEncoding* encoding;
     QString temporaryFolder;
+    // The folders this copy of the program holds, so another copy running
+    // at the same time uses folders of its own.
+    CacheClaim memoryClaim;
+    CacheClaim diskClaim;
     QString folder;
     QString diskFolder;
     QString pcmFolder;

@@ -112,6 +112,12 @@ SystemResult<> FaultyFileSystem::Remove(int folder, const QByteArray& name)
     return Pass<SystemResult<>>(FileOperation::Remove, [&](FileSystem& real) { return real.Remove(folder, name); });
 }
 
+SystemResult<> FaultyFileSystem::RemoveFolder(int folder, const QByteArray& name)
+{
+    return Pass<SystemResult<>>(
+        FileOperation::RemoveFolder, [&](FileSystem& real) { return real.RemoveFolder(folder, name); });
+}
+
 SystemResult<QList<QByteArray>> FaultyFileSystem::List(int folder)
 {
     return Pass<SystemResult<QList<QByteArray>>>(FileOperation::List, [&](FileSystem& real) { return real.List(folder); });

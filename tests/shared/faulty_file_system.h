@@ -11,7 +11,7 @@
 // The operations of FileSystem, to name the one a fault is put on.
 enum class FileOperation {
     OpenFolder, OpenSubfolder, Status, CreateFolder, CreateUnnamed, CreateNew, OpenExisting, Write, WriteAt, SetPermissions, Link,
-    Rename, Remove,
+    Rename, Remove, RemoveFolder,
     List, TryLock, StartWriteBack, Flush, FlushFileSystem, FreeSpace, Close,
 };
 
@@ -52,6 +52,7 @@ public:
     SystemResult<> Link(int file, int folder, const QByteArray& name) override;
     SystemResult<> Rename(int folder, const QByteArray& from, const QByteArray& to) override;
     SystemResult<> Remove(int folder, const QByteArray& name) override;
+    SystemResult<> RemoveFolder(int folder, const QByteArray& name) override;
     SystemResult<QList<QByteArray>> List(int folder) override;
     SystemResult<bool> TryLock(int file) override;
     SystemResult<> StartWriteBack(int file, qint64 offset, qint64 count) override;

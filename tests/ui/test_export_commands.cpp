@@ -754,6 +754,8 @@ private slots:
         Convert(true);
         QCOMPARE(Wavs().size(), 4);
         VerifyBox(0, Finished(4), MessageIcon::Information);
+        // The window holds its cache's lock through the file system it was given.
+        form.reset();
     }
 
     void skippedNamesAreReported()

@@ -89,6 +89,8 @@ private slots:
         VerifyFits(seen, QStringLiteral("Some wave files could not be extracted; the files written before are kept:"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QVERIFY(form->isEnabled());
+        // The window holds its cache's lock through the file system it was given.
+        form.reset();
     }
 };
 

@@ -708,6 +708,31 @@ private slots:
         QVERIFY(QFile::exists(PreviewFolder().chopped(1) + ".keep"));
     }
 
+    // A second copy running for the same user previews into a folder of its
+    // own, empties only that one and takes it away when it ends.
+    void secondCopyLeavesTheCacheAlone()
+    {
+        Bank(programFolder->path(), "a1.pcm", {"Organ", "Piano 1"});
+        auto first = OpenMainForm();
+        ClickRow(first->Controls().listPcm, 0);
+        ClickRow(first->Controls().listInstruments, 1);
+        const QStringList cached = Entries(PreviewFolder());
+        QCOMPARE(cached, (QStringList{"0_0.wav", "0_1.wav"}));
+        {
+            auto second = OpenMainForm();
+            const QString own = QStringLiteral("pa1x-%1").arg(QCoreApplication::applicationPid());
+            QCOMPARE(second->Session().Folder(), tempFolder->path() + "/" + own + "/");
+            ClickRow(second->Controls().listPcm, 0);
+            ClickRow(second->Controls().listInstruments, 0);
+            QCOMPARE(Entries(second->Session().Folder()), cached);
+            second->RunStartUp();
+            second->Exit();
+            QCOMPARE(Entries(PreviewFolder()), cached);
+        }
+        QCOMPARE(Entries(tempFolder->path()), (QStringList{"pa1x", "pa1x.lock"}));
+        QCOMPARE(Entries(PreviewFolder()), cached);
+    }
+
     void noTemporaryFolderMeansNoPreviewFolder()
     {
         // Without a temporary folder nothing relative to the working folder
