@@ -2,6 +2,7 @@
 #include "formats/sndfile_encoding.h"
 #include "shell/desktop_audio.h"
 #include "shell/desktop_clipboard.h"
+#include "shell/desktop_end_signals.h"
 #include "shell/desktop_folder_browse.h"
 #include "shell/desktop_functions.h"
 #include "shell/desktop_link_opener.h"
@@ -57,6 +58,11 @@ int main(int argc, char** argv)
     const ProgramFolder folder = ChooseProgramFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
     MainForm mainForm(shell, folder.path, nullptr, SystemFiles(), &encoding);
+    // A logout, Ctrl+C in a terminal or a lost display ends the program as
+    // "Exit" does, its preview cache emptied.
+    DesktopEndSignals endSignals;
+    QObject::connect(&endSignals, &DesktopEndSignals::EndRequested, &mainForm, &MainForm::EndOnRequest);
+    endSignals.AtLostDisplay([&mainForm] { mainForm.EndAtExit(); });
     mainForm.show();
     QStringList problems;
     if (folder.problem)

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -56,13 +57,19 @@ CacheClaim::CacheClaim(const QString& parent, FileSystem& files) : files(files),
 
 CacheClaim::~CacheClaim()
 {
-    if (own.isEmpty())
-        return;
-    const auto opened = files.OpenFolder(QFile::encodeName(parent));
-    if (!opened)
-        return;
-    const FileHandle parentFolder(files, *opened);
-    RemovePrivateFolder(parentFolder.Descriptor(), own);
+    Release();
+}
+
+void CacheClaim::Release()
+{
+    folder.clear();
+    if (!own.isEmpty()) {
+        if (const auto opened = files.OpenFolder(QFile::encodeName(parent))) {
+            const FileHandle parentFolder(files, *opened);
+            RemovePrivateFolder(parentFolder.Descriptor(), std::exchange(own, {}));
+        }
+    }
+    (void)lock.Close();
 }
 
 bool CacheClaim::Lock(int parentFolder, const QByteArray& name)

@@ -20,8 +20,7 @@ public:
     // empty `parent` claims nothing; a parent where no lock can be taken
     // gives "pa1x/" unlocked, as a single copy would use it.
     CacheClaim(const QString& parent, FileSystem& files);
-    // Lets the lock go; a private folder goes first, with what is left in it
-    // and in its drag folder, and its lock file with it.
+    // Lets the lock go, as Release does.
     ~CacheClaim();
     CacheClaim(const CacheClaim&) = delete;
     CacheClaim& operator=(const CacheClaim&) = delete;
@@ -30,6 +29,10 @@ public:
     const QString& Folder() const { return folder; }
     // Whether it is a private folder of this copy's own.
     bool Private() const { return !own.isEmpty(); }
+    // Lets the lock go; a private folder goes first, with what is left in it
+    // and in its drag folder, and its lock file with it. Afterwards the
+    // claim holds no folder.
+    void Release();
 
 private:
     // Takes the lock `name` in the open `parentFolder`: true when held now.

@@ -82,6 +82,15 @@ QList<Error> PreviewSession::Empty()
     return failures;
 }
 
+void PreviewSession::Release()
+{
+    (void)Empty();
+    memoryClaim.Release();
+    diskClaim.Release();
+    folder.clear();
+    diskFolder.clear();
+}
+
 std::optional<PreviewTarget> PreviewSession::Target(int line, const InstrumentView& view, const Catalogue& catalogue,
                                                     int bank) const
 {

@@ -78,6 +78,9 @@ public:
     // folder is nothing to empty. Tells what could not be deleted; the rest
     // goes all the same.
     QList<Error> Empty();
+    // Empties the cache and lets its folders go, a private one removed: the
+    // program is ending. No cache is made afterwards.
+    void Release();
 
     // The instrument of line `line` of `view`; in the per-bank view it is
     // entry `line` of bank `bank` (-1: none). No value without a cache, or

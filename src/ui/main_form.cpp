@@ -441,8 +441,17 @@ void MainForm::EndOnRequest()
 {
     shell.audio.StopSound();
     (void)session.Empty();
-    // Every event loop ends, an export's too, whose run is let finish.
-    QCoreApplication::quit();
+    // Every event loop running ends, an export's (whose run is let finish)
+    // and a box's too, whatever window refuses to close; the program's own
+    // loop, should it not run yet, ends as soon as it starts.
+    QCoreApplication::exit(0);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void MainForm::EndAtExit()
+{
+    shell.audio.StopSound();
+    session.Release();
 }
 
 void MainForm::Exit()

@@ -60,6 +60,9 @@ public:
     // window holds the window: for a signal or a lost display. The sound
     // stops and the preview cache is emptied at once.
     void EndOnRequest();
+    // The program is ending without returning to the window: the sound
+    // stops, the preview cache is emptied and a private one removed.
+    void EndAtExit();
     // Lists `folder`'s banks as if it had been picked through "PCM Path" and,
     // when `bank` is given, selects that bank and lists its instruments.
     // False when `bank` is not among the banks listed.

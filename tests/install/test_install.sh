@@ -141,6 +141,27 @@ kill -0 "$program" 2>/dev/null || fail "the installed copy did not keep running"
 stop_program
 [ "$(ls -A "$prefix/bin")" = "$before" ] || fail "the installed copy wrote beside its executable"
 
+# Puts files into the preview cache of the copy just started, as previews
+# and a drag leave them.
+fill_cache() {
+  for _ in $(seq 100); do
+    [ -e "$work/runtime/pa1x.lock" ] && break
+    sleep 0.1
+  done
+  mkdir -p "$work/runtime/pa1x/drag"
+  touch "$work/runtime/pa1x/0_0.wav" "$work/runtime/pa1x/drag/Piano.wav"
+}
+
+echo "== SIGTERM ends the program as Exit does"
+start_on_missing_path "$prefix/bin/veltrane"
+fill_cache
+kill -TERM "$program"
+status=0
+wait "$program" || status=$?
+program=""
+[ "$status" -eq 0 ] || fail "after SIGTERM the program ended with status $status"
+[ -z "$(find "$work/runtime/pa1x" -type f)" ] || fail "SIGTERM left the cache: $(find "$work/runtime/pa1x" -type f)"
+
 echo "== The build's copy is portable"
 rm -rf "$home/Music"
 start_on_missing_path "$build/veltrane"
@@ -166,6 +187,29 @@ for window in $(DISPLAY="$display" xwininfo -root -children | sed -nE 's/^ +(0x[
 done
 stop_program
 [ "$class" = "$(sed -n 's/^StartupWMClass=//p' "$desktop")" ] || fail "the window's class is \"$class\""
+
+echo "== A lost display ends the program as Exit does"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb start_on_missing_path "$prefix/bin/veltrane"
+fill_cache
+kill "$server"
+wait "$server" 2>/dev/null || true
+server=""
+for _ in $(seq 100); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$program" 2>/dev/null; then
+  fail "the program kept running without its display"
+  stop_program
+fi
+program=""
+[ -z "$(find "$work/runtime/pa1x" -type f)" ] || fail "the lost display left the cache: $(find "$work/runtime/pa1x" -type f)"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures checks failed." >&2
