@@ -189,13 +189,8 @@ stop_program
 [ "$class" = "$(sed -n 's/^StartupWMClass=//p' "$desktop")" ] || fail "the window's class is \"$class\""
 
 echo "== A lost display ends the program as Exit does"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb start_on_missing_path "$prefix/bin/veltrane"
+# The X server of the check above goes away under the program.
+DISPLAY="$display" QT_QPA_PLATFORM=xcb start_on_missing_path "$prefix/bin/veltrane"
 fill_cache
 kill "$server"
 wait "$server" 2>/dev/null || true
