@@ -414,12 +414,12 @@ private slots:
             << Damage::DirectoryLengthHighBit << true << DamagedScan(highBit) << QStringList{} << QStringList{} << highBit << aSize
             << QStringList{} << none << QStringList{} << 0 << highBit;
         const QString beyond = QStringLiteral("x.pcm: the bank is damaged: sample 2 of 3 at byte 354 claims 2147483646 "
-                                              "bytes, more than a WAV file can hold");
+                                              "bytes, more than the 2147483645 bytes a sample record can have");
         QTest::newRow("record length 2^31 - 2")
             << Damage::RecordLengthBeyondWave << true << none << all << all << none << xSize
             << QStringList{x01, Bare, Bare} << Unprepared(beyond) << QStringList{"x.pcm_00_X01.wav"} << 2 << beyond;
         const QString allOnes = QStringLiteral("x.pcm: the bank is damaged: sample 2 of 3 at byte 354 claims 4294967295 "
-                                               "bytes, more than a WAV file can hold");
+                                               "bytes, more than the 2147483645 bytes a sample record can have");
         QTest::newRow("record length 2^32 - 1")
             << Damage::RecordLengthAllOnes << true << none << all << all << none << xSize
             << QStringList{x01, Bare, Bare} << Unprepared(allOnes) << QStringList{"x.pcm_00_X01.wav"} << 2 << allOnes;
