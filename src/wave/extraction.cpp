@@ -148,8 +148,10 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         if (encoded)
             return encoded->Write(index, path, file, record);
         auto written = WriteWaveFile(path, file, record.dataLength, record.rate, *run);
-        if (written)
+        if (written) {
             ++result.filesWritten;
+            result.written.append(path);
+        }
         return written;
     };
     auto pass = ForEachSampleRecord(*bank, entryCount, write, before, counted.Records());
@@ -157,7 +159,8 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         // A file begun before the pass stopped failed first, if any did.
         if (auto finished = encoded->Finish(); !finished)
             pass = std::unexpected(finished.error());
-        result.filesWritten += encoded->FilesWritten();
+        result.filesWritten += int(encoded->Written().size());
+        result.written += encoded->Written();
         // The bank ended at the failed file, as a WAV export's does, though
         // the reading had gone on past it: what it met there did not happen.
         if (const auto failed = encoded->FailedEntry()) {

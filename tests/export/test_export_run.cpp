@@ -166,6 +166,29 @@ private slots:
         QCOMPARE(Listing(output), QStringList());
     }
 
+    // The count is of the files on the disk: a name written twice in the
+    // run, by two banks or within one, is one file, and counts once.
+    void nameWrittenTwiceCountsOnce_data()
+    {
+        QTest::addColumn<SampleFormat>("format");
+        QTest::newRow("WAV") << SampleFormat::Wav;
+        QTest::newRow("FLAC") << SampleFormat::Flac;
+    }
+    void nameWrittenTwiceCountsOnce()
+    {
+        QFETCH(SampleFormat, format);
+        BankBuilder().Add("One", 4, 44100, BigEndianSamples({5})).Add("One", 5, 44100, BigEndianSamples({6}))
+            .Write(banks, "B.pcm");
+        const FakeEncoding encoding;
+        const ExportRunResult run = RunExport({Bank("A.pcm"), Bank("B.pcm")}, output, NameChoices{false, false},
+                                              nullptr, SystemFiles(), format, &encoding);
+        QVERIFY(run.AllDone());
+        const QString extension = format == SampleFormat::Wav ? ".wav" : ".flac";
+        QCOMPARE(Listing(output), (QStringList{"One" + extension, "Two" + extension}));
+        QCOMPARE(run.FilesWritten(), 2);
+        QCOMPARE(run.banks[1].result.filesWritten, 2);
+    }
+
     // A name written twice in the run is one failed flush but two files
     // that are not known to be on the disk: none of them is counted.
     void failedFlushCoversANameWrittenTwice()

@@ -173,7 +173,9 @@ private slots:
         QCOMPARE(Written(), files);
         if (!prefixes)
             QCOMPARE(Contents(QDir(Output()).filePath("Grand Piano.wav")), ExpectedWave(Data(3), 32000));
-        QCOMPARE(Boxes(fakes->messageBoxes), QStringList{"information: Finished, 3 wave files were extracted"});
+        // The count is of the files on the disk, the progress of the samples.
+        QCOMPARE(Boxes(fakes->messageBoxes),
+                 QStringList{QStringLiteral("information: Finished, %1 wave files were extracted").arg(files.size())});
         QCOMPARE(form->Exports().ProgressTotal(), 3);
         QVERIFY(form->isEnabled());
         // The window is reset as after every export, the search kept.
