@@ -337,13 +337,17 @@ ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const
             const ModelRecord& record = bank.model.records[r];
             const QString name = WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, bank.bankText,
                                               options.includeSequence, options.includeBankName, options.format);
+            const QString path = relative == u"." ? name : relative + u'/' + name;
             if (!FormatHolds(options.format, record.rate)) {
+                // A file of that name, from before or from this run, stays.
+                const QString kept =
+                    plan.tree.files.contains(path) ? QStringLiteral("; the older file of this name is kept") : QString();
                 skips.append(QStringLiteral("  skipped %1: %2 cannot hold a sample rate of %3 Hz")
                                  .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format))
-                                 .arg(record.rate));
+                                 .arg(record.rate)
+                             + kept);
                 continue;
             }
-            const QString path = relative == u"." ? name : relative + u'/' + name;
             plan.tree.files[path] = ModelFile(bank, record, options.format);
             if (options.format != SampleFormat::Wav)
                 plan.encoded.insert(path);

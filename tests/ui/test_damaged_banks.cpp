@@ -340,8 +340,8 @@ private:
         QStringList boxes{
             QStringLiteral("information: Finished, %1 wave files were extracted").arg(expected.size())};
         if (!exportReason.isEmpty())
-            boxes.append(QStringLiteral("error: Some wave files could not be extracted; the files written before "
-                                        "are kept:\n") + exportReason);
+            boxes.append(QStringLiteral("error: Some wave files could not be extracted; every file written is "
+                                        "kept:\n") + exportReason);
         // The export ends with the start-up sequence, whose scan does not
         // repeat the warning the user has seen.
         QCOMPARE(Boxes(fakes->messageBoxes), boxes);

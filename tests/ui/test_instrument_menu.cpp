@@ -237,7 +237,8 @@ private slots:
         const QStringList boxes = Boxes(fakes->messageBoxes);
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[0], QString("information: Finished, 1 wave files were extracted"));
-        QVERIFY2(boxes[1].startsWith("error: Some wave files could not be extracted"), qPrintable(boxes[1]));
+        QVERIFY2(boxes[1].startsWith("error: Some wave files were left out; all the others were written:"),
+                 qPrintable(boxes[1]));
         QVERIFY2(boxes[1].contains("C.pcm: skipped " + silent + ": AIFF cannot hold a sample rate of 0 Hz"),
                  qPrintable(boxes[1]));
     }
