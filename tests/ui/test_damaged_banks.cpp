@@ -293,18 +293,25 @@ private:
         VerifyPlayed(2, 8000);
 
         QCOMPARE(previews.size(), catalogued.size());
+        // Every click on an instrument that cannot be previewed says why,
+        // the same instrument's second click too.
+        const QString told = QStringLiteral("warning: Some instruments of x.pcm cannot be previewed:\n") + previewReason;
+        QStringList boxes;
         for (int k = 0; k < previews.size(); ++k) {
             const qsizetype plays = fakes->audio.played.size();
             QCOMPARE(Preview(2 + k), previews[k]);
             QCOMPARE(InstrumentLabels(*form), (QStringList{"x.pcm", QString::number(k)}));
             // Only an instrument with statistics has a file to play.
             QCOMPARE(fakes->audio.played.size(), plays + (previews[k] == Bare ? 0 : 1));
+            if (previews[k] == Bare && !previewReason.isEmpty())
+                boxes.append(told);
+            if (previews[k] == Bare) {
+                QCOMPARE(Preview(2 + k), previews[k]);
+                if (!previewReason.isEmpty())
+                    boxes.append(told);
+            }
         }
-        // Once more: a bank already reported is not reported again.
-        if (!previews.isEmpty())
-            QCOMPARE(Preview(2), previews[0]);
-        QCOMPARE(Boxes(fakes->messageBoxes), previewReason.isEmpty() ? QStringList{}
-            : QStringList{QStringLiteral("warning: Some instruments of x.pcm cannot be previewed:\n") + previewReason});
+        QCOMPARE(Boxes(fakes->messageBoxes), boxes);
         fakes->messageBoxes.boxes.clear();
 
         const int plays = int(fakes->audio.played.size());

@@ -320,13 +320,13 @@ private slots:
 
     // The bank's third sample ends early; or its second cache file cannot
     // be written because a folder stands in its place.
-    void failedConversionIsReportedOnce_data()
+    void failedConversionIsReportedEveryTime_data()
     {
         QTest::addColumn<bool>("damagedBank");
         QTest::newRow("damaged bank") << true;
         QTest::newRow("unwritable cache file") << false;
     }
-    void failedConversionIsReportedOnce()
+    void failedConversionIsReportedEveryTime()
     {
         QFETCH(bool, damagedBank);
         BankBuilder c;
@@ -368,19 +368,23 @@ private slots:
         QCOMPARE(InstrumentLabels(*form), (QStringList{"C.pcm", QString::number(broken)}));
         QCOMPARE(audio->Plays(), QStringList{"play 2_0.wav"});
         QCOMPARE(audio->events.last(), QStringLiteral("stop"));
-        // Once told, not again.
+        // Clicked again, it tries again and says so again: a click never
+        // ends in empty labels without a word.
+        const QString told = Boxes().last().text;
         ClickRow(controls.listInstruments, broken);
         QCOMPARE(form->Preview().Extractions(), 3);
-        QCOMPARE(Boxes().size(), scanBoxes + 1);
+        QCOMPARE(Boxes().size(), scanBoxes + 2);
+        QCOMPARE(Boxes().last().text, told);
+        QCOMPARE(WaveLabels(*form), BareWaveLabels());
 
-        // A rescan forgets what was reported and which bank was converted;
-        // a folder the user picks has its start-up warning shown afresh.
+        // A rescan forgets which bank was converted; a folder the user
+        // picks has its start-up warning shown afresh.
         fakes->folderBrowse.answer = programFolder->path();
         form->ChoosePcmFolder();
         QCOMPARE(form->Preview().Info().pcmIndex, -1);
         ClickRow(controls.listPcm, 2);
         ClickRow(controls.listInstruments, broken);
-        QCOMPARE(Boxes().size(), 2 * scanBoxes + 2);
+        QCOMPARE(Boxes().size(), 2 * scanBoxes + 3);
     }
 
     void oneInputPreviewsOnce()
