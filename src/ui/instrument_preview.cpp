@@ -169,6 +169,8 @@ void InstrumentPreview::Convert(const PreviewTarget& target)
 {
     ++extractions;
     const auto converted = session.Convert(target.pcmIndex, controls.selectAll->isChecked() ? &catalogue : nullptr);
+    if (const std::optional<QString> notice = session.TakeNotice())
+        messageBoxes.Show(&window, *notice, MessageIcon::Information);
     // An instrument before the damage previews as in a good bank; the damage
     // is told whenever an instrument it keeps from being previewed is
     // clicked, so no click ends in empty labels without a word.

@@ -284,6 +284,7 @@ private slots:
         FaultyFileSystem files;
         const qint64 bankA = QFileInfo(programFolder->filePath("A.pcm")).size();
         files.AnswerSpace(DiskSpace{bankA + 999, 4000});
+        files.AnswerSpaceUnder(otherFolder->path(), DiskSpace{qint64(1) << 40, qint64(1) << 41});
         auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
         const MainControls& c = form->Controls();
         ClickRow(c.listPcm, 0);
@@ -302,6 +303,41 @@ private slots:
         form->close();
         QVERIFY(Entries(disk).isEmpty());
         QCOMPARE(Entries(PreviewFolder()), QStringList{});
+    }
+
+    // Without a runtime folder the disk holds the cache, and the first
+    // preview says so, the later ones not; a bank the disk has no room for
+    // either is refused with a warning naming the folder.
+    void withoutARuntimeFolderTheDiskIsUsed()
+    {
+        const QString disk = otherFolder->path() + QStringLiteral("/cache/pa1x/");
+        fakes->functions.tempFolder.clear();
+        fakes->functions.cacheFolder = otherFolder->path() + QStringLiteral("/cache/");
+        FaultyFileSystem files;
+        files.AnswerSpaceUnder(otherFolder->path(), DiskSpace{qint64(1) << 40, qint64(1) << 41});
+        auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
+        const MainControls& c = form->Controls();
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, 0);
+        QCOMPARE(fakes->audio.played, QStringList{disk + "0_0.wav"});
+        QCOMPARE(Boxes().size(), 1);
+        QCOMPARE(Boxes()[0].icon, MessageIcon::Information);
+        QVERIFY2(Boxes()[0].text.contains(QDir::toNativeSeparators(QDir::cleanPath(disk))), qPrintable(Boxes()[0].text));
+
+        ClickRow(c.listPcm, 1);
+        ClickRow(c.listInstruments, 1);
+        QCOMPARE(fakes->audio.played.last(), disk + "1_1.wav");
+        QCOMPARE(Boxes().size(), 1);
+
+        files.AnswerSpaceUnder(otherFolder->path(), DiskSpace{10, 4000});
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, 1);
+        QCOMPARE(fakes->audio.played.size(), 2);
+        QCOMPARE(Boxes().size(), 2);
+        QCOMPARE(Boxes()[1].icon, MessageIcon::Warning);
+        QVERIFY2(Boxes()[1].text.contains("more than the cache folder " + QDir::toNativeSeparators(QDir::cleanPath(disk))
+                                          + " can spare"), qPrintable(Boxes()[1].text));
+        QCOMPARE(WaveLabels(*form), BareWaveLabels());
     }
 
     void autoPlayOffPlaysNothing()
