@@ -9,6 +9,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The sound data of a WAV file as a sink of `format` reads it: read from

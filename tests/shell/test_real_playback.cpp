@@ -267,12 +267,18 @@ private slots:
         playing.start();
         audio.PlayWave(PreviewCacheFile(folder.path(), 0, 0));
         QVERIFY(audio.CurrentSink());
+        qint64 stoppedAt = -1;
+        QObject::connect(audio.CurrentSink(), &QAudioSink::stateChanged, [&](QAudio::State state) {
+            if (state == QAudio::StoppedState && stoppedAt < 0)
+                stoppedAt = playing.elapsed();
+        });
         QTRY_COMPARE_WITH_TIMEOUT(StreamSpecifications(), QStringList{specification}, StreamMilliseconds);
-        QTRY_COMPARE_WITH_TIMEOUT(audio.CurrentSink()->state(), QAudio::StoppedState, StreamMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0, StreamMilliseconds);
+        QCOMPARE(audio.CurrentSink()->state(), QAudio::StoppedState);
         QCOMPARE(audio.CurrentSink()->error(), QAudio::NoError);
         // The null sink plays in real time: a sink stopped before the
         // second was through would have cut the sound short.
-        QVERIFY2(playing.elapsed() >= 1000, qPrintable(QString::number(playing.elapsed())));
+        QVERIFY2(stoppedAt >= 1000, qPrintable(QString::number(stoppedAt)));
         QTRY_VERIFY_WITH_TIMEOUT(Streams().isEmpty(), StreamMilliseconds);
         QVERIFY(messages.boxes.isEmpty());
     }
