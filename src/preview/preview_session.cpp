@@ -227,7 +227,7 @@ std::expected<QString, Error> PreviewSession::FolderFor(int pcmIndex) const
               .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), disk)
         : QStringLiteral("the cache folder %1 can spare").arg(disk);
     return std::unexpected(Error{pcmFiles[pcmIndex],
-        QStringLiteral("cannot be previewed: its preview files need %1 bytes, more than %2 (a quarter of a disk is "
+        QStringLiteral("its preview files need %1 bytes, more than %2 (a quarter of a disk is "
                        "kept free)").arg(QString::number(bankSize), where)});
 }
 

@@ -410,7 +410,7 @@ private slots:
         if (!refusal.isEmpty()) {
             QVERIFY(!converted);
             QCOMPARE(converted.error().text(),
-                     QStringLiteral("A.pcm: cannot be previewed: its preview files need %1 bytes, ").arg(bank)
+                     QStringLiteral("A.pcm: its preview files need %1 bytes, ").arg(bank)
                          + (memory ? refusal.arg(QDir::toNativeSeparators(QDir::cleanPath(Cache())), cleanDisk)
                                    : refusal.arg(cleanDisk))
                          + " (a quarter of a disk is kept free)");
