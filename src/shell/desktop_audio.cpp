@@ -10,6 +10,27 @@
 #include <QFile>
 #include <QMediaDevices>
 
+namespace {
+
+struct OpenedWave {
+    std::unique_ptr<QFile> file;
+    WaveLayout layout;
+};
+
+// The WAV file at `path`, open and its sound data found.
+std::expected<OpenedWave, QString> OpenWave(const QString& path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return std::unexpected(file->errorString());
+    const std::expected<WaveLayout, QString> layout = ReadWaveLayout(*file);
+    if (!layout)
+        return std::unexpected(layout.error());
+    return OpenedWave{std::move(file), *layout};
+}
+
+} // namespace
+
 DesktopAudio::DesktopAudio(MessageBoxes& messages, DeviceTest hasOutputDevice)
     : messages(messages), hasOutputDevice(std::move(hasOutputDevice))
 {
@@ -42,14 +63,9 @@ void DesktopAudio::PlayWave(const QString& path)
 
 void DesktopAudio::Start(const QString& path)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        messages.Show(nullptr, CannotPlayMessage(file->errorString()), MessageIcon::Warning);
-        return;
-    }
-    const std::expected<WaveLayout, QString> layout = ReadWaveLayout(*file);
-    if (!layout) {
-        messages.Show(nullptr, CannotPlayMessage(layout.error()), MessageIcon::Warning);
+    std::expected<OpenedWave, QString> wave = OpenWave(path);
+    if (!wave) {
+        ShowCannotPlay(wave.error());
         return;
     }
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -57,18 +73,24 @@ void DesktopAudio::Start(const QString& path)
         messages.Show(nullptr, QStringLiteral("No soundcard detected !"), MessageIcon::None);
         return;
     }
-    const std::expected<QAudioFormat, QString> format = ChoosePlaybackFormat(device, layout->rate);
+    const std::expected<QAudioFormat, QString> format = ChoosePlaybackFormat(device, wave->layout.rate);
     if (!format) {
-        messages.Show(nullptr, CannotPlayMessage(format.error()), MessageIcon::Warning);
+        ShowCannotPlay(format.error());
         return;
     }
-    std::expected<std::unique_ptr<WaveStream>, QString> opened = WaveStream::Open(std::move(file), *layout, *format);
+    std::expected<std::unique_ptr<WaveStream>, QString> opened =
+        WaveStream::Open(std::move(wave->file), wave->layout, *format);
     if (!opened) {
-        messages.Show(nullptr, CannotPlayMessage(opened.error()), MessageIcon::Warning);
+        ShowCannotPlay(opened.error());
         return;
     }
     stream = std::move(*opened);
-    sink = std::make_unique<QAudioSink>(device, *format);
+    StartSink(device, *format);
+}
+
+void DesktopAudio::StartSink(const QAudioDevice& device, const QAudioFormat& format)
+{
+    sink = std::make_unique<QAudioSink>(device, format);
     QAudioSink* playing = sink.get();
     const WaveStream* source = stream.get();
     // A sink that has played the whole stream lets its device go; an idle
@@ -80,8 +102,13 @@ void DesktopAudio::Start(const QString& path)
     sink->start(stream.get());
     if (sink->error() == QAudio::OpenError) {
         ReleaseSound();
-        messages.Show(nullptr, CannotPlayMessage(QStringLiteral("the sound device refused it")), MessageIcon::Warning);
+        ShowCannotPlay(QStringLiteral("the sound device refused it"));
     }
+}
+
+void DesktopAudio::ShowCannotPlay(const QString& reason)
+{
+    messages.Show(nullptr, CannotPlayMessage(reason), MessageIcon::Warning);
 }
 
 void DesktopAudio::StopSound()

@@ -6,6 +6,8 @@
 #include <memory>
 
 class MessageBoxes;
+class QAudioDevice;
+class QAudioFormat;
 class QAudioSink;
 class WaveStream;
 
@@ -39,6 +41,8 @@ public:
 private:
     void ReleaseSound();
     void Start(const QString& path);
+    void StartSink(const QAudioDevice& device, const QAudioFormat& format);
+    void ShowCannotPlay(const QString& reason);
 
     MessageBoxes& messages;
     DeviceTest hasOutputDevice;
