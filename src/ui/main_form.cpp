@@ -39,7 +39,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -334,8 +333,9 @@ void MainForm::FitFrameOnScreen()
     setMinimumSize(minimumSize().boundedTo(fits));
     resize(fits);
     QRect placed = frameGeometry();
-    placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));
-    placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() + 1 - placed.height()));
+    // Where the frame is wider than the room after all, its left edge wins.
+    placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
+    placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
     if (placed.topLeft() != frameGeometry().topLeft())
         move(placed.topLeft());
 }
