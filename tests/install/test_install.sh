@@ -190,7 +190,10 @@ stop_program
 
 echo "== A lost display ends the program as Exit does"
 # The X server of the check above goes away under the program.
-DISPLAY="$display" QT_QPA_PLATFORM=xcb start_on_missing_path "$prefix/bin/veltrane"
+# AddressSanitizer's strndup check misreads libxkbcommon-x11's use of
+# strndup on names that end without a zero, so it is off for this start.
+DISPLAY="$display" QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0" \
+  start_on_missing_path "$prefix/bin/veltrane"
 fill_cache
 kill "$server"
 wait "$server" 2>/dev/null || true
