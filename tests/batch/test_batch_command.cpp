@@ -1,6 +1,6 @@
 #include "bank_builder.h"
+#include "export/extraction.h"
 #include "sound_decoding.h"
-#include "wave/extraction.h"
 #include "wave/wave_header.h"
 
 #include <QDir>
