@@ -124,7 +124,7 @@ int TimeRun(const QString& programFolder)
     const FolderScan scan = ScanPcmFolder(programFolder);
     QList<ExportBank> banks;
     for (const QString& bankText : scan.pcmFiles)
-        banks.append(ExportBank{programFolder, bankText, std::nullopt, true, std::nullopt});
+        banks.append(ExportBank{.folder = programFolder, .bankText = bankText, .listed = true});
     InitWaveHeader();
     Settle();
     QElapsedTimer clock;

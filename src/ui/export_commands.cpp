@@ -104,7 +104,8 @@ QList<ExportBank> ExportCommands::SelectedBanks() const
     QList<ExportBank> banks;
     for (int row = 0; row < controls.banks->count(); ++row) {
         if (controls.banks->item(row)->isSelected())
-            banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt, true, std::nullopt});
+            banks.append(
+                ExportBank{.folder = pcmFolder, .bankText = controls.banks->item(row)->text(), .listed = true});
     }
     return banks;
 }
@@ -113,7 +114,7 @@ QList<ExportBank> ExportCommands::ListedBanks() const
 {
     QList<ExportBank> banks;
     for (const QString& text : BankTexts())
-        banks.append(ExportBank{pcmFolder, text, std::nullopt, true, std::nullopt});
+        banks.append(ExportBank{.folder = pcmFolder, .bankText = text, .listed = true});
     return banks;
 }
 

@@ -335,7 +335,8 @@ ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const
             const ModelEntry& entry = bank.model.entries[r];
             const ModelRecord& record = bank.model.records[r];
             const QString name = WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, bank.bankText,
-                                              options.includeSequence, options.includeBankName, options.format);
+                                              NameChoices{options.includeSequence, options.includeBankName},
+                                              options.format);
             if (!FormatHolds(options.format, record.rate)) {
                 skips.append(QStringLiteral("  skipped %1: %2 cannot hold a sample rate of %3 Hz")
                                  .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format))
