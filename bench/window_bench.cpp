@@ -1,6 +1,7 @@
 // The window's own paths, driven offscreen as a user drives them, on the
-// tests' stand-in services, which play nothing and only note the boxes. Each mode starts the real main window over PROGRAM_FOLDER (not
-// timed: the start-up and its scan), then times one path and prints its
+// tests' stand-in services, which play nothing and only note the boxes.
+// Each mode starts the real main window over PROGRAM_FOLDER (not timed:
+// the start-up and its scan), then times one path and prints its
 // microseconds on standard output:
 //
 //   veltrane-window-bench export PROGRAM_FOLDER RUNTIME_FOLDER

@@ -315,7 +315,8 @@ private slots:
         Recorder recorder;
         const Error reason{QStringLiteral("dir/"), QStringLiteral("cannot be opened: it names no file")};
         const ExportRunResult run =
-            RunExport({ExportBank{.folder = "dir/", .unusable = reason}, Bank("Z.pcm")}, output, NameChoices{}, &recorder);
+            RunExport({ExportBank{.folder = "dir/", .unusable = reason}, Bank("Z.pcm")}, output, NameChoices{},
+                      &recorder);
         QCOMPARE(run.banks[0].result.failure->text(), reason.text());
         QCOMPARE(run.banks[1].result.filesWritten, 1);
         QCOMPARE(recorder.events.first(), QStringLiteral("start  1/2"));
