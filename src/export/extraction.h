@@ -23,6 +23,9 @@ using ProgressNotification = std::function<void(const QString& bankText, int k, 
 // What the extraction of one bank did.
 struct ExtractionResult {
     int filesWritten = 0;
+    // The paths of those files in the order they were named, a name
+    // written again appearing again.
+    QStringList written;
     // The samples whose writing began, written or not, up to the failed
     // file when a FLAC or AIFF file failed though the reading had gone on
     // past it, as for WAV files.

@@ -137,7 +137,7 @@ private slots:
             const auto pass = ForEachSampleRecord(bank->file, bank->header.entryCount, write);
             QVERIFY2(pass, qPrintable(pass ? QString() : pass.error().text()));
             QVERIFY(writes.Finish());
-            QCOMPARE(writes.FilesWritten(), samples);
+            QCOMPARE(int(writes.Written().size()), samples);
         }
         QVERIFY2(mostOpen <= limit,
                  qPrintable(QStringLiteral("%1 files open, the limit is %2").arg(mostOpen).arg(limit)));
