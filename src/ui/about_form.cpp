@@ -36,12 +36,8 @@ QString Title()
 QString TitleText()
 {
     // Qt labels break lines at "\n"; a "\r" would be drawn as a character.
-    return QStringLiteral("%1 - Ver. %2.%3.%4\n\nby %5")
-        .arg(Title())
-        .arg(BuildSettings::Major)
-        .arg(BuildSettings::Minor)
-        .arg(BuildSettings::Revision)
-        .arg(QString::fromUtf8(BuildSettings::Author));
+    return QStringLiteral("%1 - Ver. %2\n\nby %3")
+        .arg(Title(), QString::fromUtf8(BuildSettings::Version), QString::fromUtf8(BuildSettings::Author));
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QRect& place)
