@@ -312,7 +312,7 @@ private slots:
         QWidget mainWindow;
         const AboutForm about(mainWindow, fakes->linkOpener);
         const QList<QWidget*> controls = Children(&about);
-        QCOMPARE(controls.size(), 5);
+        QCOMPARE(controls.size(), 7);
         for (const QWidget* control : controls) {
             QVERIFY2(about.rect().contains(control->geometry()), qPrintable(Name(control)));
             const auto* label = qobject_cast<const QLabel*>(control);
