@@ -337,9 +337,10 @@ ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const
             const QString name = WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, bank.bankText,
                                               options.includeSequence, options.includeBankName, options.format);
             if (!FormatHolds(options.format, record.rate)) {
+                // One arg for all three: a name holding "%1" must stay as it is.
                 skips.append(QStringLiteral("  skipped %1: %2 cannot hold a sample rate of %3 Hz")
-                                 .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format))
-                                 .arg(record.rate));
+                                 .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format),
+                                      QString::number(record.rate)));
                 continue;
             }
             const QString path = relative == u"." ? name : relative + u'/' + name;
@@ -469,8 +470,7 @@ QStringList CheckUnmatched(const Run& run, const Workspace& space, const BatchOp
     if (!told || !run.out.isEmpty())
         breaches.append(QStringLiteral("an --only that matches nothing printed \"%1\" and \"%2\", expected the "
                                        "values \"%3\" and %4 banks not read whole")
-                            .arg(run.out, run.err, unmatched.join("\", \""))
-                            .arg(unreadable));
+                            .arg(run.out, run.err, unmatched.join("\", \""), QString::number(unreadable)));
     return breaches;
 }
 
