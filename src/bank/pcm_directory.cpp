@@ -18,10 +18,10 @@ std::optional<Error> CutShort(const BankFile& file, const BankHeader& header)
 
 } // namespace
 
-PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName)
+PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName, FileSystem& files)
 {
     PcmDirectory directory;
-    auto file = BankFile::Open(PathInFolder(folder, fileName));
+    auto file = BankFile::Open(PathInFolder(folder, fileName), files);
     if (!file) {
         directory.damage = file.error();
         return directory;

@@ -2,6 +2,7 @@
 
 #include "bank/bank_reader.h"
 #include "bank/error.h"
+#include "files/file_system.h"
 
 #include <QList>
 #include <QString>
@@ -18,7 +19,7 @@ struct PcmDirectory {
     std::optional<Error> cutShort;
 };
 
-// Reads the header and directory of bank `fileName` in `folder`; the
-// sample records are never read, and a bank cut short is found from the
-// file's length alone.
-PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName);
+// Reads the header and directory of bank `fileName` in `folder` through
+// `files`; the sample records are never read, and a bank cut short is
+// found from the file's length alone.
+PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName, FileSystem& files = SystemFiles());

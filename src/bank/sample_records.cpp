@@ -22,9 +22,9 @@ std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, c
 }
 
 std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName,
-                                                   EntryNames names)
+                                                   EntryNames names, FileSystem& files)
 {
-    auto bank = BankFile::Open(PathInFolder(folder, fileName));
+    auto bank = BankFile::Open(PathInFolder(folder, fileName), files);
     if (!bank)
         return std::unexpected(bank.error());
     const auto header = ReadBankHeader(*bank);

@@ -36,8 +36,9 @@ struct OpenedBank {
 // Which parts of the directory a pass over the records needs.
 enum class EntryNames { Skipped, Read };
 
-// Opens `fileName` in `folder`, reads its header and its directory, the
-// entries' names too when `names` asks for them: the start of every pass
-// over the records.
+// Opens `fileName` in `folder` through `files`, reads its header and its
+// directory, the entries' names too when `names` asks for them: the start
+// of every pass over the records.
 std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName,
-                                                   EntryNames names = EntryNames::Skipped);
+                                                   EntryNames names = EntryNames::Skipped,
+                                                   FileSystem& files = SystemFiles());

@@ -28,7 +28,7 @@ BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const 
     done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices.includeSequence,
                                    choices.includeBankName, samplesStarted, notify, &files, scope);
     if (bank.listed && done.result.failure)
-        done.result.failure = ListedBankFailure(bank.folder, bank.bankText, *done.result.failure);
+        done.result.failure = ListedBankFailure(bank.folder, bank.bankText, *done.result.failure, files.Files());
     return done;
 }
 

@@ -71,7 +71,7 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
                                              FileSystem& files)
 {
     // The names, so a failure can tell which instrument it kept from the preview.
-    auto bank = OpenBankAtRecords(pcmFolder, bankFile, EntryNames::Read);
+    auto bank = OpenBankAtRecords(pcmFolder, bankFile, EntryNames::Read, files);
     if (!bank)
         return std::unexpected(bank.error());
 

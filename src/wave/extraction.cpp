@@ -99,7 +99,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
     };
     if (auto folder = MakeOutputFolder(outputFolder, run->Files()); !folder)
         return fail(folder.error());
-    auto bank = BankFile::Open(PathInFolder(pcmFolder, bankText));
+    auto bank = BankFile::Open(PathInFolder(pcmFolder, bankText), run->Files());
     if (!bank)
         return fail(bank.error());
     const auto header = ReadBankHeader(*bank);
