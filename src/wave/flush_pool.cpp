@@ -2,6 +2,7 @@
 
 #include "files/file_handle.h"
 
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -27,16 +28,33 @@ FlushPool::~FlushPool()
 
 void FlushPool::Add(int folder, const QByteArray& name, const QString& path, FileFlush flush)
 {
+    Task task{folder, name, path, flush};
     {
         const std::lock_guard hold(lock);
-        tasks.push_back(Task{folder, name, path, flush});
-        // Started on first use: most runs of the preview never need one.
-        if (workers.empty()) {
-            for (int k = 0; k < Workers; ++k)
-                workers.emplace_back([this] { Work(); });
+        // Started on first use: most runs never need one.
+        if (workers.empty())
+            StartWorkers();
+        if (!workers.empty()) {
+            tasks.push_back(std::move(task));
+            queued.notify_one();
+            return;
         }
     }
-    queued.notify_one();
+    // Without a thread of its own the file is flushed here and now.
+    if (const int failure = Run(task)) {
+        const std::lock_guard hold(lock);
+        failures.append(FlushFailure{task.path, failure});
+    }
+}
+
+// As many as the system gives, up to Workers; none when it refuses threads.
+void FlushPool::StartWorkers()
+{
+    try {
+        for (int k = 0; k < Workers; ++k)
+            workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 QList<FlushFailure> FlushPool::Wait()

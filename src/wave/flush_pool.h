@@ -53,6 +53,7 @@ private:
         FileFlush flush = FileFlush::Data;
     };
 
+    void StartWorkers();
     void Work();
     // The error number of the file's flush, 0 when it succeeded.
     int Run(const Task& task);
