@@ -113,6 +113,17 @@ QList<Error> WriteRun::Finish()
     QList<Error> failures;
     if (durability != Durability::Run)
         return failures;
+    const QHash<QString, int> fileFailures = FlushFiles();
+    for (const auto& folder : folders) {
+        if (!folder->committed.isEmpty())
+            failures.append(FlushFolder(*folder, fileFailures));
+        folder->committed.clear();
+    }
+    return failures;
+}
+
+QHash<QString, int> WriteRun::FlushFiles()
+{
     for (const auto& folder : folders) {
         if (folder->flushMethod != FlushMethod::OwnFilesThenFolder)
             continue;
@@ -126,30 +137,27 @@ QList<Error> WriteRun::Finish()
         for (const FlushFailure& failure : flushPool->Wait())
             fileFailures.insert(failure.path, failure.errorNumber);
     }
-    for (const auto& folder : folders) {
-        if (folder->committed.isEmpty())
-            continue;
-        const int descriptor = folder->handle.Descriptor();
-        if (folder->flushMethod == FlushMethod::WholeFileSystem) {
-            auto flushed = files.FlushFileSystem(descriptor);
-            if (flushed)
-                flushed = files.Flush(descriptor);
-            if (!flushed)
-                failures.append(Unflushed(*folder, flushed.error()));
-        } else {
-            // Changed now, the folder is in the file system's newest journal
-            // transaction, so its flush commits that one and every change
-            // before it: the sizes the write-back gave the files, their names.
-            if (folder->flushMethod == FlushMethod::OwnFilesThenFolder)
-                (void)files.Touch(descriptor);
-            std::optional<SystemError> folderFailure;
-            if (auto flushed = files.Flush(descriptor); !flushed)
-                folderFailure = flushed.error();
-            failures.append(Unflushed(*folder, fileFailures, folderFailure));
-        }
-        folder->committed.clear();
+    return fileFailures;
+}
+
+QList<Error> WriteRun::FlushFolder(RunFolder& folder, const QHash<QString, int>& fileFailures)
+{
+    const int descriptor = folder.handle.Descriptor();
+    if (folder.flushMethod == FlushMethod::WholeFileSystem) {
+        auto flushed = files.FlushFileSystem(descriptor);
+        if (flushed)
+            flushed = files.Flush(descriptor);
+        return flushed ? QList<Error>() : Unflushed(folder, flushed.error());
     }
-    return failures;
+    // Changed now, the folder is in the file system's newest journal
+    // transaction, so its flush commits that one and every change before
+    // it: the sizes the write-back gave the files, and their names.
+    if (folder.flushMethod == FlushMethod::OwnFilesThenFolder)
+        (void)files.Touch(descriptor);
+    std::optional<SystemError> folderFailure;
+    if (auto flushed = files.Flush(descriptor); !flushed)
+        folderFailure = flushed.error();
+    return Unflushed(folder, fileFailures, folderFailure);
 }
 
 FlushPool& WriteRun::Flushes()

@@ -67,6 +67,12 @@ private:
     // A hidden file of its own name in `folder`, locked so that no other
     // run takes it for a leftover.
     SystemResult<BegunFile> CreateTemporary(RunFolder& folder);
+    // Waits for the files flushed one by one: those of the folders whose
+    // own files are waited for at the end, queued now, and those flushed as
+    // each was named. The failures, by path.
+    QHash<QString, int> FlushFiles();
+    // The folder's flush, or its file system's, once its files are done.
+    QList<Error> FlushFolder(RunFolder& folder, const QHash<QString, int>& fileFailures);
     QList<Error> Unflushed(RunFolder& folder, SystemError failure);
     // The files of `folder` whose own flush failed (`fileFailures`, by
     // path), and all of them when the folder's flush failed too.
