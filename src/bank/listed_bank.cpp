@@ -1,7 +1,7 @@
 #include "listed_bank.h"
 
+#include "base/folder_path.h"
 #include "files/file_handle.h"
-#include "folder_path.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "wave/flush_pool.h"
+#include "files/flush_pool.h"
 
 #include "files/file_handle.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "files/durability.h"
 #include "files/file_handle.h"
 #include "files/file_system.h"
 #include "files/flush_method.h"
-#include "wave/durability.h"
 
 #include <QString>
 #include <QStringList>

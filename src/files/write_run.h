@@ -1,11 +1,11 @@
 #pragma once
 
-#include "bank/error.h"
+#include "base/error.h"
+#include "files/durability.h"
 #include "files/file_handle.h"
 #include "files/file_system.h"
-#include "wave/durability.h"
-#include "wave/flush_pool.h"
-#include "wave/run_folder.h"
+#include "files/flush_pool.h"
+#include "files/run_folder.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "wave/whole_file.h"
+#include "files/whole_file.h"
 
-#include "wave/file_failure.h"
-#include "wave/flush_pool.h"
-#include "wave/temporary_name.h"
+#include "files/file_failure.h"
+#include "files/flush_pool.h"
+#include "files/temporary_name.h"
 
 #include <cerrno>
 #include <utility>
