@@ -104,8 +104,8 @@ private slots:
     }
 
     // Every file an export into a FUSE mount names is flushed there on its
-    // own, a name written twice too, and a file system that refuses modes
-    // lets an earlier file be replaced all the same.
+    // own, both files of a name written twice too, and a file system that
+    // refuses modes lets an earlier file be replaced all the same.
     void fuseGetsEveryFileFlushed()
     {
 #ifndef VELTRANE_COUNTING_FUSE
@@ -151,7 +151,12 @@ private slots:
         }
         for (const QString& name : names)
             QVERIFY2(fsyncs.value("/wav/" + name) >= 1, qPrintable(name + " was not flushed"));
-        QVERIFY2(fsyncs.value("/wav/Two.wav") >= 2, "the name written twice was flushed once");
+        // The earlier Two.wav may be flushed once the later one has taken its
+        // name, under the hidden name the server then gives it.
+        int flushed = 0;
+        for (const int count : fsyncs)
+            flushed += count;
+        QVERIFY2(flushed >= 4, qPrintable(QStringLiteral("%1 flushes for 4 files").arg(flushed)));
 #endif
     }
 
