@@ -51,7 +51,8 @@ public:
     // not a folder, has the name.
     virtual SystemResult<int> OpenSubfolder(int folder, const QByteArray& name) = 0;
     virtual SystemResult<NameStatus> Status(int folder, const QByteArray& name) = 0;
-    // What an open descriptor is, as Status tells a name.
+    // What an open descriptor is: its kind, permissions, names and size, as
+    // Status tells them of a name (neither `writable` nor `target`).
     virtual SystemResult<NameStatus> Status(int file) = 0;
     // A file without a name in `folder`, which vanishes when closed unless
     // it is given one; EOPNOTSUPP, EISDIR or EINVAL where the file system
