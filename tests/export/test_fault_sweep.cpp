@@ -90,9 +90,9 @@ private:
             fresh += !earlier;
         }
         // A file whose flush failed is whole on the disk but not counted.
-        QVERIFY2(run.FilesWritten() == fresh - run.unflushedFiles,
+        QVERIFY2(run.FilesWritten() == fresh - run.unflushed.size(),
                  qPrintable(where + QStringLiteral(": count %1 of %2 files, %3 unflushed")
-                                        .arg(run.FilesWritten()).arg(fresh).arg(run.unflushedFiles)));
+                                        .arg(run.FilesWritten()).arg(fresh).arg(run.unflushed.size())));
         // Whatever fell short is told.
         QVERIFY2(run.AllDone() == (run.FilesWritten() == waves.size()), qPrintable(where));
         VerifyBanksUntouched(where);

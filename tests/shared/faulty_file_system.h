@@ -40,14 +40,17 @@ public:
     // FreeSpace answers `space` for every file system, as a fuller or
     // emptier disk would, until it is asked to answer another.
     void AnswerSpace(DiskSpace space) { answeredSpace = space; }
+    // Below `folder` FreeSpace answers `space` instead, as a second disk
+    // there would: the folder asked of is found from its descriptor.
+    void AnswerSpaceUnder(const QString& folder, DiskSpace space) { spaceUnder.insert(folder, space); }
     // FileSystemType answers `type` for every file system, so the run
     // flushes as on that one, until it is asked to answer another.
     void AnswerType(qint64 type) { answeredType = type; }
     // Every Read brings at most `bytes` bytes, as a pipe or a network
     // file system may; 0 lifts the limit.
     void LimitReads(qint64 bytes) { readLimit = bytes; }
-    // The faults go and the counts start again; an answered space or type
-    // and a read limit stay.
+    // The faults go and the counts start again; the answered spaces and
+    // type and a read limit stay.
     void Clear();
     int Calls(FileOperation operation) const
     {
@@ -110,6 +113,7 @@ private:
     QMap<FileOperation, Fault> faults;
     QMap<FileOperation, Action> actions;
     std::optional<DiskSpace> answeredSpace;
+    QMap<QString, DiskSpace> spaceUnder;
     std::optional<qint64> answeredType;
     std::atomic<qint64> readLimit = 0;
 };
