@@ -38,7 +38,7 @@ bool Among(const auto& types, qint64 type)
     return std::find(types.begin(), types.end(), std::uint32_t(type)) != types.end();
 }
 
-} // namespace
+}  // namespace
 
 FlushMethod FlushMethodFor(qint64 type)
 {

@@ -11,7 +11,7 @@ namespace {
 // would only crowd the machine.
 constexpr int Workers = 4;
 
-} // namespace
+}  // namespace
 
 FlushPool::FlushPool(FileSystem& files) : files(files) {}
 
@@ -91,8 +91,8 @@ int FlushPool::Run(const Task& task)
     if (!opened)
         return opened.error().number;
     FileHandle file(files, *opened);
-    const auto flushed = task.flush == FileFlush::Data ? files.FlushData(file.Descriptor())
-                                                       : files.WaitForWriteBack(file.Descriptor());
+    const auto flushed =
+        task.flush == FileFlush::Data ? files.FlushData(file.Descriptor()) : files.WaitForWriteBack(file.Descriptor());
     if (!flushed)
         return flushed.error().number;
     // A network file system may tell a failed write only when it is closed.

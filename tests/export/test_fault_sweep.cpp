@@ -42,10 +42,11 @@ const QByteArray Earlier = ExpectedWave(BigEndianSamples({9, 9}), 11025);
 QString Where(FileOperation operation, int call, int errorNumber)
 {
     return QStringLiteral("operation %1, call %2, %3")
-        .arg(QString::number(int(operation)), QString::number(call), QString::fromLocal8Bit(std::strerror(errorNumber)));
+        .arg(QString::number(int(operation)), QString::number(call),
+             QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
-} // namespace
+}  // namespace
 
 class TestFaultSweep : public QObject {
     Q_OBJECT
@@ -91,8 +92,11 @@ private:
         }
         // A file whose flush failed is whole on the disk but not counted.
         QVERIFY2(run.FilesWritten() == fresh - run.unflushed.size(),
-                 qPrintable(where + QStringLiteral(": count %1 of %2 files, %3 unflushed")
-                                        .arg(run.FilesWritten()).arg(fresh).arg(run.unflushed.size())));
+                 qPrintable(where
+                            + QStringLiteral(": count %1 of %2 files, %3 unflushed")
+                                  .arg(run.FilesWritten())
+                                  .arg(fresh)
+                                  .arg(run.unflushed.size())));
         // Whatever fell short is told.
         QVERIFY2(run.AllDone() == (run.FilesWritten() == waves.size()), qPrintable(where));
         VerifyBanksUntouched(where);
@@ -120,13 +124,12 @@ private slots:
     {
         QTest::addColumn<qint64>("type");
         QTest::addColumn<int>("errorNumber");
-        const QList<std::pair<const char*, qint64>> types{
-            {"whole file system", FileSystemType::Btrfs},
-            {"own files", FileSystemType::Ext4},
-            {"each file", FileSystemType::Fuse}};
+        const QList<std::pair<const char*, qint64>> types{{"whole file system", FileSystemType::Btrfs},
+                                                          {"own files", FileSystemType::Ext4},
+                                                          {"each file", FileSystemType::Fuse}};
         for (const auto& [typeName, type] : types) {
-            for (const auto& [errorName, errorNumber] :
-                 QList<std::pair<const char*, int>>{{"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}, {"EEXIST", EEXIST}})
+            for (const auto& [errorName, errorNumber] : QList<std::pair<const char*, int>>{
+                     {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}, {"EEXIST", EEXIST}})
                 QTest::addRow("%s, %s", typeName, errorName) << type << errorNumber;
         }
     }
@@ -218,8 +221,8 @@ private slots:
     {
         QFETCH(int, errorNumber);
         const QMap<QString, QByteArray> cacheWaves{{"0_0.wav", ExportedWaves().value("A.pcm_01_One.wav")},
-                                                  {"0_1.wav", ExportedWaves().value("A.pcm_02_Two.wav")},
-                                                  {"0_2.wav", ExportedWaves().value("A.pcm_03_Three.wav")}};
+                                                   {"0_1.wav", ExportedWaves().value("A.pcm_02_Two.wav")},
+                                                   {"0_2.wav", ExportedWaves().value("A.pcm_03_Three.wav")}};
         FaultyFileSystem files;
         files.AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
         QTemporaryDir memory;

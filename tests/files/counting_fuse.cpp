@@ -207,7 +207,7 @@ void WriteCounts(void*)
     std::fclose(counts);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -72,7 +72,7 @@ struct Mounted {
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestDurableFileSystems : public QObject {
     Q_OBJECT
@@ -119,7 +119,8 @@ private slots:
         QVERIFY(backing.isValid() && point.isValid() && counts.isValid());
         QVERIFY(QDir(backing.path()).mkdir("wav"));
         Put(backing.path() + "/wav/One.wav", "earlier");
-        QVERIFY(QFile::setPermissions(backing.path() + "/wav/One.wav", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions(backing.path() + "/wav/One.wav", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         const QString countsFile = counts.filePath("counts");
         QProcess server;
         server.start(VELTRANE_COUNTING_FUSE, {backing.path(), countsFile, point.path(), "-f", "-s"});
@@ -127,7 +128,8 @@ private slots:
         Mounted mounted;
         QTRY_VERIFY_WITH_TIMEOUT(MountedAs(point.path(), FuseType) || server.state() == QProcess::NotRunning, 10000);
         if (!MountedAs(point.path(), FuseType))
-            QSKIP(qPrintable("the kernel refused the FUSE mount: " + QString::fromLocal8Bit(server.readAllStandardError())));
+            QSKIP(qPrintable("the kernel refused the FUSE mount: "
+                             + QString::fromLocal8Bit(server.readAllStandardError())));
         mounted.folder = point.path();
 
         const QString output = point.path() + "/wav";
@@ -187,7 +189,8 @@ private slots:
             QSKIP(qPrintable("no loop device: " + QString::fromLocal8Bit(attach.readAllStandardError())));
         const auto detach = qScopeGuard([&] { (void)Run("losetup", {"-d", device}); });
         if (::mount(QFile::encodeName(device).constData(), QFile::encodeName(point).constData(), "ext4", 0,
-                    "errors=continue") != 0)
+                    "errors=continue")
+            != 0)
             QSKIP(qPrintable(QStringLiteral("the kernel refused the ext4 mount: ") + std::strerror(errno)));
         Mounted pointMounted{point};
 
