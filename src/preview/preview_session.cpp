@@ -210,7 +210,7 @@ std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo
     const auto converted =
         ExtractPcmPreview(pcmFolder, pcmFiles[pcmIndex], pcmIndex, *target, statistics, catalogue, files);
     if (!converted)
-        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], converted.error()));
+        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], converted.error(), files));
     return {};
 }
 
@@ -350,11 +350,11 @@ std::expected<DirectoryEntry, Error> PreviewSession::Entry(int pcmIndex, EntryIn
 {
     auto known = batch.directories.find(pcmIndex);
     if (known == batch.directories.end())
-        known = batch.directories.insert(pcmIndex, ReadPcmDirectory(pcmFolder, pcmFiles[pcmIndex]));
+        known = batch.directories.insert(pcmIndex, ReadPcmDirectory(pcmFolder, pcmFiles[pcmIndex], files));
     if (entry >= 0 && entry < known->entries.size())
         return known->entries[entry];
     if (known->damage)
-        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], *known->damage));
+        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], *known->damage, files));
     return std::unexpected(Error{pcmFiles[pcmIndex], QStringLiteral("has no entry %1").arg(entry)});
 }
 

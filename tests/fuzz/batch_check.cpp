@@ -343,9 +343,10 @@ ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const
                 // A file of that name, from before or from this run, stays.
                 const QString kept =
                     plan.tree.files.contains(path) ? QStringLiteral("; the older file of this name is kept") : QString();
+                // One arg for all three: a name holding "%1" must stay as it is.
                 skips.append(QStringLiteral("  skipped %1: %2 cannot hold a sample rate of %3 Hz")
-                                 .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format))
-                                 .arg(record.rate)
+                                 .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format),
+                                      QString::number(record.rate))
                              + kept);
                 continue;
             }
@@ -475,8 +476,7 @@ QStringList CheckUnmatched(const Run& run, const Workspace& space, const BatchOp
     if (!told || !run.out.isEmpty())
         breaches.append(QStringLiteral("an --only that matches nothing printed \"%1\" and \"%2\", expected the "
                                        "values \"%3\" and %4 banks not read whole")
-                            .arg(run.out, run.err, unmatched.join("\", \""))
-                            .arg(unreadable));
+                            .arg(run.out, run.err, unmatched.join("\", \""), QString::number(unreadable)));
     return breaches;
 }
 
