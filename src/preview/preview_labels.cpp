@@ -1,5 +1,7 @@
 #include "preview/preview_labels.h"
 
+#include "pitch/note_name.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -34,4 +36,9 @@ WaveLabels PerBankWaveLabels(const PreviewSlot& slot)
         labels.duration = DurationText(QString::number(milliseconds / 1000, 'f', QLocale::FloatingPointShortest));
     }
     return labels;
+}
+
+QString PitchLabel(const std::optional<Pitch>& pitch)
+{
+    return BarePitchLabel + (pitch ? PitchText(*pitch) : QStringLiteral("none"));
 }

@@ -156,6 +156,7 @@ void InstrumentPreview::Preview(bool playAlways)
     ShowInstrument(*target);
     const std::optional<WaveLabels> statistics = session.Statistics(*target, catalogue);
     ShowStatistics(statistics);
+    ShowPitch(*target);
     if (!session.Ready(*target)) {
         ShowWaveform(QString());
         return;
@@ -199,6 +200,26 @@ void InstrumentPreview::ShowWaveform(const QString& cacheFile)
         controls.waveform->Clear();
     else
         controls.waveform->ShowWave(cacheFile);
+}
+
+// Only the previewed sample is analysed, after its bank's conversion, so
+// the first preview of a bank takes no longer for it.
+void InstrumentPreview::ShowPitch(const PreviewTarget& target)
+{
+    const auto pitch = session.PitchOf(target);
+    controls.wavePitch->setText(pitch ? PitchLabel(*pitch) : BarePitchLabel);
+}
+
+QString InstrumentPreview::LinePitch(int line)
+{
+    const BankChoice bank = ChooseBank(SelectionOf(*controls.banks));
+    if (bank.severalSelected)
+        return QString();
+    const std::optional<PreviewTarget> target = session.Target(line, view, catalogue, bank.bank);
+    if (!target || !session.Ready(*target))
+        return QString();
+    const auto pitch = session.PitchOf(*target);
+    return pitch ? PitchLabel(*pitch) : QString();
 }
 
 void InstrumentPreview::ShowStatistics(const std::optional<WaveLabels>& labels)

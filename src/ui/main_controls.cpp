@@ -142,6 +142,7 @@ void BuildFrameContents(MainControls& c)
     c.labelWaveRate = AddFrameLabel(frame, "LabelWaveRate", QStringLiteral("Rate : "), 240, 1800, false);
     c.labelWaveDutartion =
         AddFrameLabel(frame, "LabelWaveDutartion", QStringLiteral("Dutartion : "), 240, 2040, false);
+    c.labelWavePitch = AddFrameLabel(frame, "LabelWavePitch", QStringLiteral("Pitch : "), 240, 2280, false);
     c.labelInstrumentInfo =
         AddFrameLabel(frame, "LabelInstrumentInfo", QStringLiteral("Instrument Info"), 120, 2520, true);
     c.labelPcmFile = PlaceLabel(new ElidedNameLabel(QStringLiteral("PCM file : "), BankNameShownWhole, frame),
@@ -207,6 +208,7 @@ QHash<const QLabel*, QString> WidestTexts(const MainControls& c)
         {c.labelWaveSize, largest.waveSize},
         {c.labelWaveRate, largest.waveRate},
         {c.labelWaveDutartion, largest.waveDuration},
+        {c.labelWavePitch, WidestPitchLabel(c.labelWavePitch->fontMetrics())},
         {c.labelPcmFile, WidestBankName(c.labelPcmFile->fontMetrics())},
         {c.labelSequence, largest.sequence},
     };
