@@ -319,7 +319,11 @@ int main(int argc, char** argv)
                     std::size_t(files.size()));
     }
     PrintTable(sounds, methods);
-    if (misses)
-        PrintMisses(sounds, methods.front());
+    if (misses) {
+        for (const Method& method : methods) {
+            std::printf("\n%s misses:\n", qPrintable(method.name));
+            PrintMisses(sounds, method);
+        }
+    }
     return 0;
 }
