@@ -162,8 +162,8 @@ QString BatchHelpText()
         "     standard error, the files written before it stay and the other banks\n"
         "     are still done\n"
         "  2  wrong command line (an unknown option, no BANK, --output without a\n"
-        "     folder, an unknown --format, an --only that matches no instrument of\n"
-        "     any BANK); nothing is written\n");
+        "     folder, --pitch or --json without --list, an unknown --format, an\n"
+        "     --only that matches no instrument of any BANK); nothing is written\n");
 }
 
 QString BatchUsageHint()
