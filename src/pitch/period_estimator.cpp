@@ -17,6 +17,9 @@ constexpr double PeakShare = 0.9;
 constexpr double SharpenedShare = 0.5;
 // How many of the peaks are sharpened at most, the shortest lags first.
 constexpr std::size_t SharpenedPeaks = 16;
+// A frame whose highest peak stays below this repeats too little to have
+// a pitch, however its peaks are measured.
+constexpr double LeastSharpened = 0.5;
 
 std::size_t PowerOfTwoFrom(std::size_t size)
 {
@@ -167,11 +170,19 @@ PeriodEstimate PeriodEstimator::Estimate(std::span<const float> frame, int short
     if (peaks.empty())
         return {};
 
-    const double roughHighest = std::ranges::max(peaks, {}, &Peak::value).value;
-    std::size_t sharpened = 0;
-    for (Peak& peak : peaks)
-        if (peak.value >= SharpenedShare * roughHighest && IsNarrow(peak) && sharpened++ < SharpenedPeaks)
-            peak = Sharpened(peak);
+    // Only the peaks up to the highest one can be taken, so only they are
+    // sharpened; a frame that repeats this little is noise, and is left.
+    const auto roughHighest = std::ranges::max_element(peaks, {}, &Peak::value);
+    if (roughHighest->value >= LeastSharpened) {
+        const double share = SharpenedShare * roughHighest->value;
+        std::size_t sharpened = 0;
+        for (auto peak = peaks.begin(); peak <= roughHighest && sharpened < SharpenedPeaks; ++peak) {
+            if (peak->value >= share && IsNarrow(*peak)) {
+                *peak = Sharpened(*peak);
+                ++sharpened;
+            }
+        }
+    }
     const double highest = std::ranges::max(peaks, {}, &Peak::value).value;
     if (highest <= 0)
         return {};
