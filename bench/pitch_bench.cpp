@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -288,6 +289,10 @@ int main(int argc, char** argv)
     std::printf("%d tones and %d unpitched sounds, seed %u\n\n", tones, unpitched, seed);
 
     std::vector<Method> methods{RunOwn(sounds)};
+    if (aubio && QStandardPaths::findExecutable("aubiopitch").isEmpty()) {
+        std::printf("aubiopitch is not installed (Debian's aubio-tools), so its columns are left out.\n\n");
+        aubio = false;
+    }
     if (aubio) {
         QTemporaryDir folder;
         QStringList files;
