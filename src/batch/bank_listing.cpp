@@ -3,10 +3,10 @@
 #include "bank_path.h"
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
-#include "bank/folder_path.h"
 #include "bank/pcm_directory.h"
 #include "bank/record_pitch.h"
 #include "bank/sample_records.h"
+#include "base/folder_path.h"
 #include "pitch/note_name.h"
 #include "preview/preview_info.h"
 
