@@ -108,10 +108,8 @@ void PitchAnalysis::Keep(const FrameEstimate& estimate)
 
 std::optional<Pitch> PitchAnalysis::Finish()
 {
-    // A sample shorter than one frame is analysed whole, for periods it
-    // holds at least three times.
     if (rate_ > 0 && estimates_.empty() && fed_ >= ShortestSample)
-        AnalyseFrame(std::span(ring_).first(fed_), 0, int(std::min<std::int64_t>(rate_ / LowestFrequency, fed_ / 3)));
+        AnalyseShortSample();
     if (estimates_.empty())
         return std::nullopt;
 
@@ -164,6 +162,31 @@ std::optional<Pitch> PitchAnalysis::Finish()
     if (nearest < 0 || nearest > 127)
         return std::nullopt;
     return Pitch{nearest, std::clamp((note - nearest) * 100, -50.0, 50.0), std::clamp(confidence, 0.0, 1.0)};
+}
+
+// A sample shorter than one frame is analysed whole, for periods it holds
+// at least three times, and again without its first third, where an
+// attack's noise may be most of a short sample. The rest counts when it is
+// the clearer and repeats at the period the whole one leans to: a drum's
+// glide leaves a steady tail too, but the whole of it leans elsewhere.
+void PitchAnalysis::AnalyseShortSample()
+{
+    const std::span<const float> whole = std::span(ring_).first(std::size_t(fed_));
+    const auto longestPeriod = [&](std::size_t length) {
+        return int(std::min<std::int64_t>(std::int64_t(rate_ / LowestFrequency), std::int64_t(length) / 3));
+    };
+    AnalyseFrame(whole, 0, longestPeriod(whole.size()));
+    const std::span<const float> settled = whole.subspan(whole.size() / 3);
+    if (std::int64_t(settled.size()) < ShortestSample)
+        return;
+    const FrameEstimate first = estimates_.back();
+    estimates_.pop_back();
+    AnalyseFrame(settled, 0, longestPeriod(settled.size()));
+    const PeriodEstimate& rest = estimates_.back().period;
+    const bool agree = first.period.period > 0 && rest.period > 0 &&
+                       std::abs(std::log2(first.period.period / rest.period)) * 1200 <= AgreeingCents;
+    if (!agree || first.period.clarity >= rest.clarity)
+        estimates_.back() = first;
 }
 
 std::optional<Pitch> AnalysePitch(std::span<const std::int16_t> samples, int rate)
