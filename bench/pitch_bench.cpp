@@ -319,9 +319,9 @@ int main(int argc, char** argv)
                 methods.push_back(method);
             }
         }
-        std::printf("Starting aubiopitch on a file of ten samples takes %.3f s, %.1f s for %zu files.\n\n",
-                    AubioStartSeconds(folder.path()), AubioStartSeconds(folder.path()) * double(files.size()),
-                    std::size_t(files.size()));
+        const double start = AubioStartSeconds(folder.path());
+        std::printf("Starting aubiopitch on a file of ten samples takes %.3f s, %.1f s for %zu files.\n\n", start,
+                    start * double(files.size()), std::size_t(files.size()));
     }
     PrintTable(sounds, methods);
     if (misses) {
