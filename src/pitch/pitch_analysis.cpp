@@ -10,9 +10,10 @@ namespace {
 // and above MIDI 108 (4186 Hz) with room for a detuning.
 constexpr double LowestFrequency = 30;
 constexpr double HighestFrequency = 4700;
-// A frame holds about a sixteenth of a second or more, two periods of the
-// lowest fundamental.
+// A frame holds about a sixteenth of a second or more, and always two
+// periods of MIDI 24 at its flattest (31.8 Hz).
 constexpr int FramesPerSecond = 16;
+constexpr double LowestNote = 31.8;
 // The room for frame estimates; half of them are kept when it is full.
 constexpr std::size_t EstimateRoom = 32;
 // A sample whose loudest frame is below this (about -70 dB of full scale)
@@ -35,7 +36,7 @@ constexpr std::int64_t ShortestSample = 64;
 int FrameLength(int rate)
 {
     int length = 64;
-    while (length < rate / FramesPerSecond)
+    while (length < rate / FramesPerSecond || length / 2 <= rate / LowestNote)
         length *= 2;
     return length;
 }
