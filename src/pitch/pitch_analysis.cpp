@@ -167,7 +167,8 @@ std::optional<Pitch> PitchAnalysis::Finish()
 
 // A sample shorter than one frame is analysed whole, for periods it holds
 // at least three times, and again without its first third, where an
-// attack's noise may be most of a short sample. The rest counts when it is
+// attack's noise may be most of a short sample, unless the whole repeats
+// clearly enough already. The rest counts when it is
 // the clearer and repeats at the period the whole one leans to: a drum's
 // glide leaves a steady tail too, but the whole of it leans elsewhere.
 void PitchAnalysis::AnalyseShortSample()
@@ -178,7 +179,8 @@ void PitchAnalysis::AnalyseShortSample()
     };
     AnalyseFrame(whole, 0, longestPeriod(whole.size()));
     const std::span<const float> settled = whole.subspan(whole.size() / 3);
-    if (std::int64_t(settled.size()) < ShortestSample)
+    // A whole that repeats clearly needs no second look.
+    if (std::int64_t(settled.size()) < ShortestSample || estimates_.back().period.clarity >= VoicedClarity)
         return;
     const FrameEstimate first = estimates_.back();
     estimates_.pop_back();
