@@ -155,7 +155,11 @@ void InstrumentPreview::Preview(bool playAlways)
     ShowInstrument(*target);
     const std::optional<WaveLabels> statistics = session.Statistics(*target, catalogue);
     ShowStatistics(statistics);
-    ShowPitch(*target);
+    // Without its statistics the panel tells nothing of the sample, its pitch neither.
+    if (statistics)
+        ShowPitch(*target);
+    else
+        controls.wavePitch->setText(BarePitchLabel);
     if (!session.Ready(*target)) {
         ShowWaveform(QString());
         return;

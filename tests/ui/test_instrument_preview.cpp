@@ -282,6 +282,7 @@ private slots:
         // known now, and B's are never shown for it.
         QCOMPARE(form->Preview().Extractions(), 3);
         QCOMPARE(WaveLabels(*form), BareWaveLabels());
+        QCOMPARE(c.labelWavePitch->text(), QStringLiteral("Pitch : "));
         QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "2"}));
         QCOMPARE(Boxes().size(), 1);
         QVERIFY(Boxes()[0].text.contains(QStringLiteral("A.pcm")));
