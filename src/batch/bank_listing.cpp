@@ -19,16 +19,12 @@
 
 namespace {
 
-// The rate and data length of each record (and its pitch, when asked
-// for), read in a second pass that skips the directory the catalogue has
-// already read and, without the pitch, every sample's data.
-std::expected<void, Error> ReadRecordFacts(const QString& folder, const QString& bankText, bool pitch,
-                                           std::vector<RecordFacts>& facts)
+// The rate and data length of each record of `bank` (and its pitch, when
+// asked for), read in the pass after its directory, skipping every
+// sample's data unless the pitch needs it.
+std::expected<void, Error> ReadRecordFacts(OpenedBank& bank, bool pitch, std::vector<RecordFacts>& facts)
 {
-    auto bank = OpenBankAtRecords(folder, bankText);
-    if (!bank)
-        return std::unexpected(bank.error());
-    const int entryCount = bank->header.entryCount;
+    const int entryCount = bank.header.entryCount;
     facts.reserve(entryCount);
     const auto note = [&](EntryIndex index, const SampleRecordHeader& record,
                           BankFile& file) -> std::expected<void, Error> {
@@ -45,7 +41,7 @@ std::expected<void, Error> ReadRecordFacts(const QString& folder, const QString&
         facts.push_back({record.rate, record.dataLength, *analysed});
         return {};
     };
-    return ForEachSampleRecord(bank->file, entryCount, note);
+    return ForEachSampleRecord(bank.file, entryCount, note);
 }
 
 QString PitchColumn(const RecordFacts& facts)
@@ -138,18 +134,22 @@ BankListing ListBank(const QString& argument, bool pitch)
         return listing;
     }
     listing.bankText = bank->bankText;
-    const PcmDirectory directory = ReadPcmDirectory(bank->folder, bank->bankText);
-    listing.damage = directory.damage;
     if (const QFileInfo file(PathInFolder(bank->folder, bank->bankText)); file.isFile())
         listing.size = file.size();
+    QList<DirectoryEntry> entries;
     std::vector<RecordFacts> facts;
-    if (!directory.damage) {
+    if (auto opened = OpenBankAtRecords(bank->folder, bank->bankText)) {
+        entries = opened->entries;
         // A record that is damaged stops the pass; the records before it keep their facts.
-        if (auto read = ReadRecordFacts(bank->folder, bank->bankText, pitch, facts); !read)
+        if (auto read = ReadRecordFacts(*opened, pitch, facts); !read)
             listing.damage = read.error();
+    } else {
+        // A damaged directory still lists the entries before the damage.
+        entries = ReadPcmDirectory(bank->folder, bank->bankText).entries;
+        listing.damage = opened.error();
     }
-    for (int k = 0; k < directory.entries.size(); ++k) {
-        const DirectoryEntry& entry = directory.entries[k];
+    for (int k = 0; k < entries.size(); ++k) {
+        const DirectoryEntry& entry = entries[k];
         listing.instruments.append({k, entry.sequence, entry.name,
                                     k < int(facts.size()) ? std::optional(facts[std::size_t(k)]) : std::nullopt});
     }
