@@ -24,6 +24,10 @@ LargestValues LargestValueTexts();
 // The widest letter or digit in `metrics`' font.
 QChar WidestLetter(const QFontMetrics& metrics);
 
+// The widest pitch label in `metrics`' font, of every note at either end
+// of its tuning.
+QString WidestPitchLabel(const QFontMetrics& metrics);
+
 // The widest bank file name shown whole in `metrics`' font: the widest letter
 // or digit repeated up to the length shown whole, ending in ".PCM" or
 // ".pcm", whichever is wider.
