@@ -68,7 +68,8 @@ private slots:
         QFETCH(int, deviceRate);
         QFETCH(bool, converted);
         FakeDevice device{lowest, highest, {}};
-        const std::expected<QAudioFormat, QString> format = ChoosePlaybackFormat(device.Preferred(), device.Takes(), rate);
+        const std::expected<QAudioFormat, QString> format =
+            ChoosePlaybackFormat(device.Preferred(), device.Takes(), rate);
         QVERIFY2(format, qPrintable(format.error()));
         QCOMPARE(format->sampleRate(), deviceRate);
         QCOMPARE(format->sampleRate() != rate, converted);
