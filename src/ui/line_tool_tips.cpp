@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QToolTip>
 
 bool LineToolTips::ShowsWhole(const QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -17,7 +18,9 @@ bool LineToolTips::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
     const QModelIndex& index)
 {
     if (event->type() == QEvent::ToolTip && index.isValid() && !ShowsWhole(view, option, index)) {
-        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(), option.rect);
+        // A line's text is never markup, and its tooltip stays one line as the line does.
+        const QString text = Qt::convertFromPlainText(index.data(Qt::DisplayRole).toString(), Qt::WhiteSpaceNoWrap);
+        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
