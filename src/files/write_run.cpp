@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -197,14 +196,9 @@ SystemResult<WriteRun::BegunFile> WriteRun::CreateTemporary(RunFolder& folder)
 // none does, all of them are, with the flush's reason.
 QList<Error> WriteRun::Unflushed(RunFolder& folder, SystemError failure)
 {
-    const QStringList commits = folder.committed;
     folder.committed.removeDuplicates();
     QList<Error> failures;
-    QSet<QString> failed;
-    const auto fail = [&](const QString& path, int number) {
-        failures.append(CannotWrite(path, number));
-        failed.insert(path);
-    };
+    const auto fail = [&](const QString& path, int number) { failures.append(CannotWrite(path, number)); };
     for (const QString& path : folder.committed) {
         const auto opened = files.OpenExisting(folder.handle.Descriptor(), NativeName(path));
         if (!opened) {
@@ -219,7 +213,5 @@ QList<Error> WriteRun::Unflushed(RunFolder& folder, SystemError failure)
         for (const QString& path : folder.committed)
             fail(path, failure.number);
     }
-    unflushedCommits += int(std::count_if(commits.begin(), commits.end(),
-                                          [&](const QString& path) { return failed.contains(path); }));
     return failures;
 }
