@@ -17,11 +17,20 @@ bool LineToolTips::ShowsWhole(const QAbstractItemView* view, const QStyleOptionV
 bool LineToolTips::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
     const QModelIndex& index)
 {
-    if (event->type() == QEvent::ToolTip && index.isValid() && !ShowsWhole(view, option, index)) {
-        // A line's text is never markup, and its tooltip stays one line as the line does.
-        const QString text = Qt::convertFromPlainText(index.data(Qt::DisplayRole).toString(), Qt::WhiteSpaceNoWrap);
-        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
-        return true;
+    if (event->type() == QEvent::ToolTip && index.isValid()) {
+        QStringList lines;
+        if (!ShowsWhole(view, option, index))
+            lines.append(index.data(Qt::DisplayRole).toString());
+        if (detail) {
+            if (const QString text = detail(index.row()); !text.isEmpty())
+                lines.append(text);
+        }
+        if (!lines.isEmpty()) {
+            // A line's text is never markup, and each line of the tooltip stays one line.
+            const QString text = Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpaceNoWrap);
+            QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+            return true;
+        }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
