@@ -1,6 +1,7 @@
 #include "export_run.h"
 
 #include "bank/listed_bank.h"
+#include "sampler/sampler_extraction.h"
 #include "wave/durability.h"
 #include "wave/encode_pool.h"
 #include "wave/write_run.h"
@@ -25,8 +26,12 @@ BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const 
     const auto notify = [&](const QString& bankText, int k, int n) {
         observer.SampleStarted(bankText, k, n, samplesStarted);
     };
-    done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices.includeSequence,
-                                   choices.includeBankName, samplesStarted, notify, &files, scope);
+    if (IsSamplerFormat(scope.format))
+        done.result = ExtractPcmToSampler(bank.folder, bank.bankText, outputFolder, samplesStarted, notify, files,
+                                          SamplerScope{scope.format, bank.entries, bank.oneInstrument});
+    else
+        done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices.includeSequence,
+                                       choices.includeBankName, samplesStarted, notify, &files, scope);
     if (bank.listed && done.result.failure)
         done.result.failure = ListedBankFailure(bank.folder, bank.bankText, *done.result.failure);
     return done;
@@ -72,7 +77,7 @@ ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputF
     WriteRun files(Durability::Run, fileSystem);
     // One pool for the whole run: its threads are started once.
     std::optional<EncodePool> pool;
-    if (format != SampleFormat::Wav && encoding)
+    if (format != SampleFormat::Wav && !IsSamplerFormat(format) && encoding)
         pool.emplace(*encoding);
     // Made before the first bank, so the folder is there even for a run of no banks.
     if (auto folder = MakeOutputFolder(outputFolder, fileSystem); !folder)

@@ -1,0 +1,410 @@
+#include "sampler/sampler_extraction.h"
+
+#include "bank/bank_file.h"
+#include "bank/folder_path.h"
+#include "bank/sample_records.h"
+#include "instrument/instrument_grouping.h"
+#include "instrument/key_mapping.h"
+#include "instrument/root_choice.h"
+#include "pitch/pitch_analysis.h"
+#include "sampler/sample_chunk.h"
+#include "sampler/sfz_text.h"
+#include "sampler/sound_font_writer.h"
+#include "wave/file_failure.h"
+#include "wave/make_folder.h"
+#include "wave/whole_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSysInfo>
+#include <QtEndian>
+
+#include <cmath>
+#include <functional>
+#include <span>
+#include <vector>
+
+QString SfzFolder(const QString& outputFolder, const QString& bankText)
+{
+    return PathInFolder(outputFolder, bankText);
+}
+
+QString SoundFontPath(const QString& outputFolder, const QString& bankText)
+{
+    return PathInFolder(outputFolder, bankText + QStringLiteral(".sf2"));
+}
+
+namespace {
+
+// Points are read in runs of this many, so memory stays bounded whatever a
+// sample's length.
+constexpr qint64 ChunkPoints = 1 << 18;
+
+using PointsTaker = std::function<std::expected<void, Error>(std::span<const std::int16_t> points)>;
+
+// Reads the record's data strictly forward as host-order points, handing
+// each run of them to `take`; an unpaired last byte is read and dropped.
+std::expected<void, Error> ReadPoints(BankFile& bank, const SampleRecordHeader& record, const QString& path,
+                                      const PointsTaker& take)
+{
+    thread_local std::vector<char> bytes(ChunkPoints * 2);
+    thread_local std::vector<std::int16_t> points(ChunkPoints);
+    qint64 remaining = std::max<qint64>(record.dataLength, 0);
+    while (remaining > 0) {
+        const qint64 count = std::min(remaining, ChunkPoints * 2);
+        if (!bank.Read(bytes.data(), count))
+            return std::unexpected(DamagedSampleData(bank, path));
+        remaining -= count;
+        const qsizetype paired = qsizetype(count / 2);
+        qFromBigEndian<std::int16_t>(bytes.data(), paired, points.data());
+        if (auto taken = take(std::span<const std::int16_t>(points.data(), std::size_t(paired))); !taken)
+            return taken;
+    }
+    return {};
+}
+
+// File names that are the same to a file system that ignores letter case
+// are told apart with a number, and the characters that no portable name
+// holds, nor an SFZ line, become "_".
+class FolderNames {
+public:
+    QString Take(const QString& name, const QString& extension)
+    {
+        QString base = name;
+        for (QChar& c : base) {
+            if (QStringLiteral("\\*?<>|=").contains(c) || c.unicode() < 32)
+                c = u'_';
+        }
+        QString candidate = base + extension;
+        for (int k = 2; taken.contains(candidate.toCaseFolded()); ++k)
+            candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(k).arg(extension);
+        taken.insert(candidate.toCaseFolded());
+        return candidate;
+    }
+
+private:
+    QSet<QString> taken;
+};
+
+void Append32(QByteArray& bytes, std::uint32_t value)
+{
+    char little[4];
+    qToLittleEndian(value, little);
+    bytes.append(little, 4);
+}
+
+// The plain WAV export's mono 16-bit header, its RIFF holding the sample
+// chunk after the data too. Made apart from the export's shared template,
+// which another thread may be patching.
+QByteArray SamplerWaveHeader(std::uint32_t dataLength, int rate)
+{
+    QByteArray header("RIFF", 4);
+    Append32(header, dataLength + 36 + SampleChunkSize);
+    header += "WAVEfmt ";
+    Append32(header, 16);
+    Append32(header, 1 | (1 << 16));  // PCM, one channel
+    Append32(header, std::uint32_t(rate));
+    Append32(header, std::uint32_t(rate) * 2);
+    Append32(header, 2 | (16 << 16));  // two bytes a point, 16 bits
+    header += "data";
+    Append32(header, dataLength);
+    return header;
+}
+
+// What became of one sample of an instrument.
+struct SampleOutcome {
+    bool read = false;
+    std::optional<SampleRoot> root;
+    QString file;     // SFZ: its WAV file's name
+    int stored = -1;  // SF2: its number in the SoundFont
+};
+
+class SamplerExtraction {
+public:
+    SamplerExtraction(const QString& bankText, const QString& outputFolder, WriteRun& run, const SamplerScope& scope)
+        : bankText(bankText), outputFolder(outputFolder), run(run), scope(scope)
+    {
+    }
+
+    ExtractionResult Run(const QString& pcmFolder, std::int32_t& progressDone, const ProgressNotification& notify);
+
+private:
+    std::expected<void, Error> Begin(const QStringList& names);
+    std::expected<void, Error> Take(EntryIndex index, const SampleRecordHeader& record, BankFile& bank);
+    std::expected<void, Error> TakeForSfz(EntryIndex index, const SampleRecordHeader& record, BankFile& bank);
+    std::expected<void, Error> TakeForSoundFont(EntryIndex index, const SampleRecordHeader& record,
+                                                BankFile& bank);
+    // The instrument's map once all its samples are read.
+    KeyMap MapOf(const InstrumentGroup& group) const;
+    std::expected<void, Error> WriteSfz(qsizetype group);
+    std::expected<void, Error> FinishSoundFont();
+    // Names each instrument not written, the reason being what ended the bank.
+    void NameUnwritten(const Error& cause);
+
+    QString bankText;
+    QString outputFolder;
+    WriteRun& run;
+    const SamplerScope& scope;
+    ExtractionResult result;
+    QStringList entryNames;
+    QList<InstrumentGroup> groups;
+    // The group of each entry used, and its place in it.
+    QHash<EntryIndex, std::pair<qsizetype, qsizetype>> places;
+    QHash<EntryIndex, SampleOutcome> outcomes;
+    QHash<qsizetype, int> samplesLeft;  // of each group
+    QSet<qsizetype> written;            // the groups whose instrument is written
+    FolderNames folderNames;
+    QString sfzFolder;
+    std::optional<WholeFile> soundFontFile;
+    std::optional<SoundFontWriter> soundFont;
+    // A write into the SoundFont failed: it is never finished nor named.
+    bool soundFontBroken = false;
+};
+
+std::expected<void, Error> SamplerExtraction::Begin(const QStringList& names)
+{
+    entryNames = names;
+    const QString unnamed = QFileInfo(bankText).completeBaseName();
+    std::optional<QList<EntryIndex>> only;
+    if (scope.entries)
+        only = QList<EntryIndex>(scope.entries->begin(), scope.entries->end());
+    if (scope.oneInstrument) {
+        const InstrumentGroup group = OneInstrument(names, only.value_or(QList<EntryIndex>()), unnamed);
+        if (!group.entries.isEmpty())
+            groups.append(group);
+    } else {
+        groups = GroupInstruments(names, unnamed, only);
+    }
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        samplesLeft[g] = int(groups[g].entries.size());
+        for (qsizetype k = 0; k < groups[g].entries.size(); ++k)
+            places[groups[g].entries[k]] = {g, k};
+    }
+    if (groups.isEmpty())
+        return {};
+    if (scope.format == SampleFormat::Sfz) {
+        sfzFolder = SfzFolder(outputFolder, bankText);
+        return MakeFolder(sfzFolder, QStringLiteral("the instruments' folder"), run.Files());
+    }
+    const QString path = SoundFontPath(outputFolder, bankText);
+    auto file = run.Create(path);
+    if (!file)
+        return std::unexpected(file.error());
+    soundFontFile.emplace(std::move(*file));
+    soundFont.emplace(*soundFontFile, path, QFileInfo(bankText).completeBaseName());
+    return soundFont->Begin();
+}
+
+std::expected<void, Error> SamplerExtraction::Take(EntryIndex index, const SampleRecordHeader& record, BankFile& bank)
+{
+    const auto place = places.constFind(index);
+    if (place == places.cend())
+        return SkipSampleData(bank, record, int(index), int(entryNames.size()));
+    auto taken = scope.format == SampleFormat::Sfz ? TakeForSfz(index, record, bank)
+                                                   : TakeForSoundFont(index, record, bank);
+    if (!taken)
+        return taken;
+    outcomes[index].read = true;
+    const qsizetype group = place->first;
+    if (--samplesLeft[group] == 0 && scope.format == SampleFormat::Sfz) {
+        if (auto sfz = WriteSfz(group); !sfz)
+            return sfz;
+    }
+    return {};
+}
+
+std::expected<void, Error> SamplerExtraction::TakeForSfz(EntryIndex index, const SampleRecordHeader& record,
+                                                         BankFile& bank)
+{
+    const auto [group, place] = places.value(index);
+    const QString name = folderNames.Take(entryNames[index], QStringLiteral(".wav"));
+    const QString path = PathInFolder(sfzFolder, name);
+    const qint64 paired = std::max<qint64>(record.dataLength, 0) & ~qint64(1);
+    const QByteArray header = SamplerWaveHeader(std::uint32_t(paired), record.rate);
+
+    auto file = run.Create(path);
+    if (!file)
+        return std::unexpected(file.error());
+    if (auto written = file->Write(header.constData(), header.size()); !written)
+        return written;
+    PitchAnalysis analysis(record.rate);
+    auto read = ReadPoints(bank, record, path, [&](std::span<const std::int16_t> points) {
+        analysis.Feed(points);
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+            return file->Write(reinterpret_cast<const char*>(points.data()), qint64(points.size()) * 2);
+        std::vector<std::int16_t> little(points.size());
+        qToLittleEndian<std::int16_t>(points.data(), qsizetype(points.size()), little.data());
+        return file->Write(reinterpret_cast<const char*>(little.data()), qint64(little.size()) * 2);
+    });
+    if (!read)
+        return read;
+    const auto root = ChooseRoot(analysis.Finish(), groups[group].nameNotes[place]);
+    const QByteArray chunk = SampleChunk(record.rate, root.value_or(SampleRoot{}));
+    if (auto written = file->Write(chunk.constData(), chunk.size()); !written)
+        return written;
+    if (auto committed = file->Commit(); !committed)
+        return committed;
+    ++result.filesWritten;
+    outcomes[index].root = root;
+    outcomes[index].file = name;
+    return {};
+}
+
+std::expected<void, Error> SamplerExtraction::TakeForSoundFont(EntryIndex index, const SampleRecordHeader& record,
+                                                               BankFile& bank)
+{
+    const auto [group, place] = places.value(index);
+    PitchAnalysis analysis(record.rate);
+    auto read = ReadPoints(bank, record, SoundFontPath(outputFolder, bankText),
+                           [&](std::span<const std::int16_t> points) {
+                               analysis.Feed(points);
+                               auto added = soundFont->AddSamplePoints(points);
+                               soundFontBroken = soundFontBroken || !added;
+                               return added;
+                           });
+    if (!read) {
+        soundFont->DropSample();
+        return read;
+    }
+    const auto root = ChooseRoot(analysis.Finish(), groups[group].nameNotes[place]);
+    const SampleRoot told = root.value_or(SampleRoot{});
+    const auto stored = soundFont->EndSample(entryNames[index], record.rate, told.note, int(std::lround(-told.cents)));
+    if (!stored) {
+        soundFontBroken = true;
+        return std::unexpected(stored.error());
+    }
+    outcomes[index].root = root;
+    outcomes[index].stored = *stored;
+    return {};
+}
+
+KeyMap SamplerExtraction::MapOf(const InstrumentGroup& group) const
+{
+    QList<std::optional<SampleRoot>> roots;
+    for (const EntryIndex index : group.entries)
+        roots.append(outcomes.value(index).root);
+    return MapKeys(roots);
+}
+
+std::expected<void, Error> SamplerExtraction::WriteSfz(qsizetype index)
+{
+    const InstrumentGroup& group = groups[index];
+    const KeyMap map = MapOf(group);
+    QList<SfzRegion> regions;
+    for (const KeyZone& zone : map.zones)
+        regions.append(SfzRegion{outcomes.value(group.entries[zone.sample]).file, zone});
+    QStringList unmapped;
+    for (const int sample : map.unmapped)
+        unmapped.append(outcomes.value(group.entries[sample]).file);
+    const QString path = PathInFolder(sfzFolder, folderNames.Take(group.name, QStringLiteral(".sfz")));
+    const QByteArray text = SfzText(group.name, bankText, regions, unmapped);
+    auto file = run.Create(path);
+    if (!file)
+        return std::unexpected(file.error());
+    if (auto written = file->Write(text.constData(), text.size()); !written)
+        return written;
+    if (auto committed = file->Commit(); !committed)
+        return committed;
+    ++result.filesWritten;
+    written.insert(index);
+    return {};
+}
+
+std::expected<void, Error> SamplerExtraction::FinishSoundFont()
+{
+    if (soundFontBroken)
+        return {};
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (samplesLeft[g] != 0)
+            continue;
+        const KeyMap map = MapOf(groups[g]);
+        QList<SoundFontZone> zones;
+        for (const KeyZone& zone : map.zones) {
+            // A drum plays at its own speed on its key, whatever its sample says.
+            const int rootKey = map.drumKit ? zone.keyCenter : -1;
+            zones.append(SoundFontZone{outcomes.value(groups[g].entries[zone.sample]).stored, zone.lowKey,
+                                       zone.highKey, rootKey});
+        }
+        soundFont->AddInstrument(groups[g].name, zones);
+        written.insert(g);
+    }
+    if (soundFont->Instruments() == 0) {
+        written.clear();
+        return {};
+    }
+    if (auto finished = soundFont->Finish(); !finished) {
+        written.clear();
+        return finished;
+    }
+    if (auto committed = soundFontFile->Commit(); !committed) {
+        written.clear();
+        return committed;
+    }
+    ++result.filesWritten;
+    return {};
+}
+
+void SamplerExtraction::NameUnwritten(const Error& cause)
+{
+    const QString where = scope.format == SampleFormat::Sfz ? QDir::toNativeSeparators(sfzFolder)
+                                                            : QDir::toNativeSeparators(SoundFontPath(outputFolder, bankText));
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (written.contains(g))
+            continue;
+        result.skipped.append(Error{where, QStringLiteral("the instrument \"%1\" is not written: %2")
+                                               .arg(groups[g].name, cause.what)});
+    }
+}
+
+ExtractionResult SamplerExtraction::Run(const QString& pcmFolder, std::int32_t& progressDone,
+                                        const ProgressNotification& notify)
+{
+    const auto fail = [&](const Error& error) {
+        result.failure = error;
+        return result;
+    };
+    if (auto folder = MakeOutputFolder(outputFolder, run.Files()); !folder)
+        return fail(folder.error());
+    auto opened = OpenBankAtRecords(pcmFolder, bankText, EntryNames::Read);
+    if (!opened)
+        return fail(opened.error());
+    const int entryCount = opened->header.entryCount;
+    if (auto begun = Begin(opened->names); !begun)
+        return fail(begun.error());
+
+    const int count = int(places.size());
+    int reached = 0;
+    const auto before = [&](EntryIndex index) {
+        if (!places.contains(index))
+            return;
+        ++progressDone;
+        if (notify)
+            notify(bankText, ++reached, count);
+    };
+    const auto take = [&](EntryIndex index, const SampleRecordHeader& record, BankFile& bank) {
+        return Take(index, record, bank);
+    };
+    EntryIndex last = -1;
+    for (auto place = places.cbegin(); place != places.cend(); ++place)
+        last = std::max(last, place.key());
+    auto pass = ForEachSampleRecord(opened->file, entryCount, take, before, int(last + 1));
+    if (soundFont) {
+        if (auto finished = FinishSoundFont(); !finished && pass)
+            pass = std::unexpected(finished.error());
+    }
+    if (!pass) {
+        NameUnwritten(pass.error());
+        return fail(pass.error());
+    }
+    return result;
+}
+
+} // namespace
+
+ExtractionResult ExtractPcmToSampler(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
+                                     std::int32_t& progressDone, const ProgressNotification& notify, WriteRun& run,
+                                     const SamplerScope& scope)
+{
+    return SamplerExtraction(bankText, outputFolder, run, scope).Run(pcmFolder, progressDone, notify);
+}

@@ -1,0 +1,244 @@
+#include "bank_builder.h"
+#include "fluid_render.h"
+#include "sampler/sampler_extraction.h"
+#include "sfz_reading.h"
+#include "sound_decoding.h"
+#include "tone_frequency.h"
+#include "wave/write_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace {
+
+// A loud burst of noise fading out, as a drum's hit is: no pitch in it.
+QByteArray Noise(int count)
+{
+    QByteArray bytes;
+    std::uint32_t state = 12345;
+    for (int k = 0; k < count; ++k) {
+        state = state * 1664525u + 1013904223u;
+        const double fade = 1.0 - double(k) / count;
+        const auto point = std::int16_t(double(std::int16_t(state >> 16)) * 0.8 * fade);
+        bytes.append(char(std::uint16_t(point) >> 8)).append(char(point & 0xFF));
+    }
+    return bytes;
+}
+
+QByteArray Tone(double key, int rate)
+{
+    return SineSamples(rate / 2, KeyFrequency(key), rate);
+}
+
+// Piano C3, G3 20 cents sharp and C4 (twice), each at its own rate, and
+// two drum hits between them.
+BankBuilder MixedBank()
+{
+    BankBuilder bank;
+    bank.Add("Piano C3", 1, 44100, Tone(48, 44100));
+    bank.Add("Kick1", 2, 32000, Noise(8000));
+    bank.Add("Piano G3", 3, 32000, Tone(55.2, 32000));
+    bank.Add("Kick2", 4, 32000, Noise(6000));
+    bank.Add("Piano C4", 5, 22050, Tone(60, 22050));
+    bank.Add("Piano C4", 6, 22050, Tone(60, 22050));
+    return bank;
+}
+
+// The MIDI note and the fraction of a semitone above it of a WAV file's
+// `smpl` chunk; -1 without one.
+std::pair<int, double> SampleChunkRoot(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1, 0};
+    const QByteArray bytes = file.readAll();
+    const auto at = bytes.indexOf("smpl");
+    if (at < 0 || at + 8 + 36 > bytes.size())
+        return {-1, 0};
+    const auto field = [&](int k) { return qFromLittleEndian<std::uint32_t>(bytes.constData() + at + 8 + 4 * k); };
+    return {int(field(3)), field(4) / 4294967296.0};
+}
+
+} // namespace
+
+class TestSamplerExtraction : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<QTemporaryDir> root;
+    QString pcmFolder;
+    QString output;
+    std::int32_t progressDone = 0;
+    QList<int> notified;  // each notification's k
+
+    ExtractionResult Extract(const QString& bankText, SamplerScope scope)
+    {
+        WriteRun run(Durability::Run);
+        ExtractionResult result = ExtractPcmToSampler(pcmFolder, bankText, output, progressDone,
+            [this](const QString&, int k, int) { notified.append(k); }, run, scope);
+        if (!run.Finish().isEmpty())
+            qWarning("the run's flush failed");
+        return result;
+    }
+
+private slots:
+    void init()
+    {
+        root.emplace();
+        pcmFolder = root->filePath("banks");
+        output = root->filePath("wav");
+        QDir().mkpath(pcmFolder);
+        progressDone = 0;
+        notified.clear();
+    }
+
+    // Each instrument's .sfz maps every key once to samples that exist and
+    // decode as the bank's own, with the root and tuning measured, and the
+    // WAV files tell samplers their roots too.
+    void WritesSfzInstruments()
+    {
+        const BankBuilder bank = MixedBank();
+        bank.Write(pcmFolder, "RAM1.PCM");
+        const ExtractionResult result = Extract("RAM1.PCM", {SampleFormat::Sfz, std::nullopt, false});
+        QVERIFY2(!result.failure, qPrintable(result.failure ? result.failure->text() : QString()));
+        QVERIFY(result.skipped.isEmpty());
+        const QString folder = SfzFolder(output, "RAM1.PCM");
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Kick.sfz", "Kick1.wav", "Kick2.wav", "Piano C3.wav", "Piano C4 (2).wav",
+                              "Piano C4.wav", "Piano G3.wav", "Piano.sfz"}));
+        QCOMPARE(result.filesWritten, 8);
+        QCOMPARE(progressDone, 6);
+        QCOMPARE(notified, (QList<int>{1, 2, 3, 4, 5, 6}));
+
+        const QByteArray samples[] = {Tone(48, 44100), Tone(55.2, 32000), Tone(60, 22050)};
+        const auto piano = ReadSfzRegions(QDir(folder).filePath("Piano.sfz"));
+        QCOMPARE(piano.size(), 3);
+        QCOMPARE(RegionsOfEachKey(piano), QList<int>(128, 1));
+        const int centers[] = {48, 55, 60};
+        const int rates[] = {44100, 32000, 22050};
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(piano[k]["pitch_keycenter"].toInt(), centers[k]);
+            const DecodedSound decoded = DecodeWithLibsndfile(QDir(folder).filePath(piano[k]["sample"]));
+            QVERIFY2(decoded.failure.isEmpty(), qPrintable(decoded.failure));
+            QCOMPARE(decoded.rate, rates[k]);
+            QCOMPARE(decoded.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+            QVERIFY(decoded.bigEndianSamples == samples[k]);
+        }
+        QCOMPARE(piano[1]["sample"], "Piano G3.wav");
+        QVERIFY(std::abs(piano[1]["tune"].toInt() + 20) <= 3);
+        QVERIFY(std::abs(piano[0]["tune"].toInt()) <= 3);
+        const auto [note, fraction] = SampleChunkRoot(QDir(folder).filePath("Piano G3.wav"));
+        QCOMPARE(note, 55);
+        QVERIFY(std::abs(fraction - 0.2) < 0.04);
+        QFile text(QDir(folder).filePath("Piano.sfz"));
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QVERIFY(text.readAll().contains("// Piano C4 (2).wav plays no key"));
+
+        const auto kit = ReadSfzRegions(QDir(folder).filePath("Kick.sfz"));
+        QCOMPARE(kit.size(), 2);
+        for (int k = 0; k < 2; ++k) {
+            QCOMPARE(kit[k]["lokey"].toInt(), 36 + k);
+            QCOMPARE(kit[k]["hikey"].toInt(), 36 + k);
+            QCOMPARE(kit[k]["pitch_keycenter"].toInt(), 36 + k);
+            QVERIFY(QFile::exists(QDir(folder).filePath(kit[k]["sample"])));
+        }
+        QCOMPARE(RegionsOfEachKey(kit).count(1), 2);
+        QCOMPARE(RegionsOfEachKey(kit).count(0), 126);
+    }
+
+    // FluidSynth loads the bank's one SoundFont, a preset per instrument,
+    // and plays each root and the fifth above it in tune.
+    void WritesASoundFontThatPlaysInTune()
+    {
+        MixedBank().Write(pcmFolder, "RAM1.PCM");
+        const ExtractionResult result = Extract("RAM1.PCM", {SampleFormat::Sf2, std::nullopt, false});
+        QVERIFY2(!result.failure, qPrintable(result.failure ? result.failure->text() : QString()));
+        QCOMPARE(result.filesWritten, 1);
+        QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"RAM1.PCM.sf2"});
+        FluidPlayer player;
+        QVERIFY(player.Load(SoundFontPath(output, "RAM1.PCM")) >= 0);
+        QCOMPARE(player.PresetNames(), (QStringList{"Piano", "Kick"}));
+        for (const int key : {48, 55, 60, 55 + 7, 48 + 7, 60 + 7}) {
+            const auto rendered = player.Render(0, key, 0.3);
+            const double frequency = ToneFrequency(rendered, FluidPlayer::Rate, 0.03, 0.28);
+            QVERIFY2(std::abs(CentsBetween(frequency, KeyFrequency(key))) < 10,
+                     qPrintable(QStringLiteral("key %1 sounds at %2 Hz").arg(key).arg(frequency)));
+        }
+        const auto loudest = [](const std::vector<float>& points) {
+            float most = 0;
+            for (const float point : points)
+                most = std::max(most, std::abs(point));
+            return most;
+        };
+        QVERIFY(loudest(player.Render(1, 36, 0.1)) > 0.01);
+        QVERIFY(loudest(player.Render(1, 37, 0.1)) > 0.01);
+        QCOMPARE(loudest(player.Render(1, 38, 0.1)), 0.0f);
+    }
+
+    // A bank cut inside a sample still gives the instruments it holds whole,
+    // one begun before them included, and names the others.
+    void ExportsTheWholeInstrumentsOfADamagedBank_data()
+    {
+        QTest::addColumn<SampleFormat>("format");
+        QTest::newRow("SFZ") << SampleFormat::Sfz;
+        QTest::newRow("SF2") << SampleFormat::Sf2;
+    }
+
+    void ExportsTheWholeInstrumentsOfADamagedBank()
+    {
+        QFETCH(SampleFormat, format);
+        BankBuilder bank;
+        bank.Add("Strings 1", 0, 32000, Tone(60, 32000));
+        bank.Add("Flute C5", 1, 32000, Tone(72, 32000));
+        bank.Add("Flute C6", 2, 32000, Tone(84, 32000));
+        bank.Add("Strings 2", 3, 32000, Tone(67, 32000));
+        bank.Write(pcmFolder, "RAM2.PCM", bank.DataStart(3) + 100);
+        const ExtractionResult result = Extract("RAM2.PCM", {format, std::nullopt, false});
+        QVERIFY(result.failure);
+        QVERIFY2(result.failure->text().contains("RAM2.PCM"), qPrintable(result.failure->text()));
+        QCOMPARE(result.skipped.size(), 1);
+        QVERIFY2(result.skipped[0].what.startsWith("the instrument \"Strings\" is not written"),
+                 qPrintable(result.skipped[0].text()));
+        if (format == SampleFormat::Sfz) {
+            const QString folder = SfzFolder(output, "RAM2.PCM");
+            QVERIFY(QFile::exists(QDir(folder).filePath("Flute.sfz")));
+            QVERIFY(!QFile::exists(QDir(folder).filePath("Strings.sfz")));
+            QCOMPARE(RegionsOfEachKey(ReadSfzRegions(QDir(folder).filePath("Flute.sfz"))), QList<int>(128, 1));
+        } else {
+            FluidPlayer player;
+            QVERIFY(player.Load(SoundFontPath(output, "RAM2.PCM")) >= 0);
+            QCOMPARE(player.PresetNames(), QStringList{"Flute"});
+            const auto rendered = player.Render(0, 79, 0.3);
+            QVERIFY(std::abs(CentsBetween(ToneFrequency(rendered, FluidPlayer::Rate, 0.03, 0.28), KeyFrequency(79)))
+                    < 10);
+        }
+    }
+
+    // Picked entries of any names make one instrument; the others are read past.
+    void MakesOneInstrumentOfPickedEntries()
+    {
+        BankBuilder bank;
+        bank.Add("Flute A4", 0, 32000, Tone(69, 32000));
+        bank.Add("Oboe 2", 1, 32000, Tone(64, 32000));
+        bank.Add("Horn", 2, 32000, Tone(74, 32000));
+        bank.Write(pcmFolder, "RAM1.PCM");
+        const ExtractionResult result = Extract("RAM1.PCM", {SampleFormat::Sfz, QSet<EntryIndex>{0, 2}, true});
+        QVERIFY(!result.failure);
+        const QString folder = SfzFolder(output, "RAM1.PCM");
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"Flute A4.wav", "Flute.sfz", "Horn.wav"}));
+        const auto regions = ReadSfzRegions(QDir(folder).filePath("Flute.sfz"));
+        QCOMPARE(regions.size(), 2);
+        QCOMPARE(regions[0]["pitch_keycenter"].toInt(), 69);
+        QCOMPARE(regions[1]["pitch_keycenter"].toInt(), 74);
+        QCOMPARE(regions[1]["lokey"].toInt(), 72);
+        QCOMPARE(notified, (QList<int>{1, 2}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSamplerExtraction)
+#include "test_sampler_extraction.moc"
