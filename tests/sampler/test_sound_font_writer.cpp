@@ -1,8 +1,8 @@
 #include "fluid_render.h"
 #include "sampler/sound_font_writer.h"
 #include "tone_frequency.h"
-#include "wave/whole_file.h"
-#include "wave/write_run.h"
+#include "files/whole_file.h"
+#include "files/write_run.h"
 
 #include <QTemporaryDir>
 #include <QTest>

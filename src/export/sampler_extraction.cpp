@@ -1,7 +1,7 @@
-#include "sampler/sampler_extraction.h"
+#include "export/sampler_extraction.h"
 
 #include "bank/bank_file.h"
-#include "bank/folder_path.h"
+#include "base/folder_path.h"
 #include "bank/sample_records.h"
 #include "instrument/instrument_grouping.h"
 #include "instrument/key_mapping.h"
@@ -10,9 +10,9 @@
 #include "sampler/sample_chunk.h"
 #include "sampler/sfz_text.h"
 #include "sampler/sound_font_writer.h"
-#include "wave/file_failure.h"
-#include "wave/make_folder.h"
-#include "wave/whole_file.h"
+#include "files/file_failure.h"
+#include "files/make_folder.h"
+#include "files/whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>

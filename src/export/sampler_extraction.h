@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bank/bank_reader.h"
-#include "wave/extraction.h"
-#include "wave/write_run.h"
+#include "export/extraction.h"
+#include "files/write_run.h"
 
 #include <QSet>
 #include <QString>

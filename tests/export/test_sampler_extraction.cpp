@@ -1,10 +1,10 @@
 #include "bank_builder.h"
 #include "fluid_render.h"
-#include "sampler/sampler_extraction.h"
+#include "export/sampler_extraction.h"
 #include "sfz_reading.h"
 #include "sound_decoding.h"
 #include "tone_frequency.h"
-#include "wave/write_run.h"
+#include "files/write_run.h"
 
 #include <QDir>
 #include <QFile>
