@@ -18,9 +18,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSysInfo>
+#include <QThread>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <cmath>
+#include <deque>
+#include <future>
+#include <memory>
 #include <functional>
 #include <span>
 #include <vector>
@@ -112,9 +117,37 @@ QByteArray SamplerWaveHeader(std::uint32_t dataLength, int rate)
     return header;
 }
 
+// The pitch is measured from a sample's first second at most: a held
+// note has settled there, and the analysis of a long sample would cost many
+// times its writing.
+constexpr int MeasuredSeconds = 1;
+
+// What a sample hands the analysis: its first points, up to a bound.
+class Excerpt {
+public:
+    explicit Excerpt(int rate) : limit(std::size_t(std::max(rate, 0)) * MeasuredSeconds) {}
+    void Take(std::span<const std::int16_t> points)
+    {
+        const std::size_t taken = std::min(points.size(), limit - this->points.size());
+        this->points.insert(this->points.end(), points.begin(), points.begin() + std::ptrdiff_t(taken));
+    }
+    std::vector<std::int16_t> points;
+
+private:
+    std::size_t limit;
+};
+
+// A sample whose data is written and whose pitch is being measured on
+// another thread; its WAV file waits, unnamed, for its sample chunk.
+struct PendingSample {
+    EntryIndex index = 0;
+    std::optional<WholeFile> file;
+    int rate = 0;
+    std::future<std::optional<Pitch>> pitch;
+};
+
 // What became of one sample of an instrument.
 struct SampleOutcome {
-    bool read = false;
     std::optional<SampleRoot> root;
     QString file;     // SFZ: its WAV file's name
     int stored = -1;  // SF2: its number in the SoundFont
@@ -125,6 +158,7 @@ public:
     SamplerExtraction(const QString& bankText, const QString& outputFolder, WriteRun& run, const SamplerScope& scope)
         : bankText(bankText), outputFolder(outputFolder), run(run), scope(scope)
     {
+        measures.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     }
 
     ExtractionResult Run(const QString& pcmFolder, std::int32_t& progressDone, const ProgressNotification& notify);
@@ -135,6 +169,14 @@ private:
     std::expected<void, Error> TakeForSfz(EntryIndex index, const SampleRecordHeader& record, BankFile& bank);
     std::expected<void, Error> TakeForSoundFont(EntryIndex index, const SampleRecordHeader& record,
                                                 BankFile& bank);
+    // Measures the excerpt's pitch on the pool; at most a few samples per
+    // thread wait at a time, the oldest settled first.
+    std::expected<void, Error> Measure(PendingSample sample, Excerpt excerpt);
+    // The sample's root from its pitch and name; its WAV file completed and
+    // named, or its header's root in the SoundFont; its instrument written
+    // once it was the last.
+    std::expected<void, Error> Settle(PendingSample& sample);
+    std::expected<void, Error> SettleAll();
     // The instrument's map once all its samples are read.
     KeyMap MapOf(const InstrumentGroup& group) const;
     std::expected<void, Error> WriteSfz(qsizetype group);
@@ -160,6 +202,9 @@ private:
     std::optional<SoundFontWriter> soundFont;
     // A write into the SoundFont failed: it is never finished nor named.
     bool soundFontBroken = false;
+    std::deque<PendingSample> pending;
+    // Declared last, so its threads end before what they fill goes.
+    QThreadPool measures;
 };
 
 std::expected<void, Error> SamplerExtraction::Begin(const QStringList& names)
@@ -201,23 +246,63 @@ std::expected<void, Error> SamplerExtraction::Take(EntryIndex index, const Sampl
     const auto place = places.constFind(index);
     if (place == places.cend())
         return SkipSampleData(bank, record, int(index), int(entryNames.size()));
-    auto taken = scope.format == SampleFormat::Sfz ? TakeForSfz(index, record, bank)
-                                                   : TakeForSoundFont(index, record, bank);
-    if (!taken)
-        return taken;
-    outcomes[index].read = true;
-    const qsizetype group = place->first;
-    if (--samplesLeft[group] == 0 && scope.format == SampleFormat::Sfz) {
-        if (auto sfz = WriteSfz(group); !sfz)
-            return sfz;
+    return scope.format == SampleFormat::Sfz ? TakeForSfz(index, record, bank)
+                                             : TakeForSoundFont(index, record, bank);
+}
+
+std::expected<void, Error> SamplerExtraction::Measure(PendingSample sample, Excerpt excerpt)
+{
+    auto promise = std::make_shared<std::promise<std::optional<Pitch>>>();
+    sample.pitch = promise->get_future();
+    measures.start([promise, points = std::move(excerpt.points), rate = sample.rate] {
+        promise->set_value(AnalysePitch(points, rate));
+    });
+    pending.push_back(std::move(sample));
+    const std::size_t mostWaiting = std::size_t(measures.maxThreadCount()) * 4;
+    while (pending.size() > mostWaiting) {
+        auto settled = Settle(pending.front());
+        pending.pop_front();
+        if (!settled)
+            return settled;
     }
     return {};
+}
+
+std::expected<void, Error> SamplerExtraction::Settle(PendingSample& sample)
+{
+    const auto [group, place] = places.value(sample.index);
+    const auto root = ChooseRoot(sample.pitch.get(), groups[group].nameNotes[place]);
+    SampleOutcome& outcome = outcomes[sample.index];
+    outcome.root = root;
+    const SampleRoot told = root.value_or(SampleRoot{});
+    if (sample.file) {
+        const QByteArray chunk = SampleChunk(sample.rate, told);
+        if (auto written = sample.file->Write(chunk.constData(), chunk.size()); !written)
+            return written;
+        if (auto committed = sample.file->Commit(); !committed)
+            return committed;
+        ++result.filesWritten;
+    } else {
+        soundFont->SetSampleRoot(outcome.stored, told.note, int(std::lround(-told.cents)));
+    }
+    if (--samplesLeft[group] == 0 && scope.format == SampleFormat::Sfz)
+        return WriteSfz(group);
+    return {};
+}
+
+std::expected<void, Error> SamplerExtraction::SettleAll()
+{
+    std::expected<void, Error> first;
+    for (; !pending.empty(); pending.pop_front()) {
+        if (auto settled = Settle(pending.front()); !settled && first)
+            first = settled;
+    }
+    return first;
 }
 
 std::expected<void, Error> SamplerExtraction::TakeForSfz(EntryIndex index, const SampleRecordHeader& record,
                                                          BankFile& bank)
 {
-    const auto [group, place] = places.value(index);
     const QString name = folderNames.Take(entryNames[index], QStringLiteral(".wav"));
     const QString path = PathInFolder(sfzFolder, name);
     const qint64 paired = std::max<qint64>(record.dataLength, 0) & ~qint64(1);
@@ -228,9 +313,9 @@ std::expected<void, Error> SamplerExtraction::TakeForSfz(EntryIndex index, const
         return std::unexpected(file.error());
     if (auto written = file->Write(header.constData(), header.size()); !written)
         return written;
-    PitchAnalysis analysis(record.rate);
+    Excerpt excerpt(record.rate);
     auto read = ReadPoints(bank, record, path, [&](std::span<const std::int16_t> points) {
-        analysis.Feed(points);
+        excerpt.Take(points);
         if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
             return file->Write(reinterpret_cast<const char*>(points.data()), qint64(points.size()) * 2);
         std::vector<std::int16_t> little(points.size());
@@ -239,26 +324,17 @@ std::expected<void, Error> SamplerExtraction::TakeForSfz(EntryIndex index, const
     });
     if (!read)
         return read;
-    const auto root = ChooseRoot(analysis.Finish(), groups[group].nameNotes[place]);
-    const QByteArray chunk = SampleChunk(record.rate, root.value_or(SampleRoot{}));
-    if (auto written = file->Write(chunk.constData(), chunk.size()); !written)
-        return written;
-    if (auto committed = file->Commit(); !committed)
-        return committed;
-    ++result.filesWritten;
-    outcomes[index].root = root;
     outcomes[index].file = name;
-    return {};
+    return Measure(PendingSample{index, std::move(*file), record.rate, {}}, std::move(excerpt));
 }
 
 std::expected<void, Error> SamplerExtraction::TakeForSoundFont(EntryIndex index, const SampleRecordHeader& record,
                                                                BankFile& bank)
 {
-    const auto [group, place] = places.value(index);
-    PitchAnalysis analysis(record.rate);
+    Excerpt excerpt(record.rate);
     auto read = ReadPoints(bank, record, SoundFontPath(outputFolder, bankText),
                            [&](std::span<const std::int16_t> points) {
-                               analysis.Feed(points);
+                               excerpt.Take(points);
                                auto added = soundFont->AddSamplePoints(points);
                                soundFontBroken = soundFontBroken || !added;
                                return added;
@@ -267,16 +343,14 @@ std::expected<void, Error> SamplerExtraction::TakeForSoundFont(EntryIndex index,
         soundFont->DropSample();
         return read;
     }
-    const auto root = ChooseRoot(analysis.Finish(), groups[group].nameNotes[place]);
-    const SampleRoot told = root.value_or(SampleRoot{});
-    const auto stored = soundFont->EndSample(entryNames[index], record.rate, told.note, int(std::lround(-told.cents)));
+    // Its root goes into its header once measured.
+    const auto stored = soundFont->EndSample(entryNames[index], record.rate, 60, 0);
     if (!stored) {
         soundFontBroken = true;
         return std::unexpected(stored.error());
     }
-    outcomes[index].root = root;
     outcomes[index].stored = *stored;
-    return {};
+    return Measure(PendingSample{index, std::nullopt, record.rate, {}}, std::move(excerpt));
 }
 
 KeyMap SamplerExtraction::MapOf(const InstrumentGroup& group) const
@@ -389,6 +463,9 @@ ExtractionResult SamplerExtraction::Run(const QString& pcmFolder, std::int32_t& 
     for (auto place = places.cbegin(); place != places.cend(); ++place)
         last = std::max(last, place.key());
     auto pass = ForEachSampleRecord(opened->file, entryCount, take, before, int(last + 1));
+    // The samples read whole before a failure still count.
+    if (auto settled = SettleAll(); !settled && pass)
+        pass = settled;
     if (soundFont) {
         if (auto finished = FinishSoundFont(); !finished && pass)
             pass = std::unexpected(finished.error());

@@ -133,6 +133,14 @@ std::expected<int, Error> SoundFontWriter::EndSample(const QString& name, int ra
     return int(samples.size() - 1);
 }
 
+void SoundFontWriter::SetSampleRoot(int sample, int originalKey, int correction)
+{
+    if (sample < 0 || sample >= samples.size())
+        return;
+    samples[sample].originalKey = originalKey;
+    samples[sample].correction = correction;
+}
+
 void SoundFontWriter::DropSample()
 {
     sampleStart = pointsStored;

@@ -42,6 +42,9 @@ public:
     // `rate` Hz, sounding at `originalKey` when played back with the
     // correction `correction` in cents. Returns its number for the zones.
     std::expected<int, Error> EndSample(const QString& name, int rate, int originalKey, int correction);
+    // Sets the key and correction of sample `sample` when they are known
+    // only after it was stored.
+    void SetSampleRoot(int sample, int originalKey, int correction);
     // Leaves the points stored since the last EndSample out of every
     // sample: their bytes stay in the file, unreferenced.
     void DropSample();
