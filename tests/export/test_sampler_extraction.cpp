@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "faulty_file_system.h"
 #include "fluid_render.h"
 #include "export/sampler_extraction.h"
 #include "sfz_reading.h"
@@ -76,9 +77,9 @@ private:
     std::int32_t progressDone = 0;
     QList<int> notified;  // each notification's k
 
-    ExtractionResult Extract(const QString& bankText, SamplerScope scope)
+    ExtractionResult Extract(const QString& bankText, SamplerScope scope, FileSystem& files = SystemFiles())
     {
-        WriteRun run(Durability::Run);
+        WriteRun run(Durability::Run, files);
         ExtractionResult result = ExtractPcmToSampler(pcmFolder, bankText, output, progressDone,
             [this](const QString&, int k, int) { notified.append(k); }, run, scope);
         if (!run.Finish().isEmpty())
@@ -217,6 +218,68 @@ private slots:
             QVERIFY(std::abs(CentsBetween(ToneFrequency(rendered, FluidPlayer::Rate, 0.03, 0.28), KeyFrequency(79)))
                     < 10);
         }
+    }
+
+    // A write that fails anywhere leaves no partial file and no temporary
+    // one: the SoundFont is whole or absent, and every .sfz there is
+    // refers to files that are there, whole.
+    void LeavesWholeFilesWhereverAWriteFails_data()
+    {
+        QTest::addColumn<SampleFormat>("format");
+        QTest::newRow("SFZ") << SampleFormat::Sfz;
+        QTest::newRow("SF2") << SampleFormat::Sf2;
+    }
+
+    void LeavesWholeFilesWhereverAWriteFails()
+    {
+        QFETCH(SampleFormat, format);
+        MixedBank().Write(pcmFolder, "RAM1.PCM");
+        FaultyFileSystem counting;
+        QVERIFY(!Extract("RAM1.PCM", {format, std::nullopt, false}, counting).failure);
+        const int writes = counting.Calls(FileOperation::Write);
+        QVERIFY(writes > 3);
+        for (int call = 1; call <= writes; ++call) {
+            QDir(output).removeRecursively();
+            FaultyFileSystem faulty;
+            faulty.Fail(FileOperation::Write, ENOSPC, call);
+            const ExtractionResult result = Extract("RAM1.PCM", {format, std::nullopt, false}, faulty);
+            QVERIFY2(result.failure && result.failure->what.contains("disk is full"),
+                     qPrintable(QString::number(call)));
+            if (format == SampleFormat::Sf2) {
+                QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+                continue;
+            }
+            const QString folder = SfzFolder(output, "RAM1.PCM");
+            const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            for (const QString& name : left) {
+                QVERIFY2(!name.startsWith('.'), qPrintable(name));
+                if (!name.endsWith(".sfz"))
+                    continue;
+                for (const SfzOpcodes& region : ReadSfzRegions(QDir(folder).filePath(name)))
+                    QVERIFY2(DecodeWithLibsndfile(QDir(folder).filePath(region["sample"])).failure.isEmpty(),
+                             qPrintable(region["sample"]));
+            }
+            QCOMPARE(result.filesWritten, left.size());
+        }
+    }
+
+    // A link standing at the SoundFont's name is replaced, never written through.
+    void ReplacesALinkAtTheSoundFontsName()
+    {
+        MixedBank().Write(pcmFolder, "RAM1.PCM");
+        QDir().mkpath(output);
+        const QString target = root->filePath("keep.txt");
+        QFile keep(target);
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write("keep");
+        keep.close();
+        QVERIFY(QFile::link(target, SoundFontPath(output, "RAM1.PCM")));
+        QVERIFY(!Extract("RAM1.PCM", {SampleFormat::Sf2, std::nullopt, false}).failure);
+        QVERIFY(!QFileInfo(SoundFontPath(output, "RAM1.PCM")).isSymLink());
+        QVERIFY(keep.open(QIODevice::ReadOnly));
+        QCOMPARE(keep.readAll(), QByteArray("keep"));
+        FluidPlayer player;
+        QVERIFY(player.Load(SoundFontPath(output, "RAM1.PCM")) >= 0);
     }
 
     // Picked entries of any names make one instrument; the others are read past.

@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "fluid_render.h"
 #include "export/wave_names.h"
 #include "formats/sndfile_encoding.h"
 #include "sound_decoding.h"
@@ -267,8 +268,13 @@ private slots:
         RightClick(2);
         Choose(form->InstrumentsMenu().ExportSampler());
         QCOMPARE(Written(), files);
-        if (!bankFolder.isEmpty())
+        if (!bankFolder.isEmpty()) {
             QCOMPARE(Listing(QDir(Output()).filePath("A.pcm")), bankFolder);
+        } else {
+            FluidPlayer player;
+            QVERIFY(player.Load(QDir(Output()).filePath("A.pcm.sf2")) >= 0);
+            QCOMPARE(player.PresetNames(), QStringList{"Strings"});
+        }
         const int written = bankFolder.isEmpty() ? 1 : 3;
         QCOMPARE(Boxes(fakes->messageBoxes),
                  QStringList{QStringLiteral("information: Finished, %1 wave files were extracted").arg(written)});
@@ -285,6 +291,9 @@ private slots:
         form->Menus().formatSf2->trigger();
         QTest::mouseClick(form->Controls().buttonConvertAllWave, Qt::LeftButton);
         QCOMPARE(Written(), (QStringList{"A.pcm", "A.pcm.sf2", "B.pcm", "B.pcm.sf2"}));
+        FluidPlayer player;
+        QVERIFY(player.Load(QDir(Output()).filePath("B.pcm.sf2")) >= 0);
+        QCOMPARE(player.PresetNames(), (QStringList{"Grand Piano", "Bell", "Pad"}));
     }
 };
 
