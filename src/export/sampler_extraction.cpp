@@ -177,8 +177,10 @@ private:
     // once it was the last.
     std::expected<void, Error> Settle(PendingSample& sample);
     std::expected<void, Error> SettleAll();
-    // The instrument's map once all its samples are read.
-    KeyMap MapOf(const InstrumentGroup& group) const;
+    // The samples of the instrument its file can play.
+    QList<EntryIndex> Playable(const InstrumentGroup& group) const;
+    // The map of an instrument's `samples` once all are read.
+    KeyMap MapOf(const QList<EntryIndex>& samples) const;
     std::expected<void, Error> WriteSfz(qsizetype group);
     std::expected<void, Error> FinishSoundFont();
     // Names each instrument not written, the reason being what ended the bank.
@@ -331,8 +333,26 @@ std::expected<void, Error> SamplerExtraction::TakeForSfz(EntryIndex index, const
 std::expected<void, Error> SamplerExtraction::TakeForSoundFont(EntryIndex index, const SampleRecordHeader& record,
                                                                BankFile& bank)
 {
+    // A SoundFont sample needs a rate and a point to play; such a sample
+    // is left out with the reason, as a format refuses a rate, and its
+    // instrument goes on without it.
+    const QString path = SoundFontPath(outputFolder, bankText);
+    std::optional<QString> refusal;
+    if (record.rate == 0)
+        refusal = QStringLiteral("a SoundFont cannot hold a sample rate of 0 Hz");
+    else if (record.dataLength < 2)
+        refusal = QStringLiteral("a SoundFont cannot hold a sample without sound");
+    if (refusal) {
+        auto skipped = SkipSampleData(bank, record, int(index), int(entryNames.size()));
+        if (!skipped)
+            return skipped;
+        result.skipped.append(
+            Error{QDir::toNativeSeparators(path), QStringLiteral("\"%1\" is left out: %2").arg(entryNames[index], *refusal)});
+        --samplesLeft[places.value(index).first];
+        return {};
+    }
     Excerpt excerpt(record.rate);
-    auto read = ReadPoints(bank, record, SoundFontPath(outputFolder, bankText),
+    auto read = ReadPoints(bank, record, path,
                            [&](std::span<const std::int16_t> points) {
                                excerpt.Take(points);
                                auto added = soundFont->AddSamplePoints(points);
@@ -353,10 +373,20 @@ std::expected<void, Error> SamplerExtraction::TakeForSoundFont(EntryIndex index,
     return Measure(PendingSample{index, std::nullopt, record.rate, {}}, std::move(excerpt));
 }
 
-KeyMap SamplerExtraction::MapOf(const InstrumentGroup& group) const
+QList<EntryIndex> SamplerExtraction::Playable(const InstrumentGroup& group) const
+{
+    QList<EntryIndex> playable;
+    for (const EntryIndex index : group.entries) {
+        if (scope.format == SampleFormat::Sfz || outcomes.value(index).stored >= 0)
+            playable.append(index);
+    }
+    return playable;
+}
+
+KeyMap SamplerExtraction::MapOf(const QList<EntryIndex>& samples) const
 {
     QList<std::optional<SampleRoot>> roots;
-    for (const EntryIndex index : group.entries)
+    for (const EntryIndex index : samples)
         roots.append(outcomes.value(index).root);
     return MapKeys(roots);
 }
@@ -364,13 +394,14 @@ KeyMap SamplerExtraction::MapOf(const InstrumentGroup& group) const
 std::expected<void, Error> SamplerExtraction::WriteSfz(qsizetype index)
 {
     const InstrumentGroup& group = groups[index];
-    const KeyMap map = MapOf(group);
+    const QList<EntryIndex> samples = Playable(group);
+    const KeyMap map = MapOf(samples);
     QList<SfzRegion> regions;
     for (const KeyZone& zone : map.zones)
-        regions.append(SfzRegion{outcomes.value(group.entries[zone.sample]).file, zone});
+        regions.append(SfzRegion{outcomes.value(samples[zone.sample]).file, zone});
     QStringList unmapped;
     for (const int sample : map.unmapped)
-        unmapped.append(outcomes.value(group.entries[sample]).file);
+        unmapped.append(outcomes.value(samples[sample]).file);
     const QString path = PathInFolder(sfzFolder, folderNames.Take(group.name, QStringLiteral(".sfz")));
     const QByteArray text = SfzText(group.name, bankText, regions, unmapped);
     auto file = run.Create(path);
@@ -392,13 +423,18 @@ std::expected<void, Error> SamplerExtraction::FinishSoundFont()
     for (qsizetype g = 0; g < groups.size(); ++g) {
         if (samplesLeft[g] != 0)
             continue;
-        const KeyMap map = MapOf(groups[g]);
+        const QList<EntryIndex> samples = Playable(groups[g]);
+        // Each of its samples was named as left out.
+        if (samples.isEmpty()) {
+            written.insert(g);
+            continue;
+        }
+        const KeyMap map = MapOf(samples);
         QList<SoundFontZone> zones;
         for (const KeyZone& zone : map.zones) {
             // A drum plays at its own speed on its key, whatever its sample says.
             const int rootKey = map.drumKit ? zone.keyCenter : -1;
-            zones.append(SoundFontZone{outcomes.value(groups[g].entries[zone.sample]).stored, zone.lowKey,
-                                       zone.highKey, rootKey});
+            zones.append(SoundFontZone{outcomes.value(samples[zone.sample]).stored, zone.lowKey, zone.highKey, rootKey});
         }
         soundFont->AddInstrument(groups[g].name, zones);
         written.insert(g);

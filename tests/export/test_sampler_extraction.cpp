@@ -1,10 +1,12 @@
 #include "bank_builder.h"
 #include "faulty_file_system.h"
 #include "fluid_render.h"
+#include "pitch/pitch_analysis.h"
 #include "export/sampler_extraction.h"
 #include "sfz_reading.h"
 #include "sound_decoding.h"
 #include "tone_frequency.h"
+#include "tone_maker.h"
 #include "files/write_run.h"
 
 #include <QDir>
@@ -181,6 +183,43 @@ private slots:
         QCOMPARE(loudest(player.Render(1, 38, 0.1)), 0.0f);
     }
 
+    // Harmonic tones of every kind the pitch analysis is tried on land on
+    // the keys it measures over their whole length, though the export
+    // measures only their first second, and cover every key once.
+    void MapsMadeTonesOnTheirMeasuredKeys()
+    {
+        const std::vector<MadeSound> tones = MakeTones(24, 2405);
+        BankBuilder bank;
+        for (std::size_t k = 0; k < tones.size(); ++k) {
+            QByteArray data;
+            for (const std::int16_t point : tones[k].samples)
+                data.append(char(std::uint16_t(point) >> 8)).append(char(point & 0xFF));
+            bank.Add("Synth " + QByteArray::number(qsizetype(k + 1)), int(k), tones[k].rate, data);
+        }
+        bank.Write(pcmFolder, "RAM1.PCM");
+        QVERIFY(!Extract("RAM1.PCM", {SampleFormat::Sfz, std::nullopt, false}).failure);
+        const auto regions = ReadSfzRegions(QDir(SfzFolder(output, "RAM1.PCM")).filePath("Synth.sfz"));
+        QCOMPARE(RegionsOfEachKey(regions), QList<int>(128, 1));
+        QHash<QString, int> centers;
+        for (const SfzOpcodes& region : regions)
+            centers[region["sample"]] = region["pitch_keycenter"].toInt();
+        int checked = 0;
+        for (std::size_t k = 0; k < tones.size(); ++k) {
+            const auto whole = AnalysePitch(tones[k].samples, tones[k].rate);
+            const QString file = QStringLiteral("Synth %1.wav").arg(k + 1);
+            // A tone on a key an earlier one took plays none.
+            if (!whole || !centers.contains(file))
+                continue;
+            QVERIFY2(centers[file] == whole->note,
+                     qPrintable(QStringLiteral("%1 (%2) is on %3, measured %4")
+                                    .arg(file, QString::fromStdString(tones[k].description))
+                                    .arg(centers[file])
+                                    .arg(whole->note)));
+            ++checked;
+        }
+        QVERIFY2(checked >= 16, qPrintable(QString::number(checked)));
+    }
+
     // A bank cut inside a sample still gives the instruments it holds whole,
     // one begun before them included, and names the others.
     void ExportsTheWholeInstrumentsOfADamagedBank_data()
@@ -218,6 +257,35 @@ private slots:
             QVERIFY(std::abs(CentsBetween(ToneFrequency(rendered, FluidPlayer::Rate, 0.03, 0.28), KeyFrequency(79)))
                     < 10);
         }
+    }
+
+    // A sample a SoundFont cannot play (0 Hz, no sound) is named and left
+    // out, and the drums after it move up a key.
+    void LeavesUnplayableSamplesOutOfASoundFont()
+    {
+        BankBuilder bank;
+        bank.Add("Kick1", 0, 32000, Noise(4000));
+        bank.Add("Kick2", 1, 0, Noise(4000));
+        bank.Add("Kick3", 2, 32000, QByteArray());
+        bank.Add("Kick4", 3, 32000, Noise(3000));
+        bank.Write(pcmFolder, "RAM1.PCM");
+        const ExtractionResult result = Extract("RAM1.PCM", {SampleFormat::Sf2, std::nullopt, false});
+        QVERIFY(!result.failure);
+        QCOMPARE(result.filesWritten, 1);
+        QCOMPARE(result.skipped.size(), 2);
+        QCOMPARE(result.skipped[0].what, "\"Kick2\" is left out: a SoundFont cannot hold a sample rate of 0 Hz");
+        QCOMPARE(result.skipped[1].what, "\"Kick3\" is left out: a SoundFont cannot hold a sample without sound");
+        FluidPlayer player;
+        QVERIFY(player.Load(SoundFontPath(output, "RAM1.PCM")) >= 0);
+        const auto loudest = [](const std::vector<float>& points) {
+            float most = 0;
+            for (const float point : points)
+                most = std::max(most, std::abs(point));
+            return most;
+        };
+        QVERIFY(loudest(player.Render(0, 36, 0.05)) > 0.01);
+        QVERIFY(loudest(player.Render(0, 37, 0.05)) > 0.01);
+        QCOMPARE(loudest(player.Render(0, 38, 0.05)), 0.0f);
     }
 
     // A write that fails anywhere leaves no partial file and no temporary
