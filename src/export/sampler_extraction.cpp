@@ -1,8 +1,11 @@
 #include "export/sampler_extraction.h"
 
 #include "bank/bank_file.h"
-#include "base/folder_path.h"
 #include "bank/sample_records.h"
+#include "base/folder_path.h"
+#include "files/file_failure.h"
+#include "files/make_folder.h"
+#include "files/whole_file.h"
 #include "instrument/instrument_grouping.h"
 #include "instrument/key_mapping.h"
 #include "instrument/root_choice.h"
@@ -10,9 +13,6 @@
 #include "sampler/sample_chunk.h"
 #include "sampler/sfz_text.h"
 #include "sampler/sound_font_writer.h"
-#include "files/file_failure.h"
-#include "files/make_folder.h"
-#include "files/whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,9 +24,9 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
-#include <functional>
 #include <span>
 #include <vector>
 
