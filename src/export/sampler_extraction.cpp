@@ -183,8 +183,8 @@ private:
     KeyMap MapOf(const QList<EntryIndex>& samples) const;
     std::expected<void, Error> WriteSfz(qsizetype group);
     std::expected<void, Error> FinishSoundFont();
-    // Names each instrument not written, the reason being what ended the bank.
-    void NameUnwritten(const Error& cause);
+    // Names each instrument not written, after what ended the bank.
+    void NameUnwritten();
 
     QString bankText;
     QString outputFolder;
@@ -455,15 +455,16 @@ std::expected<void, Error> SamplerExtraction::FinishSoundFont()
     return {};
 }
 
-void SamplerExtraction::NameUnwritten(const Error& cause)
+void SamplerExtraction::NameUnwritten()
 {
     const QString where = scope.format == SampleFormat::Sfz ? QDir::toNativeSeparators(sfzFolder)
                                                             : QDir::toNativeSeparators(SoundFontPath(outputFolder, bankText));
     for (qsizetype g = 0; g < groups.size(); ++g) {
         if (written.contains(g))
             continue;
-        result.skipped.append(Error{where, QStringLiteral("the instrument \"%1\" is not written: %2")
-                                               .arg(groups[g].name, cause.what)});
+        result.skipped.append(Error{where, QStringLiteral("the instrument \"%1\" is not written: the bank's "
+                                                          "export ended before it was whole")
+                                               .arg(groups[g].name)});
     }
 }
 
@@ -507,7 +508,7 @@ ExtractionResult SamplerExtraction::Run(const QString& pcmFolder, std::int32_t& 
             pass = std::unexpected(finished.error());
     }
     if (!pass) {
-        NameUnwritten(pass.error());
+        NameUnwritten();
         return fail(pass.error());
     }
     return result;
