@@ -115,6 +115,7 @@ private slots:
                  (QStringList{"Kick.sfz", "Kick1.wav", "Kick2.wav", "Piano C3.wav", "Piano C4 (2).wav",
                               "Piano C4.wav", "Piano G3.wav", "Piano.sfz"}));
         QCOMPARE(result.filesWritten, 8);
+        QCOMPARE(SfzProblems(folder), QStringList());
         QCOMPARE(progressDone, 6);
         QCOMPARE(notified, (QList<int>{1, 2, 3, 4, 5, 6}));
 
@@ -198,8 +199,8 @@ private slots:
         }
         bank.Write(pcmFolder, "RAM1.PCM");
         QVERIFY(!Extract("RAM1.PCM", {SampleFormat::Sfz, std::nullopt, false}).failure);
+        QCOMPARE(SfzProblems(SfzFolder(output, "RAM1.PCM")), QStringList());
         const auto regions = ReadSfzRegions(QDir(SfzFolder(output, "RAM1.PCM")).filePath("Synth.sfz"));
-        QCOMPARE(RegionsOfEachKey(regions), QList<int>(128, 1));
         QHash<QString, int> centers;
         for (const SfzOpcodes& region : regions)
             centers[region["sample"]] = region["pitch_keycenter"].toInt();
@@ -248,7 +249,7 @@ private slots:
             const QString folder = SfzFolder(output, "RAM2.PCM");
             QVERIFY(QFile::exists(QDir(folder).filePath("Flute.sfz")));
             QVERIFY(!QFile::exists(QDir(folder).filePath("Strings.sfz")));
-            QCOMPARE(RegionsOfEachKey(ReadSfzRegions(QDir(folder).filePath("Flute.sfz"))), QList<int>(128, 1));
+            QCOMPARE(SfzProblems(folder), QStringList());
         } else {
             FluidPlayer player;
             QVERIFY(player.Load(SoundFontPath(output, "RAM2.PCM")) >= 0);
@@ -319,14 +320,10 @@ private slots:
             }
             const QString folder = SfzFolder(output, "RAM1.PCM");
             const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-            for (const QString& name : left) {
+            for (const QString& name : left)
                 QVERIFY2(!name.startsWith('.'), qPrintable(name));
-                if (!name.endsWith(".sfz"))
-                    continue;
-                for (const SfzOpcodes& region : ReadSfzRegions(QDir(folder).filePath(name)))
-                    QVERIFY2(DecodeWithLibsndfile(QDir(folder).filePath(region["sample"])).failure.isEmpty(),
-                             qPrintable(region["sample"]));
-            }
+            if (!left.filter(".sfz").isEmpty())
+                QCOMPARE(SfzProblems(folder), QStringList());
             QCOMPARE(result.filesWritten, left.size());
         }
     }
@@ -362,6 +359,7 @@ private slots:
         QVERIFY(!result.failure);
         const QString folder = SfzFolder(output, "RAM1.PCM");
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"Flute A4.wav", "Flute.sfz", "Horn.wav"}));
+        QCOMPARE(SfzProblems(folder), QStringList());
         const auto regions = ReadSfzRegions(QDir(folder).filePath("Flute.sfz"));
         QCOMPARE(regions.size(), 2);
         QCOMPARE(regions[0]["pitch_keycenter"].toInt(), 69);

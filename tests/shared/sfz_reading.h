@@ -3,6 +3,9 @@
 // Reading an SFZ instrument back as a sampler would: its regions with their
 // opcodes, `sample` taking the rest of its line, and what every key plays.
 
+#include "sound_decoding.h"
+
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -56,4 +59,44 @@ inline QList<int> RegionsOfEachKey(const QList<SfzOpcodes>& regions)
             ++keys[key];
     }
     return keys;
+}
+
+// What is wrong with the instruments of the SFZ folder `folder`, each told
+// in a line: every referenced file must exist and decode as 16-bit WAV;
+// every key 0 to 127 of a tonal instrument plays exactly one region, and a
+// drum kit's regions each play one key at its own speed, from C1 upward,
+// no other key sounding.
+inline QStringList SfzProblems(const QString& folder)
+{
+    QStringList problems;
+    const QDir dir(folder);
+    const QStringList instruments = dir.entryList({QStringLiteral("*.sfz")}, QDir::Files, QDir::Name);
+    if (instruments.isEmpty())
+        problems.append(QStringLiteral("%1 holds no .sfz").arg(folder));
+    for (const QString& name : instruments) {
+        const QList<SfzOpcodes> regions = ReadSfzRegions(dir.filePath(name));
+        if (regions.isEmpty())
+            problems.append(QStringLiteral("%1 has no region").arg(name));
+        bool kit = true;
+        for (qsizetype k = 0; k < regions.size(); ++k) {
+            const SfzOpcodes& region = regions[k];
+            const QString key = QString::number(36 + k);
+            kit = kit && region.value(QStringLiteral("lokey")) == key && region.value(QStringLiteral("hikey")) == key
+                  && region.value(QStringLiteral("pitch_keycenter")) == key;
+            const QString sample = region.value(QStringLiteral("sample"));
+            const DecodedSound decoded = DecodeWithLibsndfile(dir.filePath(sample));
+            if (!decoded.failure.isEmpty() || decoded.format != (SF_FORMAT_WAV | SF_FORMAT_PCM_16))
+                problems.append(QStringLiteral("%1: %2 does not decode: %3").arg(name, sample, decoded.failure));
+        }
+        const QList<int> keys = RegionsOfEachKey(regions);
+        QList<int> expected(128, 1);
+        if (kit) {
+            expected.fill(0);
+            for (qsizetype k = 0; k < regions.size(); ++k)
+                expected[36 + k] = 1;
+        }
+        if (keys != expected)
+            problems.append(QStringLiteral("%1: its keys do not each play exactly one region").arg(name));
+    }
+    return problems;
 }

@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "fluid_render.h"
+#include "sfz_reading.h"
 #include "export/wave_names.h"
 #include "formats/sndfile_encoding.h"
 #include "sound_decoding.h"
@@ -270,6 +271,7 @@ private slots:
         QCOMPARE(Written(), files);
         if (!bankFolder.isEmpty()) {
             QCOMPARE(Listing(QDir(Output()).filePath("A.pcm")), bankFolder);
+            QCOMPARE(SfzProblems(QDir(Output()).filePath("A.pcm")), QStringList());
         } else {
             FluidPlayer player;
             QVERIFY(player.Load(QDir(Output()).filePath("A.pcm.sf2")) >= 0);
@@ -288,6 +290,8 @@ private slots:
         QCOMPARE(Written(), (QStringList{"A.pcm", "B.pcm"}));
         QCOMPARE(Listing(QDir(Output()).filePath("B.pcm")),
                  (QStringList{"Bell.sfz", "Bell.wav", "Grand Piano.sfz", "Grand Piano.wav", "Pad.sfz", "Pad.wav"}));
+        QCOMPARE(SfzProblems(QDir(Output()).filePath("A.pcm")), QStringList());
+        QCOMPARE(SfzProblems(QDir(Output()).filePath("B.pcm")), QStringList());
         form->Menus().formatSf2->trigger();
         QTest::mouseClick(form->Controls().buttonConvertAllWave, Qt::LeftButton);
         QCOMPARE(Written(), (QStringList{"A.pcm", "A.pcm.sf2", "B.pcm", "B.pcm.sf2"}));
