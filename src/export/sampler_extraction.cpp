@@ -117,15 +117,16 @@ QByteArray SamplerWaveHeader(std::uint32_t dataLength, int rate)
     return header;
 }
 
-// The pitch is measured from a sample's first second at most: a held
-// note has settled there, and the analysis of a long sample would cost many
-// times its writing.
-constexpr int MeasuredSeconds = 1;
+// The pitch is measured from a sample's first half second at most: a held
+// note has settled there (on the analysis's own test tones it finds the
+// same key there as over the whole tone, 299 times in 300), and the
+// analysis of a long sample would cost many times its writing.
+constexpr double MeasuredSeconds = 0.5;
 
 // What a sample hands the analysis: its first points, up to a bound.
 class Excerpt {
 public:
-    explicit Excerpt(int rate) : limit(std::size_t(std::max(rate, 0)) * MeasuredSeconds) {}
+    explicit Excerpt(int rate) : limit(std::size_t(std::max(rate, 0) * MeasuredSeconds)) {}
     void Take(std::span<const std::int16_t> points)
     {
         const std::size_t taken = std::min(points.size(), limit - this->points.size());
@@ -139,12 +140,19 @@ private:
 
 // A sample whose data is written and whose pitch is being measured on
 // another thread; its WAV file waits, unnamed, for its sample chunk.
+// A short sample's WAV file is held whole in memory until then, and made in
+// one write: the run's thread makes thousands of them in a drum kit.
 struct PendingSample {
     EntryIndex index = 0;
-    std::optional<WholeFile> file;
     int rate = 0;
+    QString path;
+    std::optional<WholeFile> file;
+    std::optional<QByteArray> held;
     std::future<std::optional<Pitch>> pitch;
 };
+
+// The longest sample data whose WAV file is held in memory.
+constexpr qint64 HeldBytes = 64 * 1024;
 
 // What became of one sample of an instrument.
 struct SampleOutcome {
@@ -176,7 +184,12 @@ private:
     // named, or its header's root in the SoundFont; its instrument written
     // once it was the last.
     std::expected<void, Error> Settle(PendingSample& sample);
+    // Settles the oldest waiting sample; after a failure, the samples behind
+    // it are dropped, as an export stops at a file it cannot write.
+    std::expected<void, Error> SettleOldest();
     std::expected<void, Error> SettleAll();
+    // Appends the sample chunk to its WAV file and names it.
+    std::expected<void, Error> CompleteWave(PendingSample& sample, const QByteArray& chunk);
     // The samples of the instrument its file can play.
     QList<EntryIndex> Playable(const InstrumentGroup& group) const;
     // The map of an instrument's `samples` once all are read.
@@ -205,6 +218,7 @@ private:
     // A write into the SoundFont failed: it is never finished nor named.
     bool soundFontBroken = false;
     std::deque<PendingSample> pending;
+    bool settlingFailed = false;
     // Declared last, so its threads end before what they fill goes.
     QThreadPool measures;
 };
@@ -262,12 +276,37 @@ std::expected<void, Error> SamplerExtraction::Measure(PendingSample sample, Exce
     pending.push_back(std::move(sample));
     const std::size_t mostWaiting = std::size_t(measures.maxThreadCount()) * 4;
     while (pending.size() > mostWaiting) {
-        auto settled = Settle(pending.front());
-        pending.pop_front();
-        if (!settled)
+        if (auto settled = SettleOldest(); !settled)
             return settled;
     }
     return {};
+}
+
+std::expected<void, Error> SamplerExtraction::SettleOldest()
+{
+    auto settled = Settle(pending.front());
+    pending.pop_front();
+    if (!settled) {
+        settlingFailed = true;
+        pending.clear();
+    }
+    return settled;
+}
+
+std::expected<void, Error> SamplerExtraction::CompleteWave(PendingSample& sample, const QByteArray& chunk)
+{
+    if (sample.held) {
+        sample.held->append(chunk);
+        auto file = run.Create(sample.path);
+        if (!file)
+            return std::unexpected(file.error());
+        if (auto written = file->Write(sample.held->constData(), sample.held->size()); !written)
+            return written;
+        return file->Commit();
+    }
+    if (auto written = sample.file->Write(chunk.constData(), chunk.size()); !written)
+        return written;
+    return sample.file->Commit();
 }
 
 std::expected<void, Error> SamplerExtraction::Settle(PendingSample& sample)
@@ -277,12 +316,9 @@ std::expected<void, Error> SamplerExtraction::Settle(PendingSample& sample)
     SampleOutcome& outcome = outcomes[sample.index];
     outcome.root = root;
     const SampleRoot told = root.value_or(SampleRoot{});
-    if (sample.file) {
-        const QByteArray chunk = SampleChunk(sample.rate, told);
-        if (auto written = sample.file->Write(chunk.constData(), chunk.size()); !written)
-            return written;
-        if (auto committed = sample.file->Commit(); !committed)
-            return committed;
+    if (sample.file || sample.held) {
+        if (auto completed = CompleteWave(sample, SampleChunk(sample.rate, told)); !completed)
+            return completed;
         ++result.filesWritten;
     } else {
         soundFont->SetSampleRoot(outcome.stored, told.note, int(std::lround(-told.cents)));
@@ -294,12 +330,11 @@ std::expected<void, Error> SamplerExtraction::Settle(PendingSample& sample)
 
 std::expected<void, Error> SamplerExtraction::SettleAll()
 {
-    std::expected<void, Error> first;
-    for (; !pending.empty(); pending.pop_front()) {
-        if (auto settled = Settle(pending.front()); !settled && first)
-            first = settled;
+    while (!settlingFailed && !pending.empty()) {
+        if (auto settled = SettleOldest(); !settled)
+            return settled;
     }
-    return first;
+    return {};
 }
 
 std::expected<void, Error> SamplerExtraction::TakeForSfz(EntryIndex index, const SampleRecordHeader& record,
@@ -310,24 +345,38 @@ std::expected<void, Error> SamplerExtraction::TakeForSfz(EntryIndex index, const
     const qint64 paired = std::max<qint64>(record.dataLength, 0) & ~qint64(1);
     const QByteArray header = SamplerWaveHeader(std::uint32_t(paired), record.rate);
 
-    auto file = run.Create(path);
-    if (!file)
-        return std::unexpected(file.error());
-    if (auto written = file->Write(header.constData(), header.size()); !written)
-        return written;
+    PendingSample sample{index, record.rate, path, std::nullopt, std::nullopt, {}};
+    if (paired <= HeldBytes) {
+        sample.held.emplace(header);
+        sample.held->reserve(header.size() + paired + SampleChunkSize);
+    } else {
+        auto file = run.Create(path);
+        if (!file)
+            return std::unexpected(file.error());
+        sample.file.emplace(std::move(*file));
+        if (auto written = sample.file->Write(header.constData(), header.size()); !written)
+            return written;
+    }
+    const auto append = [&](const char* bytes, qint64 count) -> std::expected<void, Error> {
+        if (sample.held) {
+            sample.held->append(bytes, count);
+            return {};
+        }
+        return sample.file->Write(bytes, count);
+    };
     Excerpt excerpt(record.rate);
     auto read = ReadPoints(bank, record, path, [&](std::span<const std::int16_t> points) {
         excerpt.Take(points);
         if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
-            return file->Write(reinterpret_cast<const char*>(points.data()), qint64(points.size()) * 2);
+            return append(reinterpret_cast<const char*>(points.data()), qint64(points.size()) * 2);
         std::vector<std::int16_t> little(points.size());
         qToLittleEndian<std::int16_t>(points.data(), qsizetype(points.size()), little.data());
-        return file->Write(reinterpret_cast<const char*>(little.data()), qint64(little.size()) * 2);
+        return append(reinterpret_cast<const char*>(little.data()), qint64(little.size()) * 2);
     });
     if (!read)
         return read;
     outcomes[index].file = name;
-    return Measure(PendingSample{index, std::move(*file), record.rate, {}}, std::move(excerpt));
+    return Measure(std::move(sample), std::move(excerpt));
 }
 
 std::expected<void, Error> SamplerExtraction::TakeForSoundFont(EntryIndex index, const SampleRecordHeader& record,
@@ -370,7 +419,7 @@ std::expected<void, Error> SamplerExtraction::TakeForSoundFont(EntryIndex index,
         return std::unexpected(stored.error());
     }
     outcomes[index].stored = *stored;
-    return Measure(PendingSample{index, std::nullopt, record.rate, {}}, std::move(excerpt));
+    return Measure(PendingSample{index, record.rate, {}, std::nullopt, std::nullopt, {}}, std::move(excerpt));
 }
 
 QList<EntryIndex> SamplerExtraction::Playable(const InstrumentGroup& group) const

@@ -33,17 +33,18 @@ QByteArray Noise(int count)
     return bytes;
 }
 
-QByteArray Tone(double key, int rate)
+QByteArray Tone(double key, int rate, double seconds = 0.5)
 {
-    return SineSamples(rate / 2, KeyFrequency(key), rate);
+    return SineSamples(int(rate * seconds), KeyFrequency(key), rate);
 }
 
 // Piano C3, G3 20 cents sharp and C4 (twice), each at its own rate, and
-// two drum hits between them.
+// two drum hits between them; C3 is long enough to be written as it is
+// read, the others are held until their pitch is known.
 BankBuilder MixedBank()
 {
     BankBuilder bank;
-    bank.Add("Piano C3", 1, 44100, Tone(48, 44100));
+    bank.Add("Piano C3", 1, 44100, Tone(48, 44100, 1.5));
     bank.Add("Kick1", 2, 32000, Noise(8000));
     bank.Add("Piano G3", 3, 32000, Tone(55.2, 32000));
     bank.Add("Kick2", 4, 32000, Noise(6000));
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(progressDone, 6);
         QCOMPARE(notified, (QList<int>{1, 2, 3, 4, 5, 6}));
 
-        const QByteArray samples[] = {Tone(48, 44100), Tone(55.2, 32000), Tone(60, 22050)};
+        const QByteArray samples[] = {Tone(48, 44100, 1.5), Tone(55.2, 32000), Tone(60, 22050)};
         const auto piano = ReadSfzRegions(QDir(folder).filePath("Piano.sfz"));
         QCOMPARE(piano.size(), 3);
         QCOMPARE(RegionsOfEachKey(piano), QList<int>(128, 1));
