@@ -187,7 +187,7 @@ private slots:
 
     // Harmonic tones of every kind the pitch analysis is tried on land on
     // the keys it measures over their whole length, though the export
-    // measures only their first second, and cover every key once.
+    // measures only their first half second, and cover every key once.
     void MapsMadeTonesOnTheirMeasuredKeys()
     {
         const std::vector<MadeSound> tones = MakeTones(24, 2405);
