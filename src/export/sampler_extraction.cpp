@@ -320,6 +320,7 @@ std::expected<void, Error> SamplerExtraction::Settle(PendingSample& sample)
         if (auto completed = CompleteWave(sample, SampleChunk(sample.rate, told)); !completed)
             return completed;
         ++result.filesWritten;
+        result.written.append(sample.path);
     } else {
         soundFont->SetSampleRoot(outcome.stored, told.note, int(std::lround(-told.cents)));
     }
@@ -461,6 +462,7 @@ std::expected<void, Error> SamplerExtraction::WriteSfz(qsizetype index)
     if (auto committed = file->Commit(); !committed)
         return committed;
     ++result.filesWritten;
+    result.written.append(path);
     written.insert(index);
     return {};
 }
@@ -501,6 +503,7 @@ std::expected<void, Error> SamplerExtraction::FinishSoundFont()
         return committed;
     }
     ++result.filesWritten;
+    result.written.append(SoundFontPath(outputFolder, bankText));
     return {};
 }
 

@@ -44,7 +44,10 @@ struct DragFiles {
 //
 // The temporary folder is memory, so the cache holds the files of one bank
 // only, and a bank that would leave less than a quarter of it free goes to
-// the folder on disk instead. Without a temporary folder there is no cache:
+// the folder on disk instead, unless it would leave less than a quarter of
+// the disk free too: then the bank is refused, naming both. Without a
+// temporary folder the folder on disk holds every bank, and the user is told
+// once; without either there is no cache:
 // nothing is converted, emptied or made. The names "pa1x" and "drag" are the
 // session's own: a link or anything else at one of them that is not a folder
 // is removed as a name, never followed, and a private folder is made in its
@@ -102,6 +105,10 @@ public:
     // show (its file is missing, or the conversion stopped before it).
     std::optional<WaveLabels> Statistics(const PreviewTarget& target, const Catalogue& catalogue) const;
 
+    // Once, after the first conversion: that previews go to the disk since
+    // there is no usable temporary folder.
+    std::optional<QString> TakeNotice();
+
     // The file name of bank `pcmIndex` as listed.
     const QString& BankText(int pcmIndex) const { return pcmFiles[pcmIndex]; }
     // The per-bank statistics; pcmIndex -1 before any conversion of this list.
@@ -133,9 +140,14 @@ private:
     QString CacheFile(int pcmIndex, EntryIndex entry) const;
     bool HasCacheFile(int pcmIndex, EntryIndex entry) const;
     std::expected<void, Error> ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue);
+    // The cache a bank goes to unless it is too large for it: the temporary
+    // folder, or the one on disk when the temporary folder is not usable.
+    const QString& Primary() const;
     // Where bank `pcmIndex` is converted: the temporary folder, unless the
-    // bank would leave less than a quarter of it free.
-    const QString& FolderFor(int pcmIndex) const;
+    // bank would leave less than a quarter of it free; then the disk, unless
+    // it would leave less than a quarter of that free too.
+    std::expected<QString, Error> FolderFor(int pcmIndex) const;
+    std::optional<bool> Room(const QString& path, qint64 bytes) const;
     // Makes `path`, the last `ownNames` names of it the cache's own, so
     // that a link or a file at one of them is replaced, never followed.
     std::expected<void, Error> MakeFolder(const QString& path, int ownNames) const;
@@ -164,4 +176,8 @@ private:
     // while it holds none.
     int cachedBank = -1;
     QString cachedFolder;
+    // False without a temporary folder, or once it could not hold the cache.
+    bool memoryUsable = true;
+    // What the user is told once, when the cache is first used.
+    std::optional<QString> notice;
 };

@@ -112,7 +112,6 @@ void InstrumentPreview::PreviewOncePerInput()
 // list, so none of them describes the new one.
 void InstrumentPreview::ForgetBanks()
 {
-    reportedBanks.clear();
     ++scanGeneration;
 }
 
@@ -170,19 +169,15 @@ void InstrumentPreview::Convert(const PreviewTarget& target)
 {
     ++extractions;
     const auto converted = session.Convert(target.pcmIndex, controls.selectAll->isChecked() ? &catalogue : nullptr);
+    if (const std::optional<QString> notice = session.TakeNotice())
+        messageBoxes.Show(&window, *notice, MessageIcon::Information);
     // An instrument before the damage previews as in a good bank; the damage
-    // is told when an instrument it keeps from being previewed is clicked.
+    // is told whenever an instrument it keeps from being previewed is
+    // clicked, so no click ends in empty labels without a word.
     if (!converted && !session.Info().Describes(target.pcmIndex, target.entry))
-        ReportDamage(target.pcmIndex, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
-                                          .arg(session.BankText(target.pcmIndex), converted.error().text()));
-}
-
-void InstrumentPreview::ReportDamage(int pcmIndex, const QString& text)
-{
-    if (reportedBanks.contains(pcmIndex))
-        return;
-    reportedBanks.insert(pcmIndex);
-    messageBoxes.Show(&window, text, MessageIcon::Warning);
+        messageBoxes.Show(&window, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
+                                       .arg(session.BankText(target.pcmIndex), converted.error().text()),
+                          MessageIcon::Warning);
 }
 
 void InstrumentPreview::ShowInstrument(const PreviewTarget& target)

@@ -4,7 +4,6 @@
 #include "preview/preview_session.h"
 
 #include <QObject>
-#include <QSet>
 
 #include <optional>
 
@@ -53,7 +52,7 @@ public:
     // the keyboard's way to hear the current instrument again.
     void PlayInstrument();
     // A scan rebuilt the bank list: a preview still waiting on a conversion
-    // is void, and damaged banks are reported afresh.
+    // is void.
     void ForgetBanks();
 
     // The statistics of the bank converted last; pcmIndex -1 after a rescan.
@@ -75,7 +74,6 @@ private:
 
     void Preview(bool playAlways);
     void Convert(const PreviewTarget& target);
-    void ReportDamage(int pcmIndex, const QString& text);
     void ShowInstrument(const PreviewTarget& target);
     void ShowStatistics(const std::optional<WaveLabels>& labels);
     void ShowWaveform(const QString& cacheFile);
@@ -87,9 +85,6 @@ private:
     PreviewSession& session;
     const InstrumentView& view;
     Catalogue& catalogue;
-    // Banks whose damage was reported since the last scan, so a bank that
-    // cannot be converted is reported once, not on every click.
-    QSet<int> reportedBanks;
     int extractions = 0;
     // Counts the previews and the scans; a preview that lets pending events
     // run checks afterwards whether a newer preview or a rescan superseded it.

@@ -116,6 +116,8 @@ private slots:
                  (QStringList{"Kick.sfz", "Kick1.wav", "Kick2.wav", "Piano C3.wav", "Piano C4 (2).wav",
                               "Piano C4.wav", "Piano G3.wav", "Piano.sfz"}));
         QCOMPARE(result.filesWritten, 8);
+        QCOMPARE(result.written.size(), 8);
+        QVERIFY(result.written.contains(QDir(folder).filePath("Piano.sfz")));
         QCOMPARE(SfzProblems(folder), QStringList());
         QCOMPARE(progressDone, 6);
         QCOMPARE(notified, (QList<int>{1, 2, 3, 4, 5, 6}));
@@ -326,6 +328,7 @@ private slots:
             if (!left.filter(".sfz").isEmpty())
                 QCOMPARE(SfzProblems(folder), QStringList());
             QCOMPARE(result.filesWritten, left.size());
+            QCOMPARE(result.written.size(), left.size());
         }
     }
 
