@@ -149,10 +149,15 @@ struct PendingSample {
     std::optional<WholeFile> file;
     std::optional<QByteArray> held;
     std::future<std::optional<Pitch>> pitch;
+    qint64 memory = 0;  // its held file and its excerpt, in bytes
 };
 
 // The longest sample data whose WAV file is held in memory.
 constexpr qint64 HeldBytes = 64 * 1024;
+// The most memory the waiting samples hold; their open files are kept to
+// a few per thread of the pool.
+constexpr qint64 MostWaitingMemory = 32 << 20;
+constexpr int WaitingFilesPerThread = 4;
 
 // What became of one sample of an instrument.
 struct SampleOutcome {
@@ -166,7 +171,8 @@ public:
     SamplerExtraction(const QString& bankText, const QString& outputFolder, WriteRun& run, const SamplerScope& scope)
         : bankText(bankText), outputFolder(outputFolder), run(run), scope(scope)
     {
-        measures.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        // One core is left to the reading and writing, which the analysis waits on.
+        measures.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     }
 
     ExtractionResult Run(const QString& pcmFolder, std::int32_t& progressDone, const ProgressNotification& notify);
@@ -218,6 +224,8 @@ private:
     // A write into the SoundFont failed: it is never finished nor named.
     bool soundFontBroken = false;
     std::deque<PendingSample> pending;
+    qint64 waitingMemory = 0;
+    int waitingFiles = 0;
     bool settlingFailed = false;
     // Declared last, so its threads end before what they fill goes.
     QThreadPool measures;
@@ -270,12 +278,17 @@ std::expected<void, Error> SamplerExtraction::Measure(PendingSample sample, Exce
 {
     auto promise = std::make_shared<std::promise<std::optional<Pitch>>>();
     sample.pitch = promise->get_future();
+    sample.memory = qint64(excerpt.points.size()) * 2 + (sample.held ? sample.held->capacity() : 0);
+    waitingMemory += sample.memory;
+    waitingFiles += sample.file ? 1 : 0;
     measures.start([promise, points = std::move(excerpt.points), rate = sample.rate] {
         promise->set_value(AnalysePitch(points, rate));
     });
     pending.push_back(std::move(sample));
-    const std::size_t mostWaiting = std::size_t(measures.maxThreadCount()) * 4;
-    while (pending.size() > mostWaiting) {
+    // Short samples may run far ahead of their analysis, so the reading
+    // waits for it only when memory or open files would grow past a bound.
+    const int mostFiles = measures.maxThreadCount() * WaitingFilesPerThread;
+    while (!pending.empty() && (waitingFiles > mostFiles || waitingMemory > MostWaitingMemory)) {
         if (auto settled = SettleOldest(); !settled)
             return settled;
     }
@@ -285,10 +298,14 @@ std::expected<void, Error> SamplerExtraction::Measure(PendingSample sample, Exce
 std::expected<void, Error> SamplerExtraction::SettleOldest()
 {
     auto settled = Settle(pending.front());
+    waitingMemory -= pending.front().memory;
+    waitingFiles -= pending.front().file ? 1 : 0;
     pending.pop_front();
     if (!settled) {
         settlingFailed = true;
         pending.clear();
+        waitingMemory = 0;
+        waitingFiles = 0;
     }
     return settled;
 }
