@@ -2,6 +2,7 @@
 
 #include "bank/listed_bank.h"
 #include "bank/pcm_directory.h"
+#include "catalogue/label_prefixes.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ QString InstrumentCountText(int count)
 
 QString BankSizeText(const QString& size)
 {
-    return QStringLiteral("Size : ") + size + QStringLiteral(" bytes");
+    return SizePrefix() + size + QStringLiteral(" bytes");
 }
 
 ViewUpdate InstrumentView::ShowSelectedBanks(const BankSelection& selection, QString& lastBankSize)

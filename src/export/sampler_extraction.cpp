@@ -1,6 +1,7 @@
 #include "export/sampler_extraction.h"
 
 #include "bank/bank_file.h"
+#include "bank/pcm_directory.h"
 #include "bank/sample_records.h"
 #include "base/folder_path.h"
 #include "files/file_failure.h"
@@ -175,7 +176,7 @@ public:
         measures.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     }
 
-    ExtractionResult Run(const QString& pcmFolder, std::int32_t& progressDone, const ProgressNotification& notify);
+    ExtractionResult Run(const QString& pcmFolder, const ProgressNotification& notify);
 
 private:
     std::expected<void, Error> Begin(const QStringList& names);
@@ -537,8 +538,7 @@ void SamplerExtraction::NameUnwritten()
     }
 }
 
-ExtractionResult SamplerExtraction::Run(const QString& pcmFolder, std::int32_t& progressDone,
-                                        const ProgressNotification& notify)
+ExtractionResult SamplerExtraction::Run(const QString& pcmFolder, const ProgressNotification& notify)
 {
     const auto fail = [&](const Error& error) {
         result.failure = error;
@@ -546,11 +546,14 @@ ExtractionResult SamplerExtraction::Run(const QString& pcmFolder, std::int32_t& 
     };
     if (auto folder = MakeOutputFolder(outputFolder, run.Files()); !folder)
         return fail(folder.error());
-    auto opened = OpenBankAtRecords(pcmFolder, bankText, EntryNames::Read);
+    auto opened = OpenBankAtRecords(pcmFolder, bankText);
     if (!opened)
         return fail(opened.error());
     const int entryCount = opened->header.entryCount;
-    if (auto begun = Begin(opened->names); !begun)
+    QStringList names;
+    for (const DirectoryEntry& entry : opened->entries)
+        names.append(entry.name);
+    if (auto begun = Begin(names); !begun)
         return fail(begun.error());
 
     const int count = int(places.size());
@@ -558,7 +561,7 @@ ExtractionResult SamplerExtraction::Run(const QString& pcmFolder, std::int32_t& 
     const auto before = [&](EntryIndex index) {
         if (!places.contains(index))
             return;
-        ++progressDone;
+        ++result.samplesStarted;
         if (notify)
             notify(bankText, ++reached, count);
     };
@@ -586,8 +589,7 @@ ExtractionResult SamplerExtraction::Run(const QString& pcmFolder, std::int32_t& 
 } // namespace
 
 ExtractionResult ExtractPcmToSampler(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
-                                     std::int32_t& progressDone, const ProgressNotification& notify, WriteRun& run,
-                                     const SamplerScope& scope)
+                                     WriteRun& run, const SamplerScope& scope, const ProgressNotification& notify)
 {
-    return SamplerExtraction(bankText, outputFolder, run, scope).Run(pcmFolder, progressDone, notify);
+    return SamplerExtraction(bankText, outputFolder, run, scope).Run(pcmFolder, notify);
 }

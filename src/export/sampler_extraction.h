@@ -33,8 +33,8 @@ QString SoundFontPath(const QString& outputFolder, const QString& bankText);
 // after the bank, a preset per instrument. The bank is read once, strictly
 // forward. A damaged bank still gives the instruments whose samples all
 // came before the damage; the others are named in the result's skips.
-// Every file is one of `run`, `progressDone` and `notify` as for
-// ExtractPcmToWave; the count is of the files written.
+// Every file is one of `run`; `notify` is told before each sample used, as
+// by ExtractPcmToWave, and the count is of the files written.
 ExtractionResult ExtractPcmToSampler(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
-                                     std::int32_t& progressDone, const ProgressNotification& notify, WriteRun& run,
-                                     const SamplerScope& scope);
+                                     WriteRun& run, const SamplerScope& scope,
+                                     const ProgressNotification& notify = {});

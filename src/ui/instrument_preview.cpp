@@ -18,12 +18,6 @@
 
 namespace {
 
-// The info panel's texts as laid out, shown when an instrument has no
-// statistics to show.
-const QString BareSize = QStringLiteral("Size : ");
-const QString BareRate = QStringLiteral("Rate : ");
-const QString BareDuration = QStringLiteral("Dutartion : ");
-
 bool IsPress(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
@@ -198,7 +192,8 @@ void InstrumentPreview::ShowWaveform(const QString& cacheFile)
 
 void InstrumentPreview::ShowStatistics(const std::optional<WaveLabels>& labels)
 {
-    controls.waveSize->setText(labels ? labels->size : BareSize);
-    controls.waveRate->setText(labels ? labels->rate : BareRate);
-    controls.waveDutartion->setText(labels ? labels->duration : BareDuration);
+    const WaveLabels shown = labels ? *labels : BareWaveLabels();
+    controls.waveSize->setText(shown.size);
+    controls.waveRate->setText(shown.rate);
+    controls.waveDutartion->setText(shown.duration);
 }

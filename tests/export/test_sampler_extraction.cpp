@@ -83,8 +83,9 @@ private:
     ExtractionResult Extract(const QString& bankText, SamplerScope scope, FileSystem& files = SystemFiles())
     {
         WriteRun run(Durability::Run, files);
-        ExtractionResult result = ExtractPcmToSampler(pcmFolder, bankText, output, progressDone,
-            [this](const QString&, int k, int) { notified.append(k); }, run, scope);
+        ExtractionResult result = ExtractPcmToSampler(pcmFolder, bankText, output, run, scope,
+            [this](const QString&, int k, int) { notified.append(k); });
+        progressDone += result.samplesStarted;
         if (!run.Finish().isEmpty())
             qWarning("the run's flush failed");
         return result;
