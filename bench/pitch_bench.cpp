@@ -2,6 +2,10 @@
 // (Debian's aubio-tools) on the very same sounds written as WAV files: how
 // often the note is exact, the median error in cents, how many octave
 // errors, how often noise and drums get no pitch, and the time each took.
+// aubiopitch runs as it comes (its default method, yinfft), as yinfft, and
+// as yinfft with a frame long enough for the lowest notes; its frames make
+// a sound's pitch in two ways, "half" (no pitch unless at least half the
+// frames have one) and "any" (no pitch only when no frame has one).
 //
 //   veltrane-pitch-bench [--tones N] [--unpitched N] [--seed N] [--no-aubio]
 
@@ -13,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -101,45 +106,79 @@ bool WriteWave(const QString& path, const MadeSound& sound)
     return file.write(header) == 44 && file.write(data) == data.size();
 }
 
-// aubiopitch prints a frequency for each hop, 0 where it hears none. The
-// sound's pitch is the median of the frames that have one, and it has none
-// when fewer than half the frames do.
-Verdict AubioVerdict(const QByteArray& output)
+// The frequencies aubiopitch printed for each hop of one sound, 0 where it
+// heard none.
+using AubioFrames = std::vector<double>;
+
+AubioFrames ParseAubio(const QByteArray& output)
 {
-    std::vector<double> notes;
-    int frames = 0;
+    AubioFrames frames;
     for (const QByteArray& line : output.split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 2)
-            continue;
-        ++frames;
-        const double frequency = fields[1].toDouble();
+        if (fields.size() >= 2)
+            frames.push_back(fields[1].toDouble());
+    }
+    return frames;
+}
+
+// A sound's pitch from aubiopitch's frames: the median of the frames that
+// have one; it has none when no frame has one or, when `majority` is set,
+// when fewer than half the frames do.
+Verdict AubioVerdict(const AubioFrames& frames, bool majority)
+{
+    std::vector<double> notes;
+    for (const double frequency : frames)
         if (frequency > 0)
             notes.push_back(69 + 12 * std::log2(frequency / 440));
-    }
-    if (notes.empty() || 2 * notes.size() < std::size_t(frames))
+    if (notes.empty() || (majority && 2 * notes.size() < frames.size()))
         return std::nullopt;
     return Median(notes);
 }
 
-std::optional<Method> RunAubio(const QString& method, const QStringList& files)
+struct AubioRun {
+    QString name;
+    std::vector<AubioFrames> frames;  // one for each file
+    double seconds = 0;
+};
+
+std::optional<AubioRun> RunAubio(const QString& name, const QStringList& options, const QStringList& files)
 {
-    Method result{"aubiopitch " + method, {}, 0};
+    AubioRun run{name, {}, 0};
     QElapsedTimer timer;
     timer.start();
     for (const QString& file : files) {
         QProcess process;
-        process.start("aubiopitch", {"-p", method, "-i", file});
+        process.start("aubiopitch", options + QStringList{"-i", file});
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
             process.exitCode() != 0) {
-            std::fprintf(stderr, "aubiopitch -p %s failed on %s: %s\n", qPrintable(method), qPrintable(file),
+            std::fprintf(stderr, "aubiopitch %s failed on %s: %s\n", qPrintable(options.join(' ')), qPrintable(file),
                          process.readAllStandardError().constData());
             return std::nullopt;
         }
-        result.verdicts.push_back(AubioVerdict(process.readAllStandardOutput()));
+        run.frames.push_back(ParseAubio(process.readAllStandardOutput()));
     }
-    result.seconds = timer.nsecsElapsed() / 1e9;
-    return result;
+    run.seconds = timer.nsecsElapsed() / 1e9;
+    return run;
+}
+
+// What starting aubiopitch on a file of ten samples takes, the median of
+// ten runs: the part of its times that is not analysis.
+double AubioStartSeconds(const QString& folder)
+{
+    const QString path = folder + "/start.wav";
+    MadeSound tiny{"", "", 44100, std::vector<std::int16_t>(10, 0), std::nullopt};
+    if (!WriteWave(path, tiny))
+        return NAN;
+    std::vector<double> times;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess process;
+        process.start("aubiopitch", {"-i", path});
+        process.waitForFinished(60000);
+        times.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    return Median(times);
 }
 
 Method RunOwn(const std::vector<MadeSound>& sounds)
@@ -161,14 +200,14 @@ void PrintTable(const std::vector<MadeSound>& sounds, const std::vector<Method>&
     for (std::size_t m = 0; m < methods.size(); ++m)
         for (std::size_t i = 0; i < sounds.size(); ++i)
             Count(scores[m], sounds[i], methods[m].verdicts[i]);
-    std::printf("%-34s", "");
+    std::printf("%-28s", "");
     for (const Method& method : methods)
-        std::printf(" %20s", qPrintable(method.name));
+        std::printf(" %16s", qPrintable(method.name));
     std::printf("\n");
     auto row = [&](const char* caption, auto value) {
-        std::printf("%-34s", caption);
+        std::printf("%-28s", caption);
         for (std::size_t m = 0; m < methods.size(); ++m)
-            std::printf(" %20s", value(m).c_str());
+            std::printf(" %16s", value(m).c_str());
         std::printf("\n");
     };
     auto number = [](double value, const char* unit) {
@@ -189,7 +228,7 @@ void PrintTable(const std::vector<MadeSound>& sounds, const std::vector<Method>&
     std::vector<std::string> kinds = ToneKinds();
     kinds.insert(kinds.end(), UnpitchedKinds().begin(), UnpitchedKinds().end());
     for (const std::string& kind : kinds) {
-        std::printf("%-34s", kind.c_str());
+        std::printf("%-28s", kind.c_str());
         for (const Method& method : methods) {
             Score score;
             for (std::size_t i = 0; i < sounds.size(); ++i)
@@ -197,7 +236,7 @@ void PrintTable(const std::vector<MadeSound>& sounds, const std::vector<Method>&
                     Count(score, sounds[i], method.verdicts[i]);
             const double share = score.tones > 0 ? Percent(score.exact, score.tones)
                                                  : Percent(score.unpitchedRefused, score.unpitched);
-            std::printf(" %20s", number(share, " %").c_str());
+            std::printf(" %16s", number(share, " %").c_str());
         }
         std::printf("\n");
     }
@@ -250,6 +289,10 @@ int main(int argc, char** argv)
     std::printf("%d tones and %d unpitched sounds, seed %u\n\n", tones, unpitched, seed);
 
     std::vector<Method> methods{RunOwn(sounds)};
+    if (aubio && QStandardPaths::findExecutable("aubiopitch").isEmpty()) {
+        std::printf("aubiopitch is not installed (Debian's aubio-tools), so its columns are left out.\n\n");
+        aubio = false;
+    }
     if (aubio) {
         QTemporaryDir folder;
         QStringList files;
@@ -260,15 +303,32 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        for (const QString& method : {QStringLiteral("default"), QStringLiteral("yinfft"), QStringLiteral("yin")}) {
-            std::optional<Method> result = RunAubio(method, files);
-            if (!result)
+        const QList<std::pair<QString, QStringList>> runs{
+            {"default", {}},
+            {"yinfft", {"-p", "yinfft"}},
+            {"yinfft 4096", {"-p", "yinfft", "-B", "4096", "-H", "512"}},
+        };
+        for (const auto& [name, options] : runs) {
+            const std::optional<AubioRun> run = RunAubio(name, options, files);
+            if (!run)
                 return 1;
-            methods.push_back(*result);
+            for (const bool majority : {true, false}) {
+                Method method{run->name + (majority ? " half" : " any"), {}, run->seconds};
+                for (const AubioFrames& frames : run->frames)
+                    method.verdicts.push_back(AubioVerdict(frames, majority));
+                methods.push_back(method);
+            }
         }
+        const double start = AubioStartSeconds(folder.path());
+        std::printf("Starting aubiopitch on a file of ten samples takes %.3f s, %.1f s for %zu files.\n\n", start,
+                    start * double(files.size()), std::size_t(files.size()));
     }
     PrintTable(sounds, methods);
-    if (misses)
-        PrintMisses(sounds, methods.front());
+    if (misses) {
+        for (const Method& method : methods) {
+            std::printf("\n%s misses:\n", qPrintable(method.name));
+            PrintMisses(sounds, method);
+        }
+    }
     return 0;
 }

@@ -17,6 +17,9 @@ constexpr double PeakShare = 0.9;
 constexpr double SharpenedShare = 0.5;
 // How many of the peaks are sharpened at most, the shortest lags first.
 constexpr std::size_t SharpenedPeaks = 16;
+// A frame whose highest peak stays below this repeats too little to have
+// a pitch, however its peaks are measured.
+constexpr double LeastSharpened = 0.5;
 
 std::size_t PowerOfTwoFrom(std::size_t size)
 {
@@ -32,17 +35,11 @@ void PeriodEstimator::Correlate(std::span<const float> frame, int lags)
 {
     const std::size_t length = frame.size();
     const double mean = std::accumulate(frame.begin(), frame.end(), 0.0) / double(length);
-    spectrum_.assign(PowerOfTwoFrom(2 * length), {});
+    centred_.resize(length);
     for (std::size_t i = 0; i < length; ++i)
-        spectrum_[i] = frame[i] - mean;
-    transform_.Forward(spectrum_);
-    power_.resize(spectrum_.size() / 2 + 1);
-    for (std::size_t k = 0; k < spectrum_.size(); ++k) {
-        spectrum_[k] = std::norm(spectrum_[k]);
-        if (k < power_.size())
-            power_[k] = spectrum_[k].real();
-    }
-    transform_.Inverse(spectrum_);
+        centred_[i] = frame[i] - mean;
+    transform_.PowerSpectrum(centred_, std::max<std::size_t>(4, PowerOfTwoFrom(2 * length)), power_);
+    transform_.Autocorrelation(power_, correlation_);
 
     // The energy of the two parts compared at each lag, taken down one
     // sample at each end as the lag grows.
@@ -58,7 +55,7 @@ void PeriodEstimator::Correlate(std::span<const float> frame, int lags)
             energy -= first * first + last * last;
         }
         energy_[lag] = energy;
-        difference_[lag] = energy > 1e-12 ? 2 * spectrum_[lag].real() / energy : 0;
+        difference_[lag] = energy > 1e-12 ? 2 * correlation_[lag] / energy : 0;
     }
 }
 
@@ -113,11 +110,12 @@ PeriodEstimator::Peak PeriodEstimator::Sharpened(Peak peak) const
     const int centre = int(std::lround(peak.lag));
     if (centre < 2 || centre + 2 >= int(energy_.size()))
         return peak;
+    // The highest whole lag is within half a lag of the top.
     constexpr int Steps = 4;
-    std::array<double, 2 * Steps + 1> values{};
-    for (int step = -Steps; step <= Steps; ++step)
-        values[step + Steps] = step % Steps == 0 ? difference_[centre + step / Steps]
-                                                 : DifferenceAt(centre + double(step) / Steps);
+    constexpr int Reach = Steps / 2;
+    std::array<double, 2 * Reach + 1> values{};
+    for (int step = -Reach; step <= Reach; ++step)
+        values[step + Reach] = step == 0 ? difference_[centre] : DifferenceAt(centre + double(step) / Steps);
     const int top = int(std::ranges::max_element(values.begin() + 1, values.end() - 1) - values.begin());
     const double before = values[top - 1], at = values[top], after = values[top + 1];
     const double curvature = before - 2 * at + after;
@@ -128,7 +126,7 @@ PeriodEstimator::Peak PeriodEstimator::Sharpened(Peak peak) const
     }
     if (value <= peak.value)
         return peak;
-    return {centre + (top - Steps + offset) / Steps, value};
+    return {centre + (top - Reach + offset) / Steps, value};
 }
 
 // The highest point of each stretch above zero after the first dip below
@@ -167,11 +165,19 @@ PeriodEstimate PeriodEstimator::Estimate(std::span<const float> frame, int short
     if (peaks.empty())
         return {};
 
-    const double roughHighest = std::ranges::max(peaks, {}, &Peak::value).value;
-    std::size_t sharpened = 0;
-    for (Peak& peak : peaks)
-        if (peak.value >= SharpenedShare * roughHighest && IsNarrow(peak) && sharpened++ < SharpenedPeaks)
-            peak = Sharpened(peak);
+    // Only the peaks up to the highest one can be taken, so only they are
+    // sharpened; a frame that repeats this little is noise, and is left.
+    const auto roughHighest = std::ranges::max_element(peaks, {}, &Peak::value);
+    if (roughHighest->value >= LeastSharpened) {
+        const double share = SharpenedShare * roughHighest->value;
+        std::size_t sharpened = 0;
+        for (auto peak = peaks.begin(); peak <= roughHighest && sharpened < SharpenedPeaks; ++peak) {
+            if (peak->value >= share && IsNarrow(*peak)) {
+                *peak = Sharpened(*peak);
+                ++sharpened;
+            }
+        }
+    }
     const double highest = std::ranges::max(peaks, {}, &Peak::value).value;
     if (highest <= 0)
         return {};

@@ -34,8 +34,9 @@ private:
     double RefinedPeriod(double period, int longestLag) const;
 
     FourierTransform transform_;
-    std::vector<std::complex<double>> spectrum_;
-    std::vector<double> power_;       // the frame's power spectrum, up to half the transform's size
+    std::vector<double> centred_;      // the frame less its mean
+    std::vector<double> power_;        // the frame's power spectrum, up to half the transform's size
+    std::vector<double> correlation_;  // its autocorrelation at each lag
     std::vector<double> energy_;      // the energy of the two parts compared at each lag
     std::vector<double> difference_;  // the normalised square difference at each lag
 };

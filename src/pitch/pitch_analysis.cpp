@@ -10,9 +10,10 @@ namespace {
 // and above MIDI 108 (4186 Hz) with room for a detuning.
 constexpr double LowestFrequency = 30;
 constexpr double HighestFrequency = 4700;
-// A frame holds about a sixteenth of a second or more, two periods of the
-// lowest fundamental.
+// A frame holds about a sixteenth of a second or more, and always two
+// periods of MIDI 24 at its flattest (31.8 Hz).
 constexpr int FramesPerSecond = 16;
+constexpr double LowestNote = 31.8;
 // The room for frame estimates; half of them are kept when it is full.
 constexpr std::size_t EstimateRoom = 32;
 // A sample whose loudest frame is below this (about -70 dB of full scale)
@@ -35,7 +36,7 @@ constexpr std::int64_t ShortestSample = 64;
 int FrameLength(int rate)
 {
     int length = 64;
-    while (length < rate / FramesPerSecond)
+    while (length < rate / FramesPerSecond || length / 2 <= rate / LowestNote)
         length *= 2;
     return length;
 }
@@ -108,10 +109,8 @@ void PitchAnalysis::Keep(const FrameEstimate& estimate)
 
 std::optional<Pitch> PitchAnalysis::Finish()
 {
-    // A sample shorter than one frame is analysed whole, for periods it
-    // holds at least three times.
     if (rate_ > 0 && estimates_.empty() && fed_ >= ShortestSample)
-        AnalyseFrame(std::span(ring_).first(fed_), 0, int(std::min<std::int64_t>(rate_ / LowestFrequency, fed_ / 3)));
+        AnalyseShortSample();
     if (estimates_.empty())
         return std::nullopt;
 
@@ -164,6 +163,33 @@ std::optional<Pitch> PitchAnalysis::Finish()
     if (nearest < 0 || nearest > 127)
         return std::nullopt;
     return Pitch{nearest, std::clamp((note - nearest) * 100, -50.0, 50.0), std::clamp(confidence, 0.0, 1.0)};
+}
+
+// A sample shorter than one frame is analysed whole, for periods it holds
+// at least three times, and again without its first third, where an
+// attack's noise may be most of a short sample, unless the whole repeats
+// clearly enough already. The rest counts when it is
+// the clearer and repeats at the period the whole one leans to: a drum's
+// glide leaves a steady tail too, but the whole of it leans elsewhere.
+void PitchAnalysis::AnalyseShortSample()
+{
+    const std::span<const float> whole = std::span(ring_).first(std::size_t(fed_));
+    const auto longestPeriod = [&](std::size_t length) {
+        return int(std::min<std::int64_t>(std::int64_t(rate_ / LowestFrequency), std::int64_t(length) / 3));
+    };
+    AnalyseFrame(whole, 0, longestPeriod(whole.size()));
+    const std::span<const float> settled = whole.subspan(whole.size() / 3);
+    // A whole that repeats clearly needs no second look.
+    if (std::int64_t(settled.size()) < ShortestSample || estimates_.back().period.clarity >= VoicedClarity)
+        return;
+    const FrameEstimate first = estimates_.back();
+    estimates_.pop_back();
+    AnalyseFrame(settled, 0, longestPeriod(settled.size()));
+    const PeriodEstimate& rest = estimates_.back().period;
+    const bool agree = first.period.period > 0 && rest.period > 0 &&
+                       std::abs(std::log2(first.period.period / rest.period)) * 1200 <= AgreeingCents;
+    if (!agree || first.period.clarity >= rest.clarity)
+        estimates_.back() = first;
 }
 
 std::optional<Pitch> AnalysePitch(std::span<const std::int16_t> samples, int rate)

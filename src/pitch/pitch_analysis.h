@@ -28,6 +28,7 @@ private:
     };
 
     void AnalyseNewestFrame();
+    void AnalyseShortSample();
     void AnalyseFrame(std::span<const float> frame, std::int64_t index, int longestPeriod);
     void Keep(const FrameEstimate& estimate);
 

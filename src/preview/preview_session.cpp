@@ -9,6 +9,7 @@
 #include "files/write_run.h"
 #include "preview/folder_files.h"
 #include "preview/preview_cache.h"
+#include "preview/wave_pitch.h"
 #include "wave/wave_conversion.h"
 
 #include <QDir>
@@ -103,6 +104,7 @@ QList<Error> PreviewSession::UseBanks(const QString& newPcmFolder, const QString
     pcmFiles = newPcmFiles;
     info.pcmIndex = -1;
     info.entriesKnown = 0;
+    pitches.clear();
     return Empty();
 }
 
@@ -162,6 +164,19 @@ bool PreviewSession::NeedsConversion(const PreviewTarget& target, const Catalogu
     return catalogue.Record(target.catalogueIndex).rate == 0;
 }
 
+std::expected<std::optional<Pitch>, Error> PreviewSession::PitchOf(const PreviewTarget& target)
+{
+    const std::pair<int, EntryIndex> key{target.pcmIndex, target.entry};
+    if (const auto known = pitches.constFind(key); known != pitches.cend())
+        return *known;
+    if (!Ready(target))
+        return std::unexpected(Error{BankText(target.pcmIndex), QStringLiteral("the instrument is not converted")});
+    const auto pitch = ReadWavePitch(CacheFile(target));
+    if (pitch)
+        pitches.insert(key, *pitch);
+    return pitch;
+}
+
 std::expected<void, Error> PreviewSession::Convert(int pcmIndex, Catalogue* catalogue)
 {
     return ConvertInto(pcmIndex, info, catalogue);
@@ -179,6 +194,8 @@ std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo
         return std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to convert into")});
     DeleteCacheFiles(folder);
     DeleteCacheFiles(diskFolder);
+    // The bank is read afresh, and its pitches are analysed afresh with it.
+    pitches.clear();
     auto target = FolderFor(pcmIndex);
     if (!target)
         return std::unexpected(target.error());
@@ -204,7 +221,7 @@ std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo
     const auto converted =
         ExtractPcmPreview(pcmFolder, pcmFiles[pcmIndex], pcmIndex, *target, statistics, catalogue, files);
     if (!converted)
-        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], converted.error()));
+        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], converted.error(), files));
     return {};
 }
 
@@ -344,11 +361,11 @@ std::expected<DirectoryEntry, Error> PreviewSession::Entry(int pcmIndex, EntryIn
 {
     auto known = batch.directories.find(pcmIndex);
     if (known == batch.directories.end())
-        known = batch.directories.insert(pcmIndex, ReadPcmDirectory(pcmFolder, pcmFiles[pcmIndex]));
+        known = batch.directories.insert(pcmIndex, ReadPcmDirectory(pcmFolder, pcmFiles[pcmIndex], files));
     if (entry >= 0 && entry < known->entries.size())
         return known->entries[entry];
     if (known->damage)
-        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], *known->damage));
+        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], *known->damage, files));
     return std::unexpected(Error{pcmFiles[pcmIndex], QStringLiteral("has no entry %1").arg(entry)});
 }
 

@@ -149,6 +149,11 @@ void InstrumentPreview::Preview(bool playAlways)
     ShowInstrument(*target);
     const std::optional<WaveLabels> statistics = session.Statistics(*target, catalogue);
     ShowStatistics(statistics);
+    // Without its statistics the panel tells nothing of the sample, its pitch neither.
+    if (statistics)
+        ShowPitch(*target);
+    else
+        controls.wavePitch->setText(BarePitchLabel);
     if (!session.Ready(*target)) {
         ShowWaveform(QString());
         return;
@@ -188,6 +193,26 @@ void InstrumentPreview::ShowWaveform(const QString& cacheFile)
         controls.waveform->Clear();
     else
         controls.waveform->ShowWave(cacheFile);
+}
+
+// Only the previewed sample is analysed, after its bank's conversion, so
+// the first preview of a bank takes no longer for it.
+void InstrumentPreview::ShowPitch(const PreviewTarget& target)
+{
+    const auto pitch = session.PitchOf(target);
+    controls.wavePitch->setText(pitch ? PitchLabel(*pitch) : BarePitchLabel);
+}
+
+QString InstrumentPreview::LinePitch(int line)
+{
+    const BankChoice bank = ChooseBank(SelectionOf(*controls.banks));
+    if (bank.severalSelected)
+        return QString();
+    const std::optional<PreviewTarget> target = session.Target(line, view, catalogue, bank.bank);
+    if (!target || !session.Ready(*target))
+        return QString();
+    const auto pitch = session.PitchOf(*target);
+    return pitch ? PitchLabel(*pitch) : QString();
 }
 
 void InstrumentPreview::ShowStatistics(const std::optional<WaveLabels>& labels)

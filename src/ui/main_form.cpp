@@ -12,6 +12,7 @@
 #include "ui/instrument_menu.h"
 #include "ui/instrument_preview.h"
 #include "ui/keyboard_audition.h"
+#include "ui/line_tool_tips.h"
 #include "ui/list_views.h"
 #include "ui/scan_report.h"
 #include "ui/twips.h"
@@ -92,8 +93,11 @@ void MainForm::MakeFeatures()
     preview = std::make_unique<InstrumentPreview>(*this,
         PreviewControls{c.listInstruments, c.listPcm, c.buttonPlay, c.checkSelectAll, c.checkAutoPlay,
                         c.labelPcmFile, c.labelSequence, c.labelWaveSize, c.labelWaveRate, c.labelWaveDutartion,
-                        c.pictureWaveform},
+                        c.labelWavePitch, c.pictureWaveform},
         shell.audio, shell.messageBoxes, session, state.view, state.catalogue);
+
+    if (auto* tips = qobject_cast<LineToolTips*>(c.listInstruments->itemDelegate()))
+        tips->SetDetail([this](int row) { return preview->LinePitch(row); });
 
     audition = std::make_unique<KeyboardAudition>(*c.listInstruments, shell.audio);
     connect(audition.get(), &KeyboardAudition::PlayRequested, preview.get(), &InstrumentPreview::PlayInstrument);

@@ -48,6 +48,7 @@ private slots:
         QTest::newRow("A4 sine") << 69.0 << 44100 << 1.0 << std::vector<double>{1};
         QTest::newRow("C4 sawtooth, 30 cents sharp") << 60.3 << 48000 << 0.5 << std::vector<double>{1, 0.5, 0.33, 0.25};
         QTest::newRow("lowest note, 49 cents flat") << 23.51 << 22050 << 2.0 << std::vector<double>{1, 0.5};
+        QTest::newRow("lowest note at the highest rate") << 23.51 << 65535 << 1.0 << std::vector<double>{1, 0.5};
         QTest::newRow("highest note at 48000 Hz") << 108.0 << 48000 << 0.3 << std::vector<double>{1};
         QTest::newRow("high note at 8000 Hz") << 93.2 << 8000 << 0.5 << std::vector<double>{1, 0.3};
         QTest::newRow("missing fundamental") << 45.0 << 32000 << 1.0 << std::vector<double>{0, 1, 0.8, 0.6, 0.4};
