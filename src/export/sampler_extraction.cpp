@@ -120,7 +120,7 @@ QByteArray SamplerWaveHeader(std::uint32_t dataLength, int rate)
 
 // The pitch is measured from a sample's first half second at most: a held
 // note has settled there (on the analysis's own test tones it finds the
-// same key there as over the whole tone, 299 times in 300), and the
+// same key there as over the whole tone, 299 times in 300 or better), and the
 // analysis of a long sample would cost many times its writing.
 constexpr double MeasuredSeconds = 0.5;
 
