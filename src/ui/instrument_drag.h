@@ -63,6 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    SampleFormat DraggedFormat() const;
     bool HoldPress(const QMouseEvent& press);
     bool FollowMove(const QMouseEvent& move);
     void HandOnHeldPress();

@@ -47,10 +47,18 @@ InstrumentMenu::InstrumentMenu(QWidget& window, const InstrumentMenuControls& co
     copyName = AddItem(menu, "MICopyName", QStringLiteral("&Copy Name"));
     menu->addSeparator();
     exportInstruments = AddItem(menu, "MIExportInstruments", QStringLiteral("&Export Instruments\u2026"));
+    exportSampler = AddItem(menu, "MIExportSampler", QStringLiteral("Export as &Sampler Instrument\u2026"));
     menu->addAction(controls.openWavFolder);
     connect(play, &QAction::triggered, this, &InstrumentMenu::PlayRequested);
     connect(copyName, &QAction::triggered, this, &InstrumentMenu::CopyCurrentName);
-    connect(exportInstruments, &QAction::triggered, this, &InstrumentMenu::ExportSelected);
+    connect(exportInstruments, &QAction::triggered, this, [this] {
+        if (const auto picked = SelectedInstruments())
+            emit ExportRequested(*picked);
+    });
+    connect(exportSampler, &QAction::triggered, this, [this] {
+        if (const auto picked = SelectedInstruments())
+            emit SamplerExportRequested(*picked);
+    });
     controls.instruments->installEventFilter(this);
     controls.instruments->viewport()->installEventFilter(this);
 }
@@ -95,6 +103,7 @@ void InstrumentMenu::ShowAt(const QPoint& globalPlace)
     play->setEnabled(current);
     copyName->setEnabled(current);
     exportInstruments->setEnabled(!list->selectedItems().isEmpty());
+    exportSampler->setEnabled(!list->selectedItems().isEmpty());
     menu->popup(globalPlace);
 }
 
@@ -106,17 +115,17 @@ void InstrumentMenu::CopyCurrentName()
 
 // Lines of two banks listed one after the other cannot be told apart, as
 // for a preview or a drag; in the catalogue views every line names its bank.
-void InstrumentMenu::ExportSelected()
+std::optional<QList<PickedEntry>> InstrumentMenu::SelectedInstruments()
 {
     const BankChoice bank = ChooseBank(SelectionOf(*controls.banks));
     if (bank.severalSelected && view.CurrentKind() == InstrumentView::Kind::PerBank) {
         messageBoxes.Show(&window, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
-        return;
+        return std::nullopt;
     }
     QList<PickedEntry> picked;
     for (const int row : SelectedRowsOf(*controls.instruments)) {
         if (const auto instrument = view.ResolveLine(row, catalogue, bank.bank))
             picked.append(PickedEntry{instrument->pcmIndex, instrument->entryIndex});
     }
-    emit ExportRequested(picked);
+    return picked;
 }

@@ -390,14 +390,15 @@ private slots:
         QCOMPARE(Items(*file), QStringList({"MPCMPath:&PCM Path:Ctrl+O", "MOpenWavFolder:&Open WAV Folder",
                                             "MFormat:F&ormat", "-", "MFExit:E&xit:Ctrl+Q"}));
         QCOMPARE(Items(*help), QStringList({"MHKeyboardShortcuts:&Keyboard Shortcuts:F1", "MHAbout:&About"}));
-        // Three exclusive choices, WAV at every start.
+        // Five exclusive choices, WAV at every start.
         QStringList formats;
         for (const QAction* choice : format->actions()) {
             QVERIFY(choice->isCheckable());
             QVERIFY(choice->actionGroup() && choice->actionGroup()->isExclusive());
             formats.append(choice->objectName() + ':' + choice->text() + (choice->isChecked() ? "*" : ""));
         }
-        QCOMPARE(formats, QStringList({"MFormatWav:&WAV*", "MFormatFlac:&FLAC", "MFormatAiff:&AIFF"}));
+        QCOMPARE(formats, QStringList({"MFormatWav:&WAV*", "MFormatFlac:&FLAC", "MFormatAiff:&AIFF",
+                                       "MFormatSfz:&SFZ instrument", "MFormatSf2:SF&2 SoundFont"}));
     }
 
     // The keys work as the menus show them.
