@@ -32,7 +32,7 @@ QByteArray PrivateFolderOf(const QByteArray& name)
     return name.endsWith(LockSuffix) ? name.chopped(LockSuffix.size()) : name;
 }
 
-} // namespace
+}  // namespace
 
 CacheClaim::CacheClaim(const QString& parent, FileSystem& files) : files(files), parent(parent)
 {

@@ -49,7 +49,7 @@ void FatalFirst(QtMsgType type, const QMessageLogContext& context, const QString
         previousHandler(type, context, message);
 }
 
-} // namespace
+}  // namespace
 
 DesktopEndSignals::DesktopEndSignals(QObject* parent) : QObject(parent)
 {

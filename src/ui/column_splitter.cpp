@@ -25,10 +25,16 @@ bool StretchesInFrame(const QWidget* control)
     return !qobject_cast<const QCheckBox*>(control);
 }
 
-int RightOf(const QRect& place) { return place.x() + place.width(); }
-int BottomOf(const QRect& place) { return place.y() + place.height(); }
+int RightOf(const QRect& place)
+{
+    return place.x() + place.width();
+}
+int BottomOf(const QRect& place)
+{
+    return place.y() + place.height();
+}
 
-} // namespace
+}  // namespace
 
 ColumnSplitter::ColumnSplitter(QWidget& client, const QList<QWidget*>& columns)
     : QObject(&client), client(client), columns(columns), smallest(client.minimumSize())

@@ -50,7 +50,7 @@ private:
     QList<QWidget*> panes;
     QList<int> paneMinimums;
     QList<int> columnRights;  // as laid out
-    QRect splitterPlace;  // at the smallest arrangement
+    QRect splitterPlace;      // at the smallest arrangement
     QSize smallest;
     QSplitter* splitter = nullptr;
 };

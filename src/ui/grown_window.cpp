@@ -27,6 +27,6 @@ QSize TextNeed(const QWidget& control)
     if (label->wordWrap())
         return QSize(label->width(), label->heightForWidth(label->width()));
     const QRect text = label->fontMetrics().boundingRect(QRect(0, 0, 1 << 16, 1 << 16),
-        int(Qt::AlignLeft | Qt::AlignTop), label->text());
+                                                         int(Qt::AlignLeft | Qt::AlignTop), label->text());
     return text.size() + border;
 }

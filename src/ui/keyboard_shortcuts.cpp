@@ -21,5 +21,6 @@ QString KeyboardShortcutsText()
         QStringLiteral("Menu key or Shift+F10, in the instrument list: Play, Copy Name, Export Instruments\u2026, "
                        "Open WAV Folder"),
         QStringLiteral("Esc, Enter, in the About window: close it"),
-    }.join(u'\n');
+    }
+        .join(u'\n');
 }

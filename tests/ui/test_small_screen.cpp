@@ -36,7 +36,7 @@ private slots:
         QFETCH(QString, family);
         QFETCH(int, points);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size() * qRound(qApp->devicePixelRatio()),
-            QSize(1024, 768));
+                 QSize(1024, 768));
         const ApplicationFont font(family, points);
         QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
         auto form = OpenMainForm();
@@ -44,21 +44,32 @@ private slots:
         // The window's smallest arrangement is larger than the screen here.
         QVERIFY(form->Client()->minimumHeight() > room.height());
         QTRY_VERIFY2(room.contains(form->frameGeometry()),
-            qPrintable(QStringLiteral("%1 on %2").arg(Text(form->frameGeometry()), Text(room))));
+                     qPrintable(QStringLiteral("%1 on %2").arg(Text(form->frameGeometry()), Text(room))));
 
         QScrollArea* scroll = form->ClientScroll();
         QVERIFY(scroll->verticalScrollBar()->isVisible());
         const MainControls& c = form->Controls();
-        const QList<QWidget*> controls{c.labelMsg, c.labelNoInstruments, c.listPcm, c.listInstruments,
-            c.frameInfo, c.labelWaveSize, c.labelSequence, c.checkAutoPlay, c.checkSelectAll, c.textSearch,
-            c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.buttonConvertSelectedlKsf, c.checkRam,
-            c.checkSeq};
+        const QList<QWidget*> controls{c.labelMsg,
+                                       c.labelNoInstruments,
+                                       c.listPcm,
+                                       c.listInstruments,
+                                       c.frameInfo,
+                                       c.labelWaveSize,
+                                       c.labelSequence,
+                                       c.checkAutoPlay,
+                                       c.checkSelectAll,
+                                       c.textSearch,
+                                       c.buttonConvertAllWave,
+                                       c.buttonConvertSelectedlWave,
+                                       c.buttonConvertSelectedlKsf,
+                                       c.checkRam,
+                                       c.checkSeq};
         for (QWidget* control : controls) {
             ScrollTo(*scroll, *control);
             const QRect shown = Seen(*scroll, *control);
             const QSize whole = control->size().boundedTo(scroll->viewport()->size());
             QVERIFY2(shown.width() >= whole.width() && shown.height() >= whole.height(),
-                qPrintable(control->objectName() + ": " + Text(shown) + " of " + Text(control->rect())));
+                     qPrintable(control->objectName() + ": " + Text(shown) + " of " + Text(control->rect())));
         }
         // An export button, scrolled to, answers a click.
         ScrollTo(*scroll, *c.buttonConvertSelectedlWave);
