@@ -1,7 +1,6 @@
 #include "instrument_view.h"
 
 #include "bank/listed_bank.h"
-#include "bank/pcm_directory.h"
 
 #include <algorithm>
 
@@ -38,22 +37,46 @@ QString BankSizeText(const QString& size)
     return QStringLiteral("Size : ") + size + QStringLiteral(" bytes");
 }
 
+void InstrumentView::Reset(Kind newKind, int newLineCount)
+{
+    kind = newKind;
+    lineCount = newLineCount;
+    filterMap.clear();
+    listedBanks.clear();
+}
+
+SelectedBanks ReadSelectedBanks(const BankSelection& selection)
+{
+    SelectedBanks banks{selection, RowsInOrder(selection), {}};
+    for (int row : banks.rows)
+        banks.directories.append(ReadPcmDirectory(selection.folder, selection.pcmFiles[row]));
+    return banks;
+}
+
 ViewUpdate InstrumentView::ShowSelectedBanks(const BankSelection& selection, QString& lastBankSize)
 {
+    return ShowSelectedBanks(ReadSelectedBanks(selection), lastBankSize);
+}
+
+ViewUpdate InstrumentView::ShowSelectedBanks(const SelectedBanks& read, QString& lastBankSize)
+{
+    const BankSelection& selection = read.selection;
     ViewUpdate update;
-    for (int row : RowsInOrder(selection)) {
-        const PcmDirectory directory = ReadPcmDirectory(selection.folder, selection.pcmFiles[row]);
+    QList<ListedBank> banks;
+    for (qsizetype k = 0; k < read.rows.size(); ++k) {
+        const int row = read.rows[k];
+        const PcmDirectory& directory = read.directories[k];
         if (!directory.fileSize.isEmpty())
             lastBankSize = directory.fileSize;
         // The entries before the damage are listed, as the catalogue lists them.
         if (directory.damage)
             update.unreadable.append(ListedBankFailure(selection.folder, selection.pcmFiles[row], *directory.damage));
+        banks.append(ListedBank{row, int(update.lines.size()), int(directory.entries.size())});
         for (const DirectoryEntry& entry : directory.entries)
             update.lines.append(entry.name);
     }
-    kind = Kind::PerBank;
-    lineCount = int(update.lines.size());
-    filterMap.clear();
+    Reset(Kind::PerBank, int(update.lines.size()));
+    listedBanks = std::move(banks);
     update.countLabel = InstrumentCountText(lineCount);
     update.sizeLabel = BankSizeText(lastBankSize);
     return update;
@@ -79,9 +102,7 @@ ViewUpdate InstrumentView::RebuildAfterScan(bool selectAllChecked, const QString
 {
     if (selectAllChecked)
         return ShowAllBanks(searchText, catalogue);
-    kind = Kind::PerBank;
-    lineCount = 0;
-    filterMap.clear();
+    Reset(Kind::PerBank, 0);
     ViewUpdate update;
     update.countLabel = InstrumentCountText(0);
     return update;
@@ -102,35 +123,34 @@ ViewUpdate InstrumentView::ShowCatalogue(const Catalogue& catalogue)
     update.lines.reserve(catalogue.Count());
     for (int index = 1; index <= catalogue.Count(); ++index)
         update.lines.append(catalogue.Name(index));
-    kind = Kind::Catalogue;
-    lineCount = int(update.lines.size());
-    filterMap.clear();
+    Reset(Kind::Catalogue, int(update.lines.size()));
     return update;
 }
 
 ViewUpdate InstrumentView::ShowSearchResult(const QString& searchText, const Catalogue& catalogue)
 {
     ViewUpdate update;
-    filterMap.clear();
+    Reset(Kind::Filtered, 0);
     for (int index = 1; index <= catalogue.Count(); ++index) {
         if (catalogue.Name(index).contains(searchText, Qt::CaseSensitive)) {
             update.lines.append(catalogue.Name(index));
             filterMap.append(index);
         }
     }
-    kind = Kind::Filtered;
     lineCount = int(update.lines.size());
     return update;
 }
 
-std::optional<ResolvedLine> InstrumentView::ResolveLine(int line, const Catalogue& catalogue, int currentBank) const
+std::optional<ResolvedLine> InstrumentView::ResolveLine(int line, const Catalogue& catalogue) const
 {
     if (line < 0 || line >= lineCount)
         return std::nullopt;
     if (kind == Kind::PerBank) {
-        if (currentBank < 0)
-            return std::nullopt;
-        return ResolvedLine{currentBank, line, 0};
+        for (const ListedBank& bank : listedBanks) {
+            if (line < bank.firstLine + bank.lineCount)
+                return ResolvedLine{bank.pcmIndex, line - bank.firstLine, 0};
+        }
+        return std::nullopt;
     }
     const int index = kind == Kind::Filtered ? filterMap[line] : line + 1;
     // A rescan the view has not followed yet may have shrunk the catalogue.

@@ -13,6 +13,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+
+#include <utility>
 
 
 namespace {
@@ -51,10 +54,21 @@ PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& ca
                                const SoundEncoding* encoding)
     : files(files), encoding(encoding), temporaryFolder(temporaryFolder), folder(CacheIn(temporaryFolder)),
       // Without a temporary folder there is no cache at all, on disk neither.
-      diskFolder(folder.isEmpty() ? QString() : CacheIn(cacheFolder))
+      diskFolder(folder.isEmpty() ? QString() : CacheIn(cacheFolder)),
+      waitForConversion([](QThread& worker) { worker.wait(); })
 {
     // Files left by a run that did not end cleanly go before anything is cached.
     Empty();
+}
+
+PreviewSession::~PreviewSession()
+{
+    Settle(true);
+}
+
+void PreviewSession::WaitForConversionsWith(ConversionWait wait)
+{
+    waitForConversion = std::move(wait);
 }
 
 QString PreviewSession::DragFolder() const
@@ -66,6 +80,8 @@ QString PreviewSession::DragFolder() const
 
 QList<Error> PreviewSession::UseBanks(const QString& newPcmFolder, const QStringList& newPcmFiles)
 {
+    // The conversion reads the bank list, and its files are named for the old one.
+    Settle(true);
     pcmFolder = newPcmFolder;
     pcmFiles = newPcmFiles;
     info.pcmIndex = -1;
@@ -75,6 +91,7 @@ QList<Error> PreviewSession::UseBanks(const QString& newPcmFolder, const QString
 
 QList<Error> PreviewSession::Empty()
 {
+    Settle(true);
     cachedBank = -1;
     QList<Error> failures;
     for (const QString& cache : {folder, diskFolder}) {
@@ -86,13 +103,13 @@ QList<Error> PreviewSession::Empty()
     return failures;
 }
 
-std::optional<PreviewTarget> PreviewSession::Target(int line, const InstrumentView& view, const Catalogue& catalogue,
-                                                    int bank) const
+std::optional<PreviewTarget> PreviewSession::Target(int line, const InstrumentView& view,
+                                                    const Catalogue& catalogue) const
 {
     // Without a temporary folder there is nowhere to convert to.
     if (folder.isEmpty())
         return std::nullopt;
-    const std::optional<ResolvedLine> resolved = view.ResolveLine(line, catalogue, bank);
+    const std::optional<ResolvedLine> resolved = view.ResolveLine(line, catalogue);
     if (!resolved || !ListsBank(resolved->pcmIndex))
         return std::nullopt;
     return PreviewTarget{resolved->pcmIndex, resolved->entryIndex, resolved->catalogueIndex, view.CurrentKind()};
@@ -129,33 +146,139 @@ bool PreviewSession::NeedsConversion(const PreviewTarget& target, const Catalogu
     return catalogue.Record(target.catalogueIndex).rate == 0;
 }
 
+std::optional<PreviewAnswer> PreviewSession::Preview(int line, const InstrumentView& view, Catalogue& catalogue,
+                                                     bool recordInCatalogue)
+{
+    const std::optional<PreviewTarget> target = Target(line, view, catalogue);
+    if (!target)
+        return std::nullopt;
+    PreviewAnswer answer;
+    answer.target = *target;
+    if (NeedsConversion(*target, catalogue)) {
+        answer.converted = true;
+        const auto conversion = ConvertWaiting(target->pcmIndex, recordInCatalogue ? &catalogue : nullptr);
+        if (conversion->given) {
+            answer.superseded = true;
+            return answer;
+        }
+        // An instrument before the damage previews as in a good bank; the
+        // damage is told when an instrument it keeps from being previewed is asked for.
+        if (!conversion->result && !info.Describes(target->pcmIndex, target->entry))
+            answer.damage = conversion->result.error();
+    }
+    answer.bank = BankText(target->pcmIndex);
+    answer.sequence = QString::number(target->entry);
+    answer.labels = Statistics(*target, catalogue);
+    if (Ready(*target))
+        answer.cacheFile = CacheFile(*target);
+    return answer;
+}
+
 std::expected<void, Error> PreviewSession::Convert(int pcmIndex, Catalogue* catalogue)
 {
-    return ConvertInto(pcmIndex, info, catalogue);
+    return ConvertWaiting(pcmIndex, catalogue)->result;
+}
+
+std::shared_ptr<PreviewSession::Conversion> PreviewSession::ConvertWaiting(int pcmIndex, Catalogue* catalogue)
+{
+    Settle();
+    const auto conversion = PrepareConversion(pcmIndex, info, catalogue);
+    if (!conversion->result)
+        return conversion;
+    conversion->worker.reset(QThread::create([this, work = conversion.get()] { RunConversion(*work); }));
+    running = conversion;
+    conversion->worker->start();
+    waitForConversion(*conversion->worker);
+    // Unless what ran during the wait has settled it already.
+    if (running == conversion)
+        Settle();
+    return conversion;
+}
+
+// The drag's conversions run where they are asked for: the drag needs the
+// files before it can begin.
+std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue)
+{
+    Settle();
+    const auto conversion = PrepareConversion(pcmIndex, statistics, catalogue);
+    if (!conversion->result)
+        return conversion->result;
+    RunConversion(*conversion);
+    Apply(*conversion, statistics);
+    return conversion->result;
+}
+
+std::shared_ptr<PreviewSession::Conversion> PreviewSession::PrepareConversion(int pcmIndex,
+                                                                              const PreviewInfo& statistics,
+                                                                              Catalogue* catalogue) const
+{
+    auto conversion = std::make_shared<Conversion>();
+    conversion->pcmIndex = pcmIndex;
+    if (!ListsBank(pcmIndex)) {
+        conversion->result = std::unexpected(Error{{}, QStringLiteral("bank %1 is not listed").arg(pcmIndex + 1)});
+        return conversion;
+    }
+    if (folder.isEmpty()) {
+        conversion->result =
+            std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to convert into")});
+        return conversion;
+    }
+    conversion->bankFile = pcmFiles[pcmIndex];
+    conversion->statistics = statistics;
+    conversion->catalogue = catalogue;
+    if (catalogue)
+        conversion->records = *catalogue;
+    return conversion;
 }
 
 // Every cache file goes first, the other banks' and the ones this bank's
 // conversion writes anew, so the free space measured is what this bank may
 // use; what cannot be deleted now goes at the next emptying, and the
-// measure counts it as taken.
-std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue)
+// measure counts it as taken. It touches files and its own copies alone:
+// the bank list it reads changes only once the conversion has ended.
+void PreviewSession::RunConversion(Conversion& conversion) const
 {
-    if (!ListsBank(pcmIndex))
-        return std::unexpected(Error{{}, QStringLiteral("bank %1 is not listed").arg(pcmIndex + 1)});
-    if (folder.isEmpty())
-        return std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to convert into")});
     DeleteCacheFiles(folder);
     DeleteCacheFiles(diskFolder);
-    const QString target = FolderFor(pcmIndex);
-    cachedBank = pcmIndex;
-    cachedFolder = target;
-    if (auto made = MakeFolder(target, CacheOwnNames); !made)
-        return made;
-    const auto converted =
-        ExtractPcmPreview(pcmFolder, pcmFiles[pcmIndex], pcmIndex, target, statistics, catalogue, files);
+    conversion.folder = FolderFor(conversion.pcmIndex);
+    if (auto made = MakeFolder(conversion.folder, CacheOwnNames); !made) {
+        conversion.result = std::unexpected(made.error());
+        return;
+    }
+    const auto converted = ExtractPcmPreview(pcmFolder, conversion.bankFile, conversion.pcmIndex, conversion.folder,
+        conversion.statistics, conversion.records ? &*conversion.records : nullptr, files, &conversion.stop);
     if (!converted)
-        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], converted.error()));
-    return {};
+        conversion.result = std::unexpected(ListedBankFailure(pcmFolder, conversion.bankFile, converted.error()));
+}
+
+void PreviewSession::Settle(bool giveUp)
+{
+    if (!running)
+        return;
+    const std::shared_ptr<Conversion> conversion = std::exchange(running, nullptr);
+    conversion->stop = giveUp;
+    conversion->worker->wait();
+    if (giveUp)
+        conversion->given = true;
+    else
+        Apply(*conversion, info);
+}
+
+// The cache holds the bank's files from here on, those before a failure too.
+void PreviewSession::Apply(Conversion& conversion, PreviewInfo& statistics)
+{
+    cachedBank = conversion.pcmIndex;
+    cachedFolder = conversion.folder;
+    statistics = std::move(conversion.statistics);
+    if (!conversion.catalogue || !conversion.records)
+        return;
+    const Catalogue& recorded = *conversion.records;
+    for (int index = recorded.FirstIndexOfBank(conversion.pcmIndex);
+         index > 0 && index <= recorded.Count() && recorded.Record(index).pcmIndex == conversion.pcmIndex; ++index) {
+        InstrumentRecord& record = conversion.catalogue->Record(index);
+        record.sampleCount = recorded.Record(index).sampleCount;
+        record.rate = recorded.Record(index).rate;
+    }
 }
 
 // A bank's WAV files take about as many bytes as the bank. When the free
@@ -203,13 +326,13 @@ std::optional<WaveLabels> PreviewSession::Statistics(const PreviewTarget& target
 }
 
 DragFiles PreviewSession::MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue,
-                                        int bank, bool recordInCatalogue, const NameChoices& names,
-                                        SampleFormat format)
+                                        bool recordInCatalogue, const NameChoices& names, SampleFormat format)
 {
+    Settle();
     DragBatch batch;
     DragFiles made;
     for (int line : lines) {
-        const auto file = MakeDragFile(line, view.ResolveLine(line, catalogue, bank),
+        const auto file = MakeDragFile(line, view.ResolveLine(line, catalogue),
                                        recordInCatalogue ? &catalogue : nullptr, names, format, batch);
         if (file)
             made.paths.append(*file);

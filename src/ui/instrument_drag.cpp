@@ -118,11 +118,8 @@ void InstrumentDrag::HandOnHeldPress()
 
 void InstrumentDrag::StartDrag()
 {
-    // The bank list's selection means the same to a drag as to a preview.
-    if (ChooseBank(SelectionOf(*controls.banks)).severalSelected) {
-        messageBoxes.Show(&window, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
+    if (RefusedForSeveralBanks(window, messageBoxes, *controls.banks))
         return;
-    }
     QList<Error> failures;
     std::unique_ptr<QMimeData> mimeData = MimeDataFor(SelectedRowsOf(*controls.instruments), failures);
     if (!mimeData->urls().isEmpty())
@@ -144,8 +141,7 @@ void InstrumentDrag::ReportFailures(const QList<Error>& failures)
 
 std::unique_ptr<QMimeData> InstrumentDrag::MimeDataFor(const QList<int>& rows, QList<Error>& failures)
 {
-    const int bank = ChooseBank(SelectionOf(*controls.banks)).bank;
-    const DragFiles files = session.MakeDragFiles(rows, view, catalogue, bank, controls.selectAll->isChecked(),
+    const DragFiles files = session.MakeDragFiles(rows, view, catalogue, controls.selectAll->isChecked(),
         NameChoices{controls.includeSequence->isChecked(), controls.includeBankName->isChecked()}, format);
     QList<QUrl> urls;
     for (const QString& path : files.paths)

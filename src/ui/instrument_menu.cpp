@@ -100,18 +100,14 @@ void InstrumentMenu::CopyCurrentName()
         clipboard.SetText(current->text());
 }
 
-// Lines of two banks listed one after the other cannot be told apart, as
-// for a preview or a drag; in the catalogue views every line names its bank.
+// Two selected banks are refused in every view, as for a preview or a drag.
 void InstrumentMenu::ExportSelected()
 {
-    const BankChoice bank = ChooseBank(SelectionOf(*controls.banks));
-    if (bank.severalSelected && view.CurrentKind() == InstrumentView::Kind::PerBank) {
-        messageBoxes.Show(&window, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
+    if (RefusedForSeveralBanks(window, messageBoxes, *controls.banks))
         return;
-    }
     QList<PickedEntry> picked;
     for (const int row : SelectedRowsOf(*controls.instruments)) {
-        if (const auto instrument = view.ResolveLine(row, catalogue, bank.bank))
+        if (const auto instrument = view.ResolveLine(row, catalogue))
             picked.append(PickedEntry{instrument->pcmIndex, instrument->entryIndex});
     }
     emit ExportRequested(picked);

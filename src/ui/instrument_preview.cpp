@@ -5,6 +5,7 @@
 #include "shell/audio.h"
 #include "shell/message_boxes.h"
 #include "ui/bank_list_selection.h"
+#include "ui/off_window_thread.h"
 #include "ui/waveform_view.h"
 
 #include <QCheckBox>
@@ -15,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -38,6 +41,7 @@ InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& con
       catalogue(catalogue)
 {
     setObjectName(QStringLiteral("InstrumentPreview"));
+    session.WaitForConversionsWith([this](QThread& worker) { WaitForConversion(worker); });
     ConnectTriggers();
 }
 
@@ -126,55 +130,57 @@ void InstrumentPreview::PlayInstrument()
     Preview(true);
 }
 
+// A preview asked for while a conversion runs waits for it: the newest
+// request is kept and runs when the conversion ends, and the preview that
+// was converting then shows nothing, as a newer preview has won.
 void InstrumentPreview::Preview(bool playAlways)
+{
+    if (session.Converting()) {
+        waiting = waiting.value_or(false) || playAlways;
+        return;
+    }
+    for (std::optional<bool> next = playAlways; next; next = std::exchange(waiting, std::nullopt))
+        PreviewCurrentLine(*next);
+}
+
+void InstrumentPreview::PreviewCurrentLine(bool playAlways)
 {
     const int line = controls.instruments->currentRow();
     if (line < 0)
         return;
-    const BankChoice bank = ChooseBank(SelectionOf(*controls.banks));
-    if (bank.severalSelected) {
-        messageBoxes.Show(&window, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
+    if (RefusedForSeveralBanks(window, messageBoxes, *controls.banks))
         return;
-    }
-    const std::optional<PreviewTarget> target = session.Target(line, view, catalogue, bank.bank);
-    if (!target)
-        return;
-    const int generation = ++previewGeneration;
     // The sound of the instrument previewed before stops even when this one
     // does not play, so what sounds never disagrees with the info panel.
     audio.StopSound();
-    if (session.NeedsConversion(*target, catalogue)) {
-        const int scans = scanGeneration;
-        Convert(*target);
-        window.repaint();
-        QCoreApplication::processEvents();
-        // A click handled while the events ran previewed on its own; the
-        // newer preview wins, and a rescan leaves nothing of this one valid.
-        if (generation != previewGeneration || scans != scanGeneration)
-            return;
-    }
-    ShowInstrument(*target);
-    const std::optional<WaveLabels> statistics = session.Statistics(*target, catalogue);
-    ShowStatistics(statistics);
-    if (!session.Ready(*target)) {
-        ShowWaveform(QString());
+    const int scans = scanGeneration;
+    const std::optional<PreviewAnswer> answer =
+        session.Preview(line, view, catalogue, controls.selectAll->isChecked());
+    if (!answer)
         return;
-    }
-    const QString cacheFile = session.CacheFile(*target);
-    ShowWaveform(cacheFile);
-    if (playAlways || controls.autoPlay->isChecked())
-        audio.PlayWave(cacheFile);
+    if (answer->converted)
+        ++extractions;
+    // A rescan while the bank converted leaves nothing of this preview valid.
+    if (answer->superseded || scans != scanGeneration)
+        return;
+    if (answer->damage)
+        ReportDamage(answer->target.pcmIndex, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
+                                                  .arg(answer->bank, answer->damage->text()));
+    if (waiting)
+        return;
+    Show(*answer);
+    if (!answer->cacheFile.isEmpty() && (playAlways || controls.autoPlay->isChecked()))
+        audio.PlayWave(answer->cacheFile);
 }
 
-void InstrumentPreview::Convert(const PreviewTarget& target)
+// The conversion runs on a thread of its own; the window repaints and
+// handles what the user does meanwhile, and the events that came during it
+// run before the preview goes on.
+void InstrumentPreview::WaitForConversion(QThread& worker)
 {
-    ++extractions;
-    const auto converted = session.Convert(target.pcmIndex, controls.selectAll->isChecked() ? &catalogue : nullptr);
-    // An instrument before the damage previews as in a good bank; the damage
-    // is told when an instrument it keeps from being previewed is clicked.
-    if (!converted && !session.Info().Describes(target.pcmIndex, target.entry))
-        ReportDamage(target.pcmIndex, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
-                                          .arg(session.BankText(target.pcmIndex), converted.error().text()));
+    WaitAnswering(worker);
+    window.repaint();
+    QCoreApplication::processEvents();
 }
 
 void InstrumentPreview::ReportDamage(int pcmIndex, const QString& text)
@@ -185,10 +191,12 @@ void InstrumentPreview::ReportDamage(int pcmIndex, const QString& text)
     messageBoxes.Show(&window, text, MessageIcon::Warning);
 }
 
-void InstrumentPreview::ShowInstrument(const PreviewTarget& target)
+void InstrumentPreview::Show(const PreviewAnswer& answer)
 {
-    controls.pcmFile->setText(session.BankText(target.pcmIndex));
-    controls.sequence->setText(QString::number(target.entry));
+    controls.pcmFile->setText(answer.bank);
+    controls.sequence->setText(answer.sequence);
+    ShowStatistics(answer.labels);
+    ShowWaveform(answer.cacheFile);
 }
 
 // The picture changes with the labels and, like them, stays until the next

@@ -16,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QThread;
 class QWidget;
 class WaveformView;
 
@@ -74,9 +75,10 @@ private:
     void PreviewOncePerInput();
 
     void Preview(bool playAlways);
-    void Convert(const PreviewTarget& target);
+    void PreviewCurrentLine(bool playAlways);
+    void WaitForConversion(QThread& worker);
     void ReportDamage(int pcmIndex, const QString& text);
-    void ShowInstrument(const PreviewTarget& target);
+    void Show(const PreviewAnswer& answer);
     void ShowStatistics(const std::optional<WaveLabels>& labels);
     void ShowWaveform(const QString& cacheFile);
 
@@ -91,9 +93,11 @@ private:
     // cannot be converted is reported once, not on every click.
     QSet<int> reportedBanks;
     int extractions = 0;
-    // Counts the previews and the scans; a preview that lets pending events
-    // run checks afterwards whether a newer preview or a rescan superseded it.
-    int previewGeneration = 0;
+    // A preview asked for while a conversion ran, and whether it plays
+    // whatever "Auto Play" says.
+    std::optional<bool> waiting;
+    // Counts the scans; a preview that waited for a conversion checks
+    // afterwards whether a rescan superseded it.
     int scanGeneration = 0;
     // Set while the instrument list handles a key press or a mouse press,
     // so that only changes made by the user preview.

@@ -83,4 +83,7 @@ private:
     QStringList toldByScan;
     // Whether the mouse press being handled changed the bank selection.
     bool selectionChangedByPress = false;
+    // Counts what changes the list, so a listing whose banks were being
+    // read meanwhile knows it is out of date.
+    int listings = 0;
 };

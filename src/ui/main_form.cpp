@@ -11,6 +11,7 @@
 #include "ui/instrument_preview.h"
 #include "ui/keyboard_audition.h"
 #include "ui/list_views.h"
+#include "ui/off_window_thread.h"
 #include "ui/scan_report.h"
 #include "ui/twips.h"
 #include "ui/wav_folder_command.h"
@@ -180,9 +181,16 @@ void MainForm::ShowTitle()
                        .arg(BuildSettings::Revision));
 }
 
+// The scan reads every bank, which a slow disk or mount can stall, so it
+// runs off the window's thread; the window answers meanwhile, and a scan
+// begun then (by an export's end or "PCM Path") wins over this one.
 void MainForm::ScanPcmFolder()
 {
-    FolderScan scan = ::ScanPcmFolder(state.pcmFolder, files);
+    const int scanning = ++scans;
+    FolderScan scan =
+        RunOffWindowThread([folder = state.pcmFolder, &files = files] { return ::ScanPcmFolder(folder, files); });
+    if (scanning != scans)
+        return;
     state.pcmFiles = scan.pcmFiles;
     state.catalogue = std::move(scan.catalogue);
     if (!scan.lastBankSize.isEmpty())

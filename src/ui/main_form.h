@@ -102,6 +102,7 @@ private:
     MainControls controls;
     MainMenus menus;
     QList<MessageParagraph> shownScanReport;  // the damage the last scan reported
+    int scans = 0;                            // scans begun, so a scan overtaken by a newer one is dropped
     // Last, so they let go of the controls before the controls go.
     std::unique_ptr<ListViews> listViews;
     std::unique_ptr<ExportCommands> exportCommands;

@@ -176,9 +176,9 @@ private slots:
         session.UseBanks(banks->path(), scan.pcmFiles);
         session.Empty();
         const InstrumentView view = PerBank(0);
-        const bool targeted = session.Target(0, view, scan.catalogue, 0).has_value();
+        const bool targeted = session.Target(0, view, scan.catalogue).has_value();
         const bool converted = session.Convert(0, nullptr).has_value();
-        const DragFiles drag = session.MakeDragFiles({0}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles drag = session.MakeDragFiles({0}, view, scan.catalogue, false, NameChoices{});
         QVERIFY(QDir::setCurrent(before));
         QVERIFY(session.Folder().isEmpty());
         QVERIFY(session.DragFolder().isEmpty());
@@ -274,7 +274,7 @@ private slots:
         QVERIFY(session->Convert(0, nullptr));
         if (beforeDrag)
             putLink();
-        const DragFiles drag = session->MakeDragFiles({1}, PerBank(0), scan.catalogue, 0, false, NameChoices{});
+        const DragFiles drag = session->MakeDragFiles({1}, PerBank(0), scan.catalogue, false, NameChoices{});
         QVERIFY(drag.failures.isEmpty());
 
         const QString used = onDisk ? Disk() : Cache();
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(Entries(Cache()), (QStringList{"1_0.wav", "notes.txt"}));
         QVERIFY(Entries(Disk()).isEmpty());
         const InstrumentView view = PerBank(0);
-        QVERIFY(!session->Ready(*session->Target(0, view, scan.catalogue, 0)));
+        QVERIFY(!session->Ready(*session->Target(0, view, scan.catalogue)));
     }
 
     // Before converting, the bank's size is weighed against the free space of
@@ -348,7 +348,7 @@ private slots:
         const QString used = onDisk ? Disk() : Cache();
         VerifyCacheOfA(used, 3);
         const InstrumentView view = PerBank(0);
-        const auto target = session->Target(1, view, scan.catalogue, 0);
+        const auto target = session->Target(1, view, scan.catalogue);
         QVERIFY(target && session->Ready(*target));
         QCOMPARE(session->CacheFile(*target), used + "0_1.wav");
         if (onDisk) {
@@ -360,7 +360,7 @@ private slots:
                 QCOMPARE(status.st_mode & 0777, mode_t(0700));
             }
         }
-        const DragFiles drag = session->MakeDragFiles({1}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles drag = session->MakeDragFiles({1}, view, scan.catalogue, false, NameChoices{});
         QCOMPARE(drag.paths, QStringList{used + "drag/A.pcm_03_Piano.wav"});
         QCOMPARE(Contents(drag.paths[0]), WavesOfA()[1]);
 
@@ -386,7 +386,7 @@ private slots:
         const auto converted = session->Convert(0, nullptr);
         QVERIFY(!converted);
         QCOMPARE(converted.error().text(), gone);
-        const DragFiles drag = session->MakeDragFiles({0}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles drag = session->MakeDragFiles({0}, view, scan.catalogue, false, NameChoices{});
         QCOMPARE(drag.failures.size(), 1);
         QCOMPARE(drag.failures[0].text(), gone);
     }
@@ -468,7 +468,7 @@ private slots:
         files.Clear();
         files.Fail(fault.operation, fault.errorNumber, fault.call, fault.lasting);
 
-        const DragFiles drag = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles drag = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, false, NameChoices{});
 
         QCOMPARE(drag.failures.size(), failedLines.size());
         for (const Error& failure : drag.failures)
@@ -491,7 +491,7 @@ private slots:
         QCOMPARE(Entries(Cache() + "drag/"), made);
 
         files.Clear();
-        const DragFiles again = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles again = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, false, NameChoices{});
         QVERIFY(again.failures.isEmpty());
         QCOMPARE(again.paths.size(), 3);
     }
@@ -544,7 +544,7 @@ private slots:
         auto session = Open();
         const InstrumentView bankA = PerBank(0);
         const InstrumentView bankB = PerBank(1);
-        const auto first = session->Target(2, bankA, scan.catalogue, 0);
+        const auto first = session->Target(2, bankA, scan.catalogue);
         QVERIFY(first);
         QCOMPARE(session->CacheFile(*first), Cache() + "0_2.wav");
         QCOMPARE(first->kind, InstrumentView::Kind::PerBank);
@@ -562,7 +562,7 @@ private slots:
         // Converting for the per-bank view records nothing in the catalogue.
         QCOMPARE(scan.catalogue.Record(3).rate, 0);
 
-        const auto bass = session->Target(0, bankB, scan.catalogue, 1);
+        const auto bass = session->Target(0, bankB, scan.catalogue);
         QVERIFY(bass && session->NeedsConversion(*bass, scan.catalogue));
         QVERIFY(session->Convert(1, nullptr));
         QCOMPARE(session->Info().pcmIndex, 1);
@@ -583,7 +583,7 @@ private slots:
     {
         auto session = Open();
         const InstrumentView view = WholeCatalogue();
-        const auto bass = session->Target(3, view, scan.catalogue, -1);
+        const auto bass = session->Target(3, view, scan.catalogue);
         QVERIFY(bass);
         QCOMPARE(bass->pcmIndex, 1);
         QCOMPARE(bass->catalogueIndex, 4);
@@ -607,8 +607,8 @@ private slots:
         const auto converted = session->Convert(2, nullptr);
         QVERIFY(!converted);
         QCOMPARE(converted.error().where, QStringLiteral("C.pcm"));
-        const auto whole = session->Target(0, view, scan.catalogue, 2);
-        const auto cut = session->Target(1, view, scan.catalogue, 2);
+        const auto whole = session->Target(0, view, scan.catalogue);
+        const auto cut = session->Target(1, view, scan.catalogue);
         QVERIFY(whole && cut);
         QVERIFY(session->Statistics(*whole, scan.catalogue));
         QVERIFY(!session->Ready(*cut));
@@ -619,9 +619,10 @@ private slots:
     {
         auto session = Open();
         const InstrumentView view = PerBank(0);
-        QVERIFY(!session->Target(0, view, scan.catalogue, -1));
-        QVERIFY(!session->Target(3, view, scan.catalogue, 0));
-        QVERIFY(!session->Target(0, view, scan.catalogue, 3));
+        QVERIFY(session->Target(2, view, scan.catalogue));
+        QVERIFY(!session->Target(3, view, scan.catalogue));
+        QVERIFY(!session->Target(0, PerBank(3), scan.catalogue));
+        QVERIFY(!session->Target(0, InstrumentView(), scan.catalogue));
     }
 
     // Dragged files carry the export's names and bytes; a name met twice in
@@ -632,7 +633,7 @@ private slots:
         QVERIFY(session->Convert(1, nullptr));
         const InstrumentView view = PerBank(0);
         const DragFiles drag =
-            session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, 0, false, NameChoices{true, true});
+            session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, false, NameChoices{true, true});
         QVERIFY(drag.failures.isEmpty());
         QCOMPARE(drag.paths, (QStringList{Cache() + "drag/A.pcm_12_Strings.wav", Cache() + "drag/A.pcm_03_Piano.wav",
                                           Cache() + "drag/A.pcm_12_Strings (2).wav"}));
@@ -641,7 +642,7 @@ private slots:
         QCOMPARE(session->Info().pcmIndex, 1);
         QCOMPARE(scan.catalogue.Record(1).rate, 0);
 
-        const DragFiles plain = session->MakeDragFiles({1}, view, scan.catalogue, 0, true, NameChoices{false, false});
+        const DragFiles plain = session->MakeDragFiles({1}, view, scan.catalogue, true, NameChoices{false, false});
         QCOMPARE(plain.paths, QStringList{Cache() + "drag/Piano.wav"});
     }
 
@@ -654,7 +655,7 @@ private slots:
         auto session = std::make_unique<PreviewSession>(Temp(), QString(), SystemFiles(), &encoding);
         session->UseBanks(banks->path(), scan.pcmFiles);
         const DragFiles drag =
-            session->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, 0, false, NameChoices{}, SampleFormat::Aiff);
+            session->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, false, NameChoices{}, SampleFormat::Aiff);
         QVERIFY(drag.failures.isEmpty());
         QCOMPARE(drag.paths, (QStringList{Cache() + "drag/A.pcm_12_Strings.aif", Cache() + "drag/A.pcm_03_Piano.aif"}));
         QCOMPARE(Contents(drag.paths[0]), FakeEncoded(SampleFormat::Aiff, 22050, BigEndianSamples({1, -1, 2})));
@@ -663,7 +664,7 @@ private slots:
 
         auto bare = Open();
         const DragFiles none =
-            bare->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, 0, false, NameChoices{}, SampleFormat::Flac);
+            bare->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, false, NameChoices{}, SampleFormat::Flac);
         QVERIFY(none.paths.isEmpty());
         QCOMPARE(none.failures.size(), 2);
         QCOMPARE(none.failures[1].text(), QDir::toNativeSeparators(Cache() + "drag/A.pcm_03_Piano.flac")
@@ -674,7 +675,7 @@ private slots:
     void dragFailuresNameTheirCause()
     {
         auto session = Open();
-        const DragFiles drag = session->MakeDragFiles({0, 1, 5}, PerBank(2), scan.catalogue, 2, false, NameChoices{});
+        const DragFiles drag = session->MakeDragFiles({0, 1, 5}, PerBank(2), scan.catalogue, false, NameChoices{});
         QCOMPARE(drag.paths, QStringList{Cache() + "drag/C.pcm_00_Whole.wav"});
         QCOMPARE(drag.failures.size(), 2);
         QCOMPARE(drag.failures[0].where, QStringLiteral("C.pcm"));

@@ -441,7 +441,8 @@ private slots:
     }
 
     // Without a current line in the bank list, the one selected line is the
-    // bank; with neither, there is no bank and nothing happens.
+    // bank; with neither, the lines still lead to the bank they were listed
+    // from.
     void withoutACurrentBank()
     {
         auto form = Open();
@@ -461,9 +462,8 @@ private slots:
         }
         QCOMPARE(c.listInstruments->count(), 3);
         ClickRow(c.listInstruments, 0);
-        c.buttonPlay->click();
-        QCOMPARE(audio->events, (QStringList{"stop", "play 0_2.wav"}));
-        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "2"}));
+        QCOMPARE(audio->events, (QStringList{"stop", "play 0_2.wav", "stop", "play 0_0.wav"}));
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "0"}));
         QCOMPARE(form->Preview().Extractions(), 1);
         QVERIFY(Boxes().isEmpty());
     }
