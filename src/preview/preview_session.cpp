@@ -63,7 +63,7 @@ PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& ca
 
 PreviewSession::~PreviewSession()
 {
-    Settle(true);
+    GiveUp(false);
 }
 
 void PreviewSession::WaitForConversionsWith(ConversionWait wait)
@@ -81,7 +81,7 @@ QString PreviewSession::DragFolder() const
 QList<Error> PreviewSession::UseBanks(const QString& newPcmFolder, const QStringList& newPcmFiles)
 {
     // The conversion reads the bank list, and its files are named for the old one.
-    Settle(true);
+    GiveUp(false);
     pcmFolder = newPcmFolder;
     pcmFiles = newPcmFiles;
     info.pcmIndex = -1;
@@ -91,7 +91,7 @@ QList<Error> PreviewSession::UseBanks(const QString& newPcmFolder, const QString
 
 QList<Error> PreviewSession::Empty()
 {
-    Settle(true);
+    GiveUp(false);
     cachedBank = -1;
     QList<Error> failures;
     for (const QString& cache : {folder, diskFolder}) {
@@ -251,17 +251,35 @@ void PreviewSession::RunConversion(Conversion& conversion) const
         conversion.result = std::unexpected(ListedBankFailure(pcmFolder, conversion.bankFile, converted.error()));
 }
 
-void PreviewSession::Settle(bool giveUp)
+void PreviewSession::Settle()
 {
     if (!running)
         return;
     const std::shared_ptr<Conversion> conversion = std::exchange(running, nullptr);
-    conversion->stop = giveUp;
     conversion->worker->wait();
-    if (giveUp)
-        conversion->given = true;
-    else
-        Apply(*conversion, info);
+    Apply(*conversion, info);
+}
+
+// The conversion stops at its next sample; the rest of the one it is
+// writing is waited for as any conversion is, and it still counts as
+// running meanwhile, so nothing else starts on the cache.
+void PreviewSession::GiveUp(bool waitAnswering)
+{
+    const std::shared_ptr<Conversion> conversion = running;
+    if (!conversion)
+        return;
+    conversion->stop = true;
+    conversion->given = true;
+    if (waitAnswering)
+        waitForConversion(*conversion->worker);
+    conversion->worker->wait();
+    if (running == conversion)
+        running = nullptr;
+}
+
+void PreviewSession::StopConverting()
+{
+    GiveUp(true);
 }
 
 // The cache holds the bank's files from here on, those before a failure too.

@@ -87,6 +87,9 @@ public:
     void WaitForConversionsWith(ConversionWait wait);
     // A conversion is running and being waited for.
     bool Converting() const { return running != nullptr; }
+    // Gives a running conversion up: it stops at its next sample, and the
+    // rest of the one it is writing is waited for as Convert waits.
+    void StopConverting();
 
     // The one call of a preview: resolves line `line` of `view`, converts
     // its bank when NeedsConversion says so (recording the statistics in
@@ -107,7 +110,9 @@ public:
 
     // A scan rebuilt the bank list. The cache files are named by positions
     // in the old list, so they go, and the statistics are forgotten; a
-    // conversion still running is given up. Tells what could not be deleted.
+    // conversion still running is given up, its current sample waited for
+    // without answering (StopConverting first waits answering). Tells what
+    // could not be deleted.
     QList<Error> UseBanks(const QString& pcmFolder, const QStringList& pcmFiles);
     // Deletes the cache files and the dragged files in both caches, links as
     // links and never what they point to; other subfolders stay. A missing
@@ -193,9 +198,12 @@ private:
                                                   Catalogue* catalogue) const;
     std::shared_ptr<Conversion> ConvertWaiting(int pcmIndex, Catalogue* catalogue);
     void RunConversion(Conversion& conversion) const;
-    // Ends the running conversion, if any: waits for it, then applies it
-    // or, with `giveUp`, stops it at its next sample and forgets it.
-    void Settle(bool giveUp = false);
+    // Ends the running conversion, if any: waits for it, then applies it.
+    void Settle();
+    // Ends the running conversion, if any, unapplied: stops it at its next
+    // sample and waits for that, as Convert waits with `waitAnswering`,
+    // else blocking.
+    void GiveUp(bool waitAnswering);
     void Apply(Conversion& conversion, PreviewInfo& statistics);
     // Where bank `pcmIndex` is converted: the temporary folder, unless the
     // bank would leave less than a quarter of it free.

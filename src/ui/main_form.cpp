@@ -187,15 +187,19 @@ void MainForm::ShowTitle()
 void MainForm::ScanPcmFolder()
 {
     const int scanning = ++scans;
+    // The new list makes any conversion running void.
+    session.StopConverting();
     FolderScan scan =
         RunOffWindowThread([folder = state.pcmFolder, &files = files] { return ::ScanPcmFolder(folder, files); });
     if (scanning != scans)
         return;
+    // First, while the window still holds the old banks: a preview begun
+    // during the scan that is converting one of them ends here.
+    const QList<Error> undeleted = session.UseBanks(state.pcmFolder, scan.pcmFiles);
     state.pcmFiles = scan.pcmFiles;
     state.catalogue = std::move(scan.catalogue);
     if (!scan.lastBankSize.isEmpty())
         state.lastBankSize = scan.lastBankSize;
-    const QList<Error> undeleted = session.UseBanks(state.pcmFolder, state.pcmFiles);
     {
         // Clearing the list is no selection by the user; the views follow
         // the new list through RebuildAfterScan below.

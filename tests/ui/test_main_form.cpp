@@ -1,6 +1,7 @@
 #include "bank_builder.h"
 #include "build_settings.h"
 #include "faulty_file_system.h"
+#include "stall_watch.h"
 #include "ui/main_form.h"
 #include "window_fixture.h"
 #include "wave/wave_header.h"
@@ -321,6 +322,34 @@ private slots:
         QCOMPARE(form->State().catalogue.Record(3).entryIndex, 1);
         QCOMPARE(c.listInstruments->count(), 0);
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+    }
+
+    // A folder whose listing stalls, as on a slow network mount, is scanned
+    // off the window's thread: the window answers a click meanwhile under
+    // a busy cursor, and the scan's banks are listed when it ends.
+    void scanStallsOffTheWindowThread()
+    {
+        Bank(programFolder->path(), "a1.pcm", {"Piano 1"});
+        FaultyFileSystem files;
+        auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
+        const MainControls& c = form->Controls();
+        QCOMPARE(Lines(c.listPcm), QStringList{"a1.pcm"});
+        Bank(programFolder->path(), "B2.pcm", {"Strings"});
+        Stall stall;
+        files.Clear();
+        files.Before(FileOperation::List, 1, [&stall] { stall.Hold(); });
+        bool autoPlayDuringScan = true;
+        const StallWatch watch(stall, [&] {
+            Click(c.checkAutoPlay);
+            autoPlayDuringScan = c.checkAutoPlay->isChecked();
+        });
+        form->RunStartUp();
+        QVERIFY(watch.Ran());
+        QCOMPARE(watch.Cursor(), std::optional(Qt::BusyCursor));
+        QVERIFY(!autoPlayDuringScan);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(Lines(c.listPcm), (QStringList{"a1.pcm", "B2.pcm"}));
+        QCOMPARE(CatalogueNames(*form), (QStringList{"Piano 1", "Strings"}));
     }
 
     void damagedBanksAreReportedOnce_data()
