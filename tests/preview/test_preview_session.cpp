@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -613,6 +614,72 @@ private slots:
         QVERIFY(session->Statistics(*whole, scan.catalogue));
         QVERIFY(!session->Ready(*cut));
         QVERIFY(!session->Statistics(*cut, scan.catalogue));
+    }
+
+    // One call answers a preview: the labels, the file to play and the
+    // damage that keeps an instrument from it; the bank is converted once,
+    // and in the catalogue views its statistics go into the records when asked.
+    void previewAnswersInOneCall()
+    {
+        auto session = Open();
+        const InstrumentView bankA = PerBank(0);
+        auto answer = session->Preview(2, bankA, scan.catalogue, false);
+        QVERIFY(answer);
+        QVERIFY(answer->converted && !answer->superseded && !answer->damage);
+        QCOMPARE(answer->bank, QStringLiteral("A.pcm"));
+        QCOMPARE(answer->sequence, QStringLiteral("2"));
+        QVERIFY(answer->labels);
+        QCOMPARE(answer->labels->size, QStringLiteral("Size : 2 samples"));
+        QCOMPARE(answer->cacheFile, Cache() + "0_2.wav");
+        QCOMPARE(Contents(answer->cacheFile), WavesOfA()[2]);
+        answer = session->Preview(0, bankA, scan.catalogue, false);
+        QVERIFY(answer && !answer->converted);
+        QCOMPARE(answer->labels->rate, QStringLiteral("Rate : 22050 Hz"));
+        QCOMPARE(scan.catalogue.Record(1).rate, 0);
+
+        const InstrumentView catalogue = WholeCatalogue();
+        answer = session->Preview(1, catalogue, scan.catalogue, true);
+        QVERIFY(answer && answer->converted);
+        QCOMPARE(answer->labels->size, QStringLiteral("Size : 1 samples"));
+        QCOMPARE(scan.catalogue.Record(2).rate, 44100);
+        QCOMPARE(scan.catalogue.Record(4).rate, 0);
+
+        const InstrumentView bankC = PerBank(2);
+        answer = session->Preview(0, bankC, scan.catalogue, false);
+        QVERIFY(answer && answer->converted && !answer->damage);
+        QCOMPARE(answer->cacheFile, Cache() + "2_0.wav");
+        answer = session->Preview(1, bankC, scan.catalogue, false);
+        QVERIFY(answer && answer->converted && answer->damage);
+        QCOMPARE(answer->damage->where, QStringLiteral("C.pcm"));
+        QVERIFY(!answer->labels);
+        QVERIFY(answer->cacheFile.isEmpty());
+        QVERIFY(!session->Preview(3, bankC, scan.catalogue, false));
+    }
+
+    // A new bank list while a conversion runs gives it up: the preview is
+    // void, none of its statistics are kept, nothing of the old list stays
+    // in the cache, and the next preview converts afresh.
+    void newBankListGivesTheConversionUp()
+    {
+        auto session = Open();
+        const InstrumentView bankA = PerBank(0);
+        bool convertingMeanwhile = false;
+        session->WaitForConversionsWith([&](QThread& worker) {
+            convertingMeanwhile = session->Converting();
+            session->UseBanks(banks->path(), scan.pcmFiles);
+            worker.wait();
+        });
+        const auto answer = session->Preview(1, bankA, scan.catalogue, false);
+        QVERIFY(convertingMeanwhile);
+        QVERIFY(answer && answer->converted && answer->superseded);
+        QVERIFY(!session->Converting());
+        QCOMPARE(session->Info().pcmIndex, -1);
+        QVERIFY(Entries(Cache()).isEmpty());
+
+        session->WaitForConversionsWith([](QThread& worker) { worker.wait(); });
+        const auto again = session->Preview(1, bankA, scan.catalogue, false);
+        QVERIFY(again && again->converted && !again->superseded);
+        QCOMPARE(Contents(again->cacheFile), WavesOfA()[1]);
     }
 
     void linesOfNoListedBankHaveNoTarget()
