@@ -6,11 +6,8 @@
 #include "shell/message_boxes.h"
 #include "ui/bank_list_selection.h"
 
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
-
 
 namespace {
 
@@ -19,14 +16,6 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& caption)
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     return action;
-}
-
-// The keys that open a context menu from the keyboard on Linux desktops.
-bool OpensMenu(const QKeyEvent& key)
-{
-    const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
-           || (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
 }
 
 } // namespace
@@ -47,28 +36,6 @@ InstrumentMenu::InstrumentMenu(QWidget& window, const InstrumentMenuControls& co
     connect(play, &QAction::triggered, this, &InstrumentMenu::PlayRequested);
     connect(copyName, &QAction::triggered, this, &InstrumentMenu::CopyCurrentName);
     connect(exportInstruments, &QAction::triggered, this, &InstrumentMenu::ExportSelected);
-    controls.instruments->installEventFilter(this);
-    controls.instruments->viewport()->installEventFilter(this);
-}
-
-// A right click reaches the list's inside as a context menu event of the
-// mouse; the keys are taken here, and the context menu event that some
-// platforms send for the Menu key as well is dropped, so the menu opens
-// once.
-bool InstrumentMenu::eventFilter(QObject* watched, QEvent* event)
-{
-    QListWidget* list = controls.instruments;
-    if (event->type() == QEvent::KeyPress && watched == list && OpensMenu(static_cast<QKeyEvent&>(*event))) {
-        ShowAt(KeyboardPlace());
-        return true;
-    }
-    if (event->type() == QEvent::ContextMenu && (watched == list || watched == list->viewport())) {
-        const auto& request = static_cast<QContextMenuEvent&>(*event);
-        if (request.reason() == QContextMenuEvent::Mouse)
-            ShowAt(request.globalPos());
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 // Below the current line, as a menu opened from the keyboard stands in a list.
@@ -82,6 +49,11 @@ QPoint InstrumentMenu::KeyboardPlace() const
             place = line.bottomLeft();
     }
     return list->viewport()->mapToGlobal(place);
+}
+
+void InstrumentMenu::ShowBelowCurrentLine()
+{
+    ShowAt(KeyboardPlace());
 }
 
 void InstrumentMenu::ShowAt(const QPoint& globalPlace)

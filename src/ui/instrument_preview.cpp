@@ -10,12 +10,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 #include <utility>
 
@@ -27,11 +24,6 @@ const QString BareSize = QStringLiteral("Size : ");
 const QString BareRate = QStringLiteral("Rate : ");
 const QString BareDuration = QStringLiteral("Dutartion : ");
 
-bool IsPress(QEvent::Type type)
-{
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-}
-
 } // namespace
 
 InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& controls, Audio& audio,
@@ -42,74 +34,7 @@ InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& con
 {
     setObjectName(QStringLiteral("InstrumentPreview"));
     session.WaitForConversionsWith([this](QThread& worker) { WaitForConversion(worker); });
-    ConnectTriggers();
-}
-
-void InstrumentPreview::ConnectTriggers()
-{
-    QListWidget* list = controls.instruments;
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-    connect(list, &QListWidget::currentRowChanged, this, &InstrumentPreview::OnCurrentRowChanged);
-    connect(list, &QListWidget::itemSelectionChanged, this, &InstrumentPreview::OnSelectionChanged);
-    connect(list, &QListWidget::itemClicked, this, &InstrumentPreview::OnItemClicked);
     connect(controls.play, &QPushButton::clicked, this, &InstrumentPreview::PreviewInstrument);
-}
-
-bool InstrumentPreview::eventFilter(QObject* watched, QEvent* event)
-{
-    QListWidget* list = controls.instruments;
-    const bool key = watched == list && event->type() == QEvent::KeyPress;
-    bool press = watched == list->viewport() && IsPress(event->type());
-    if (press) {
-        // A right click opens the context menu: it moves the current line,
-        // as in any list, but previews nothing until "Play" is chosen.
-        rightClick = static_cast<const QMouseEvent&>(*event).button() == Qt::RightButton;
-        press = !rightClick;
-    }
-    if (key || press) {
-        // One key press or one click (press to release) previews at most once.
-        inUserInput = true;
-        inputIsKey = key;
-        previewedInInput = false;
-        // Whatever moves the list after this input has been handled is the
-        // program's doing, not the user's.
-        QTimer::singleShot(0, this, [this] { inUserInput = false; });
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-// A press or an arrow key moves the current line first: that is the moment
-// to preview, so a musician arrowing down the list hears each sample.
-void InstrumentPreview::OnCurrentRowChanged(int row)
-{
-    if (inUserInput && row >= 0)
-        PreviewOncePerInput();
-}
-
-// Space and Ctrl+Space change the selection without moving the current
-// line; a mouse press that only changes the selection waits for its click.
-void InstrumentPreview::OnSelectionChanged()
-{
-    if (inUserInput && inputIsKey)
-        PreviewOncePerInput();
-}
-
-// A click on the line that was already current moved nothing on its press.
-void InstrumentPreview::OnItemClicked()
-{
-    if (!rightClick)
-        PreviewOncePerInput();
-}
-
-void InstrumentPreview::PreviewOncePerInput()
-{
-    if (previewedInInput)
-        return;
-    // Set first: the preview lets pending events run, and the rest of this
-    // same click may be among them.
-    previewedInInput = true;
-    PreviewInstrument();
 }
 
 // The cache files and the statistics are named by positions in the old bank

@@ -22,7 +22,7 @@ class WaveformView;
 
 // The controls a preview reads and fills.
 struct PreviewControls {
-    QListWidget* instruments = nullptr;  // ListInstruments: clicks and keys preview its current line
+    QListWidget* instruments = nullptr;  // ListInstruments: its current line is previewed
     QListWidget* banks = nullptr;        // ListPCM: which bank the per-bank lines are
     QPushButton* play = nullptr;         // "Play"
     QCheckBox* selectAll = nullptr;      // "Select All": statistics go into the catalogue too
@@ -35,10 +35,10 @@ struct PreviewControls {
     WaveformView* waveform = nullptr;
 };
 
-// Auditions an instrument: a click on the instrument list, a keyboard move
-// of its current line, or "Play" has the preview session make the
-// instrument's cache file, fills the info panel with what it returns and,
-// with "Auto Play" checked, plays the file.
+// Auditions an instrument: a click on the instrument list or a keyboard
+// move of its current line (as InstrumentListInput tells), or "Play", has
+// the preview session make the instrument's cache file, fills the info
+// panel with what it answers and, with "Auto Play" checked, plays the file.
 class InstrumentPreview : public QObject {
     Q_OBJECT
 
@@ -62,18 +62,7 @@ public:
     // How many bank conversions the previews have run so far.
     int Extractions() const { return extractions; }
 
-protected:
-    // Watches the instrument list's input so that one click or key press
-    // previews once, and list changes made by the program preview nothing.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void ConnectTriggers();
-    void OnCurrentRowChanged(int row);
-    void OnSelectionChanged();
-    void OnItemClicked();
-    void PreviewOncePerInput();
-
     void Preview(bool playAlways);
     void PreviewCurrentLine(bool playAlways);
     void WaitForConversion(QThread& worker);
@@ -99,11 +88,4 @@ private:
     // Counts the scans; a preview that waited for a conversion checks
     // afterwards whether a rescan superseded it.
     int scanGeneration = 0;
-    // Set while the instrument list handles a key press or a mouse press,
-    // so that only changes made by the user preview.
-    bool inUserInput = false;
-    bool inputIsKey = false;
-    bool previewedInInput = false;
-    // The last press on the list was of the right button.
-    bool rightClick = false;
 };

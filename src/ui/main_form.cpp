@@ -7,9 +7,9 @@
 #include "ui/error_paragraph.h"
 #include "ui/export_commands.h"
 #include "ui/instrument_drag.h"
+#include "ui/instrument_list_input.h"
 #include "ui/instrument_menu.h"
 #include "ui/instrument_preview.h"
-#include "ui/keyboard_audition.h"
 #include "ui/list_views.h"
 #include "ui/off_window_thread.h"
 #include "ui/scan_report.h"
@@ -69,8 +69,6 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
     RunStartUp();
 }
 
-// The order counts: the instrument list hands its events to the filters
-// installed last first, so the drag sees a press before the preview does.
 void MainForm::MakeFeatures()
 {
     const MainControls& c = controls;
@@ -95,9 +93,6 @@ void MainForm::MakeFeatures()
                         c.pictureWaveform},
         shell.audio, shell.messageBoxes, session, state.view, state.catalogue);
 
-    audition = std::make_unique<KeyboardAudition>(*c.listInstruments, shell.audio);
-    connect(audition.get(), &KeyboardAudition::PlayRequested, preview.get(), &InstrumentPreview::PlayInstrument);
-
     drag = std::make_unique<InstrumentDrag>(*this,
         DragControls{c.listInstruments, c.listPcm, c.checkSelectAll, c.checkSeq, c.checkRam},
         shell.messageBoxes, session, state.view, state.catalogue, state.format);
@@ -111,8 +106,26 @@ void MainForm::MakeFeatures()
     connect(instrumentMenu.get(), &InstrumentMenu::PlayRequested, preview.get(), &InstrumentPreview::PlayInstrument);
     connect(instrumentMenu.get(), &InstrumentMenu::ExportRequested, exportCommands.get(),
             &ExportCommands::ExportInstruments);
+    FollowListInput();
     FollowFormatMenu();
 }
+
+// One object decides what the user did on the instrument list; the
+// features only hear of it.
+void MainForm::FollowListInput()
+{
+    listInput = std::make_unique<InstrumentListInput>(*controls.listInstruments);
+    InstrumentListInput* input = listInput.get();
+    connect(input, &InstrumentListInput::PreviewRequested, preview.get(), &InstrumentPreview::PreviewInstrument);
+    connect(input, &InstrumentListInput::PlayRequested, preview.get(), &InstrumentPreview::PlayInstrument);
+    connect(input, &InstrumentListInput::StopRequested, this, [this] { shell.audio.StopSound(); });
+    connect(input, &InstrumentListInput::DragRequested, drag.get(), &InstrumentDrag::StartDrag);
+    connect(input, &InstrumentListInput::MenuRequestedAt, instrumentMenu.get(), &InstrumentMenu::ShowAt);
+    connect(input, &InstrumentListInput::MenuRequestedByKey, instrumentMenu.get(),
+            &InstrumentMenu::ShowBelowCurrentLine);
+}
+
+
 
 void MainForm::FollowFormatMenu()
 {

@@ -11,9 +11,9 @@
 
 class ExportCommands;
 class InstrumentDrag;
+class InstrumentListInput;
 class InstrumentMenu;
 class InstrumentPreview;
-class KeyboardAudition;
 class ListViews;
 class WavFolderCommand;
 
@@ -86,6 +86,7 @@ private:
     void ShowTitle();
     void ClearInstrumentList();
     void MakeFeatures();
+    void FollowListInput();
     void ShowProgressCaption(const QString& caption);
     void FollowFormatMenu();
     void ReportUndeleted(const QList<Error>& undeleted);
@@ -107,8 +108,9 @@ private:
     std::unique_ptr<ListViews> listViews;
     std::unique_ptr<ExportCommands> exportCommands;
     std::unique_ptr<InstrumentPreview> preview;
-    std::unique_ptr<KeyboardAudition> audition;
     std::unique_ptr<InstrumentDrag> drag;
     std::unique_ptr<WavFolderCommand> wavFolder;
     std::unique_ptr<InstrumentMenu> instrumentMenu;
+    // Last of all, so no input reaches a feature that is gone.
+    std::unique_ptr<InstrumentListInput> listInput;
 };
