@@ -24,10 +24,10 @@
 
 #include "catalogue/folder_scan.h"
 #include "export/export_run.h"
+#include "export/wave_names.h"
 #include "preview/preview_cache.h"
 #include "ui/main_form.h"
 #include "wave/wave_header.h"
-#include "wave/wave_names.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,6 +2,8 @@
 
 #include "entry_name.h"
 
+#include <QFileInfo>
+
 namespace {
 
 std::uint32_t BigEndian32(const unsigned char* bytes)
@@ -27,6 +29,11 @@ QString OfCount(int index, int count)
 Error EndsInside(const BankFile& file, const QString& region)
 {
     return Damaged(file, file.ShortReadReason() + QStringLiteral(", inside ") + region);
+}
+
+Error DamagedSampleData(const BankFile& file, const QString& path)
+{
+    return EndsInside(file, QStringLiteral("the sample data meant for ") + QFileInfo(path).fileName());
 }
 
 int EntryCountForDirectoryLength(int directoryLength)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bank_file.h"
-#include "error.h"
+#include "base/error.h"
 
 #include <QString>
 
@@ -44,6 +44,8 @@ int EntryCountForDirectoryLength(int directoryLength);
 // directory") tells: "the bank is damaged: the file ends at byte 300,
 // inside the directory".
 Error EndsInside(const BankFile& file, const QString& region);
+// The same for the data of the sample meant for the file at `path`.
+Error DamagedSampleData(const BankFile& file, const QString& path);
 
 std::expected<BankHeader, Error> ReadBankHeader(BankFile& file);
 // `index` and `count` only word the error when the file ends inside the entry.

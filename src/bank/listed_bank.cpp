@@ -1,6 +1,6 @@
 #include "listed_bank.h"
 
-#include "folder_path.h"
+#include "base/folder_path.h"
 
 #include <QDir>
 #include <QFileInfo>

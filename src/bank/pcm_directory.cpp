@@ -1,6 +1,6 @@
 #include "pcm_directory.h"
 
-#include "bank/folder_path.h"
+#include "base/folder_path.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sample_records.h"
 
-#include "bank/folder_path.h"
+#include "base/folder_path.h"
 
 #include <algorithm>
 #include <utility>

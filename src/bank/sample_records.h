@@ -2,7 +2,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
-#include "bank/error.h"
+#include "base/error.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "bank_path.h"
 
-#include "bank/folder_path.h"
+#include "base/folder_path.h"
 
 #include <QFileInfo>
 

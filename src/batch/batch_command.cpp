@@ -17,6 +17,11 @@ ExitStatus RunBatchCommand(const QStringList& arguments, QTextStream& out, QText
         out.flush();
         return ExitStatus::Done;
     }
+    if (options->mode == BatchOptions::Mode::Version) {
+        out << BatchVersionText();
+        out.flush();
+        return ExitStatus::Done;
+    }
     if (options->mode == BatchOptions::Mode::List)
         return ListBanks(options->banks, out, err);
     return ExportBanks(*options, out, err);

@@ -1,7 +1,7 @@
 #include "batch_export.h"
 
 #include "bank_path.h"
-#include "bank/folder_path.h"
+#include "base/folder_path.h"
 #include "entry_choice.h"
 #include "export/export_run.h"
 #include "formats/sndfile_encoding.h"

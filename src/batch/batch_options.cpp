@@ -1,5 +1,7 @@
 #include "batch_options.h"
 
+#include "build_settings.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -13,6 +15,7 @@ struct OptionSet {
     QCommandLineOption only{QStringLiteral("only"), QString(), QStringLiteral("NAME-OR-POSITION")};
     QCommandLineOption list{QStringLiteral("list")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
 };
 
 // The parser takes whatever follows --output as its value, so an option
@@ -47,6 +50,10 @@ std::expected<BatchOptions, QString> ReadOptions(const QCommandLineParser& parse
     options.banks = parser.positionalArguments();
     if (parser.isSet(set.help)) {
         options.mode = BatchOptions::Mode::Help;
+        return options;
+    }
+    if (parser.isSet(set.version)) {
+        options.mode = BatchOptions::Mode::Version;
         return options;
     }
     if (parser.isSet(set.list)) {
@@ -84,7 +91,7 @@ std::expected<BatchOptions, QString> ParseBatchArguments(const QStringList& argu
 {
     const OptionSet set;
     QCommandLineParser parser;
-    parser.addOptions({set.noSequence, set.noBankName, set.output, set.format, set.only, set.list, set.help});
+    parser.addOptions({set.noSequence, set.noBankName, set.output, set.format, set.only, set.list, set.help, set.version});
     if (!parser.parse(arguments))
         return std::unexpected(parser.errorText());
     return ReadOptions(parser, set);
@@ -96,7 +103,7 @@ QString BatchHelpText()
         "Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR]\n"
         "                        [--format wav|flac|aiff] [--only NAME-OR-POSITION]... BANK...\n"
         "       veltrane-extract --list BANK...\n"
-        "       veltrane-extract --help\n"
+        "       veltrane-extract --help | --version\n"
         "\n"
         "Exports the samples of keyboard sample banks (\".pcm\" files) as mono 16-bit\n"
         "WAV files (or FLAC or AIFF files, see --format), with the same names and\n"
@@ -121,6 +128,7 @@ QString BatchHelpText()
         "  --list           write no files; print the instruments of the banks\n"
         "                   (takes none of the options above)\n"
         "  -h, --help       show this text\n"
+        "  -v, --version    show the version\n"
         "\n"
         "Export: after each bank one line on standard error tells how many files it\n"
         "gave, then standard output gets \"N wave files were extracted to DIR\", N\n"
@@ -145,6 +153,15 @@ QString BatchHelpText()
         "  2  wrong command line (an unknown option, no BANK, --output without a\n"
         "     folder, an unknown --format, an --only that matches no instrument of\n"
         "     any BANK); nothing is written\n");
+}
+
+QString BatchVersionText()
+{
+    return QStringLiteral("veltrane-extract (%1) %2.%3.%4\n")
+        .arg(QString::fromUtf8(BuildSettings::Title))
+        .arg(BuildSettings::Major)
+        .arg(BuildSettings::Minor)
+        .arg(BuildSettings::Revision);
 }
 
 QString BatchUsageHint()

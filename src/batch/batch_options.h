@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wave/sample_format.h"
+#include "encode/sample_format.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +9,7 @@
 
 // What the command line asks for.
 struct BatchOptions {
-    enum class Mode { Export, List, Help };
+    enum class Mode { Export, List, Help, Version };
 
     Mode mode = Mode::Export;
     // The window's two prefix boxes, both checked at its start.
@@ -29,6 +29,9 @@ std::expected<BatchOptions, QString> ParseBatchArguments(const QStringList& argu
 
 // The text printed for --help.
 QString BatchHelpText();
+
+// The line printed for --version: the program, the project's title and version.
+QString BatchVersionText();
 
 // The line that follows the reason for a wrong command line.
 QString BatchUsageHint();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bank/bank_reader.h"
-#include "bank/error.h"
+#include "base/error.h"
 #include "export/export_run.h"
 
 #include <QList>

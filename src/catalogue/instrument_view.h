@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bank/bank_reader.h"
-#include "bank/error.h"
 #include "bank/pcm_directory.h"
+#include "base/error.h"
 #include "catalogue/catalogue.h"
 
 #include <QList>

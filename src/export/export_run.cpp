@@ -1,9 +1,9 @@
 #include "export_run.h"
 
 #include "bank/listed_bank.h"
-#include "wave/durability.h"
-#include "wave/encode_pool.h"
-#include "wave/write_run.h"
+#include "encode/encode_pool.h"
+#include "files/durability.h"
+#include "files/write_run.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "bank/bank_reader.h"
-#include "bank/error.h"
+#include "base/error.h"
+#include "encode/sample_format.h"
+#include "encode/sound_encoding.h"
+#include "export/extraction.h"
+#include "export/wave_names.h"
 #include "files/file_system.h"
-#include "wave/extraction.h"
-#include "wave/sample_format.h"
-#include "wave/sound_encoding.h"
-#include "wave/wave_names.h"
 
 #include <QList>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "formats/sndfile_encoding.h"
 
-#include "wave/file_failure.h"
-#include "wave/whole_file.h"
+#include "files/file_failure.h"
+#include "files/whole_file.h"
 
 #include <sndfile.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wave/sound_encoding.h"
+#include "encode/sound_encoding.h"
 
 // FLAC (16-bit mono, compression level 5) and AIFF (16-bit big-endian PCM)
 // through libsndfile. libsndfile writes into a buffer in front of the

@@ -1,8 +1,8 @@
 #include "folder_files.h"
 
-#include "bank/folder_path.h"
+#include "base/folder_path.h"
 #include "files/failure_reason.h"
-#include "files/own_folder.h"
+#include "files/make_folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank/error.h"
+#include "base/error.h"
 #include "files/file_system.h"
 
 #include <QList>

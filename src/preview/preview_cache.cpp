@@ -1,8 +1,8 @@
 #include "preview/preview_cache.h"
 
 #include "bank/sample_records.h"
+#include "files/write_run.h"
 #include "wave/wave_writer.h"
-#include "wave/write_run.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bank/bank_reader.h"
-#include "bank/error.h"
+#include "base/error.h"
 #include "catalogue/catalogue.h"
 #include "files/file_system.h"
 #include "preview/preview_info.h"

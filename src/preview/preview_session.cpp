@@ -1,15 +1,15 @@
 #include "preview/preview_session.h"
 
-#include "bank/folder_path.h"
 #include "bank/listed_bank.h"
+#include "base/folder_path.h"
+#include "files/durability.h"
 #include "files/failure_reason.h"
 #include "files/file_handle.h"
-#include "files/own_folder.h"
+#include "files/make_folder.h"
+#include "files/write_run.h"
 #include "preview/folder_files.h"
 #include "preview/preview_cache.h"
-#include "wave/durability.h"
 #include "wave/wave_conversion.h"
-#include "wave/write_run.h"
 
 #include <QDir>
 #include <QFileInfo>

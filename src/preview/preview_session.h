@@ -1,15 +1,15 @@
 #pragma once
 
 #include "bank/bank_reader.h"
-#include "bank/error.h"
 #include "bank/pcm_directory.h"
+#include "base/error.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/instrument_view.h"
+#include "encode/sound_encoding.h"
+#include "export/wave_names.h"
 #include "files/file_system.h"
 #include "preview/preview_info.h"
 #include "preview/preview_labels.h"
-#include "wave/sound_encoding.h"
-#include "wave/wave_names.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "program_folder.h"
 
 #include "build_settings.h"
-#include "wave/make_folder.h"
+#include "files/make_folder.h"
 
 #include <QDir>
 #include <QFileInfo>

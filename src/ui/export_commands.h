@@ -1,8 +1,8 @@
 #pragma once
 
+#include "encode/sample_format.h"
 #include "export/export_run.h"
 #include "export/picked_entries.h"
-#include "wave/sample_format.h"
 
 #include <QObject>
 #include <QString>

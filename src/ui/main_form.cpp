@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "catalogue/folder_scan.h"
+#include "export/wave_names.h"
 #include "preview/folder_files.h"
 #include "ui/about_form.h"
 #include "ui/error_paragraph.h"
@@ -16,7 +17,6 @@
 #include "ui/twips.h"
 #include "ui/wav_folder_command.h"
 #include "wave/wave_header.h"
-#include "wave/wave_names.h"
 
 #include <QAction>
 #include <QCheckBox>

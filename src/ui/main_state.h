@@ -2,7 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/instrument_view.h"
-#include "wave/sample_format.h"
+#include "encode/sample_format.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "wav_folder_command.h"
 
+#include "files/make_folder.h"
 #include "shell/link_opener.h"
 #include "shell/message_boxes.h"
-#include "wave/make_folder.h"
 
 #include <QAction>
 #include <QDir>

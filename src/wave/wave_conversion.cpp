@@ -1,8 +1,8 @@
 #include "wave/wave_conversion.h"
 
-#include "wave/sound_encoding.h"
+#include "encode/sound_encoding.h"
+#include "files/whole_file.h"
 #include "wave/wave_header.h"
-#include "wave/whole_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bank/error.h"
-#include "wave/sample_format.h"
-#include "wave/write_run.h"
+#include "base/error.h"
+#include "encode/sample_format.h"
+#include "files/write_run.h"
 
 #include <QString>
 

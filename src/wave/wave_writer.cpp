@@ -1,8 +1,9 @@
 #include "wave_writer.h"
 
-#include "wave/file_failure.h"
+#include "bank/bank_reader.h"
+#include "files/file_failure.h"
+#include "files/whole_file.h"
 #include "wave/wave_header.h"
-#include "wave/whole_file.h"
 
 
 #include <algorithm>

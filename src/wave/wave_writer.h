@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bank/bank_file.h"
-#include "bank/error.h"
-#include "wave/write_run.h"
+#include "base/error.h"
+#include "files/write_run.h"
 
 #include <QString>
 

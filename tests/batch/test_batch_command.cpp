@@ -1,6 +1,6 @@
 #include "bank_builder.h"
+#include "export/extraction.h"
 #include "sound_decoding.h"
-#include "wave/extraction.h"
 #include "wave/wave_header.h"
 
 #include <QDir>
@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(run.err, QString());
         for (const char* part : {"Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR]",
                                  "[--format wav|flac|aiff] [--only NAME-OR-POSITION]... BANK...",
-                                 "veltrane-extract --list BANK...", "--no-sequence", "--no-bank-name", "--output DIR",
+                                 "veltrane-extract --list BANK...", "--help | --version", "--no-sequence", "--no-bank-name", "--output DIR",
                                  "--format FORMAT", "--only NAME-OR-POSITION", "matches no instrument",
                                  "\"wav\" in the current folder", "--list",
                                  "bank<TAB>position<TAB>sequence<TAB>name<TAB>rate<TAB>samples",
@@ -429,6 +429,17 @@ private slots:
         // Help alone: the bank named with it is not exported.
         QVERIFY(!QFileInfo::exists(Path("wav")));
         QCOMPARE(RunCommand({"-h"}, root->path()).out, run.out);
+    }
+
+    void versionWritesNothing()
+    {
+        FirstBank().Write(root->path(), "RAM1.PCM");
+        const CommandRun run = RunCommand({"--version", "RAM1.PCM"}, root->path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        QVERIFY2(run.out.startsWith(QStringLiteral("veltrane-extract (Veltrane) ")), qPrintable(run.out));
+        QVERIFY(!QFileInfo::exists(Path("wav")));
+        QCOMPARE(RunCommand({"-v"}, root->path()).out, run.out);
     }
 };
 

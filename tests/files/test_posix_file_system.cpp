@@ -1,6 +1,5 @@
 #include "files/file_handle.h"
-#include "files/make_folders.h"
-#include "files/own_folder.h"
+#include "files/make_folder.h"
 #include "files/posix_file_system.h"
 
 #include <QDir>

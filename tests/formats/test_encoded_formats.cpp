@@ -1,13 +1,13 @@
 #include "bank_builder.h"
+#include "encode/encode_pool.h"
+#include "encode/sound_encoding.h"
+#include "export/extraction.h"
+#include "export/wave_names.h"
 #include "faulty_file_system.h"
 #include "formats/sndfile_encoding.h"
 #include "sound_decoding.h"
-#include "wave_expectations.h"
-#include "wave/encode_pool.h"
-#include "wave/extraction.h"
-#include "wave/sound_encoding.h"
 #include "wave/wave_header.h"
-#include "wave/wave_names.h"
+#include "wave_expectations.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -6,10 +6,10 @@
 
 #include "bank/entry_name.h"
 #include "catalogue/folder_scan.h"
+#include "export/extraction.h"
+#include "export/wave_names.h"
 #include "preview/preview_cache.h"
-#include "wave/extraction.h"
 #include "wave/wave_header.h"
-#include "wave/wave_names.h"
 
 #include <QDir>
 #include <QFile>

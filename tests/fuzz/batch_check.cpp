@@ -8,7 +8,7 @@
 #include "bank/entry_name.h"
 #include "batch/batch_command.h"
 #include "batch/batch_options.h"
-#include "wave/wave_names.h"
+#include "export/wave_names.h"
 
 #include "sound_decoding.h"
 

@@ -21,8 +21,11 @@ BankBuilder Named(std::initializer_list<const char*> names)
 {
     BankBuilder bank;
     int sequence = 0;
-    for (const char* name : names)
-        bank.Add(name, sequence++, 22050, BigEndianSamples({short(sequence)}));
+    for (const char* name : names) {
+        // Each entry's one sample is its own number, so no two entries hold the same sound.
+        bank.Add(name, sequence, 22050, BigEndianSamples({short(sequence)}));
+        ++sequence;
+    }
     return bank;
 }
 

@@ -10,8 +10,10 @@ version="$3"
 
 work="$(mktemp -d)"
 program=""
+server=""
 finish() {
   [ -z "$program" ] || kill "$program" 2>/dev/null || true
+  [ -z "$server" ] || kill "$server" 2>/dev/null || true
   rm -rf "$work"
 }
 trap finish EXIT
@@ -47,7 +49,7 @@ metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 report="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate failed"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate failed"
-for line in "Exec=veltrane %f" "Icon=$id" "Categories=AudioVideo;Audio;" "Type=Application"; do
+for line in "Exec=veltrane %f" "Icon=$id" "Categories=AudioVideo;Audio;" "Type=Application" "StartupWMClass=Veltrane"; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks \"$line\""
 done
 for element in "<id>$id</id>" "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
@@ -79,6 +81,8 @@ for named in '$XDG_RUNTIME_DIR/pa1x/' '~/.cache/Veltrane/pa1x/' XDG_RUNTIME_DIR 
   grep -qF -- "$named" <<<"$page" || fail "man veltrane does not name $named"
 done
 [ "$("$prefix/bin/veltrane" --version)" = "Veltrane $version" ] || fail "veltrane --version"
+[ "$("$prefix/bin/veltrane-extract" --version)" = "veltrane-extract (Veltrane) $version" ] \
+  || fail "veltrane-extract --version"
 
 # Starts the window program $1 on a path that is not there, in the
 # background, and waits until it has told so on standard error (its window
@@ -121,6 +125,25 @@ start_on_missing_path "$build/veltrane"
 grep -q "Cannot open" "$work/stderr" || fail "the build's copy did not start: $(cat "$work/stderr")"
 stop_program
 [ ! -e "$home/Music" ] || fail "the build's copy made a folder in the home folder"
+
+echo "== The window's class is the desktop entry's StartupWMClass"
+# Docks tie a window to its desktop entry by the class part of WM_CLASS,
+# which Qt takes from the application's name.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+display=":$(cat "$work/display")"
+class=""
+DISPLAY="$display" QT_QPA_PLATFORM=xcb start_on_missing_path "$prefix/bin/veltrane"
+for window in $(DISPLAY="$display" xwininfo -root -children | sed -nE 's/^ +(0x[0-9a-f]+) .*/\1/p'); do
+  class="$(DISPLAY="$display" xprop -id "$window" WM_CLASS | sed -nE 's/^WM_CLASS\(STRING\) = "[^"]*", "([^"]*)"$/\1/p')"
+  [ -z "$class" ] || break
+done
+stop_program
+[ "$class" = "$(sed -n 's/^StartupWMClass=//p' "$desktop")" ] || fail "the window's class is \"$class\""
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures checks failed." >&2

@@ -5,9 +5,9 @@
 // line naming the format and the rate, then the samples as they came, in
 // the bank's big-endian order.
 
-#include "wave/file_failure.h"
-#include "wave/sound_encoding.h"
-#include "wave/whole_file.h"
+#include "encode/sound_encoding.h"
+#include "files/file_failure.h"
+#include "files/whole_file.h"
 
 #include <QByteArray>
 #include <QFileInfo>

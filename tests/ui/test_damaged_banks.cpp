@@ -1,8 +1,8 @@
 #include "bank_builder.h"
+#include "export/wave_names.h"
 #include "ui/export_commands.h"
 #include "ui/main_form.h"
 #include "wave_expectations.h"
-#include "wave/wave_names.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "bank_builder.h"
+#include "export/wave_names.h"
 #include "faulty_file_system.h"
 #include "formats/sndfile_encoding.h"
 #include "sound_decoding.h"
 #include "ui/export_commands.h"
 #include "ui/export_report.h"
 #include "ui/main_form.h"
-#include "window_fixture.h"
 #include "ui/progress_form.h"
-#include "wave/wave_names.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>

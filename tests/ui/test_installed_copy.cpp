@@ -89,7 +89,7 @@ private slots:
     {
         auto form = StartInstalledCopy();
         const QPixmap icon = form->windowIcon().pixmap(32, 32);
-        QVERIFY2(!icon.isNull(), "the SVG icon did not load (is libqt6svg6 installed?)");
+        QVERIFY2(!icon.isNull(), "the SVG icon did not load (is the SVG plug-in, libqt6svg6 or qt6-svg-plugins, installed?)");
         QCOMPARE(icon.toImage().pixelColor(16, 2).alpha(), 255);
         QCOMPARE(icon.toImage().pixelColor(0, 0).alpha(), 0);
     }

@@ -1,10 +1,10 @@
 #include "bank_builder.h"
+#include "export/wave_names.h"
 #include "formats/sndfile_encoding.h"
 #include "ui/bank_list_selection.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_preview.h"
 #include "ui/main_form.h"
-#include "wave/wave_names.h"
 #include "window_fixture.h"
 
 #include <QAction>

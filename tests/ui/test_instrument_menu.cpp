@@ -1,10 +1,10 @@
 #include "bank_builder.h"
+#include "export/wave_names.h"
 #include "formats/sndfile_encoding.h"
 #include "sound_decoding.h"
 #include "ui/export_commands.h"
 #include "ui/instrument_menu.h"
 #include "ui/main_form.h"
-#include "wave/wave_names.h"
 #include "wave_expectations.h"
 #include "window_fixture.h"
 

@@ -1,8 +1,8 @@
+#include "export/wave_names.h"
 #include "faulty_file_system.h"
 #include "list_box_watch.h"
 #include "modal_watch.h"
 #include "shell/desktop_message_boxes.h"
-#include "wave/wave_names.h"
 #include "window_fixture.h"
 
 #include <QPushButton>

@@ -1,5 +1,5 @@
+#include "export/wave_names.h"
 #include "window_fixture.h"
-#include "wave/wave_names.h"
 
 #include <QAction>
 #include <QUrl>

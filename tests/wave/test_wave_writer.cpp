@@ -1,12 +1,12 @@
+#include "bank/bank_file.h"
+#include "bank/bank_reader.h"
 #include "bank_builder.h"
 #include "child_process.h"
 #include "faulty_file_system.h"
-#include "wave_expectations.h"
-#include "bank/bank_file.h"
-#include "bank/bank_reader.h"
-#include "wave/temporary_name.h"
+#include "files/temporary_name.h"
 #include "wave/wave_header.h"
 #include "wave/wave_writer.h"
+#include "wave_expectations.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "bank_builder.h"
 #include "child_process.h"
+#include "encode/encode_pool.h"
+#include "export/extraction.h"
+#include "export/wave_names.h"
 #include "fake_encoding.h"
 #include "faulty_file_system.h"
-#include "wave_expectations.h"
-#include "wave/encode_pool.h"
-#include "wave/extraction.h"
 #include "wave/wave_header.h"
-#include "wave/wave_names.h"
 #include "wave/wave_writer.h"
+#include "wave_expectations.h"
 
 #include <QDir>
 #include <QFileInfo>

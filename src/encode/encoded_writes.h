@@ -2,10 +2,10 @@
 
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
-#include "bank/error.h"
-#include "wave/encode_pool.h"
-#include "wave/sample_format.h"
-#include "wave/write_run.h"
+#include "base/error.h"
+#include "encode/encode_pool.h"
+#include "encode/sample_format.h"
+#include "files/write_run.h"
 
 #include <QString>
 

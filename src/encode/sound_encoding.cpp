@@ -1,6 +1,6 @@
-#include "wave/sound_encoding.h"
+#include "encode/sound_encoding.h"
 
-#include "wave/file_failure.h"
+#include "files/file_failure.h"
 
 std::optional<QString> EncodingRefusal(const SoundEncoding* encoding, SampleFormat format, int rate)
 {

@@ -1,8 +1,8 @@
-#include "wave/write_run.h"
+#include "files/write_run.h"
 
-#include "wave/file_failure.h"
-#include "wave/temporary_name.h"
-#include "wave/whole_file.h"
+#include "files/file_failure.h"
+#include "files/temporary_name.h"
+#include "files/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "files/durability.h"
 #include "files/file_handle.h"
 #include "files/file_system.h"
-#include "wave/durability.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wave/sample_format.h"
+#include "encode/sample_format.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bank/error.h"
-#include "wave/sample_format.h"
+#include "base/error.h"
+#include "encode/sample_format.h"
 
 #include <QString>
 

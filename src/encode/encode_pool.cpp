@@ -1,4 +1,4 @@
-#include "wave/encode_pool.h"
+#include "encode/encode_pool.h"
 
 #include <QThread>
 #include <QtEndian>

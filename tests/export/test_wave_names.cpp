@@ -1,4 +1,4 @@
-#include "wave/wave_names.h"
+#include "export/wave_names.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "wave/sample_format.h"
+#include "encode/sample_format.h"
 
 #include <algorithm>
 #include <array>

@@ -2,14 +2,14 @@
 
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
-#include "bank/folder_path.h"
 #include "bank/sample_records.h"
-#include "make_folder.h"
-#include "wave/encode_pool.h"
-#include "wave/encoded_writes.h"
-#include "wave/sound_encoding.h"
+#include "base/folder_path.h"
+#include "encode/encode_pool.h"
+#include "encode/encoded_writes.h"
+#include "encode/sound_encoding.h"
+#include "files/make_folder.h"
+#include "wave/wave_writer.h"
 #include "wave_names.h"
-#include "wave_writer.h"
 
 #include <QDir>
 #include <QStringList>

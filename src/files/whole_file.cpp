@@ -1,7 +1,7 @@
-#include "wave/whole_file.h"
+#include "files/whole_file.h"
 
-#include "wave/file_failure.h"
-#include "wave/temporary_name.h"
+#include "files/file_failure.h"
+#include "files/temporary_name.h"
 
 #include <cerrno>
 #include <utility>

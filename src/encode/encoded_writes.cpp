@@ -1,6 +1,6 @@
-#include "wave/encoded_writes.h"
+#include "encode/encoded_writes.h"
 
-#include "wave/file_failure.h"
+#include "files/file_failure.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "bank/bank_reader.h"
-#include "bank/error.h"
+#include "base/error.h"
+#include "encode/sample_format.h"
 #include "files/file_system.h"
-#include "wave/sample_format.h"
-#include "wave/write_run.h"
+#include "files/write_run.h"
 
 #include <QList>
 #include <QSet>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "bank/error.h"
+#include "base/error.h"
+#include "files/durability.h"
 #include "files/file_handle.h"
 #include "files/file_system.h"
-#include "wave/durability.h"
-#include "wave/run_folder.h"
+#include "files/run_folder.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bank/error.h"
-#include "wave/sample_format.h"
-#include "wave/sound_encoding.h"
-#include "wave/whole_file.h"
+#include "base/error.h"
+#include "encode/sample_format.h"
+#include "encode/sound_encoding.h"
+#include "files/whole_file.h"
 
 #include <QString>
 

@@ -1,13 +1,29 @@
 #pragma once
 
+#include "base/error.h"
 #include "files/file_handle.h"
 #include "files/file_system.h"
 
 #include <QString>
 
+#include <expected>
 #include <optional>
 
 #include <sys/types.h>
+
+// Every folder the program makes is made here.
+
+// Makes the folder `path` and every folder missing above it, each with
+// `mode` less the umask; folders already there stay as they are. A link on
+// the way is followed, as the system follows one in any path. The error is
+// that of the first step that failed.
+SystemResult<> MakeFolders(FileSystem& files, const QString& path, mode_t mode);
+
+// Makes `folder` and the folders above it when missing, through `files`. A
+// file or a link to nothing standing in its place is no folder, and is
+// told as what it is; `role` names the folder in the message ("the output
+// folder").
+std::expected<void, Error> MakeFolder(const QString& folder, const QString& role, FileSystem& files = SystemFiles());
 
 // A folder the program makes for itself inside a folder of the user's or
 // the system's, such as "pa1x/drag/" inside the runtime folder: the last

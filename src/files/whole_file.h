@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bank/error.h"
+#include "base/error.h"
 #include "files/file_handle.h"
 #include "files/file_system.h"
-#include "wave/run_folder.h"
+#include "files/run_folder.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "wave/temporary_name.h"
+#include "files/temporary_name.h"
 
 #include <QRandomGenerator>
 
