@@ -66,7 +66,9 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
         [this] { AboutForm::ShowOver(*this, this->shell.linkOpener); });
     MakeFeatures();
 
+    startingUp = true;
     RunStartUp();
+    startingUp = false;
 }
 
 void MainForm::MakeFeatures()
@@ -202,8 +204,14 @@ void MainForm::ScanPcmFolder()
     const int scanning = ++scans;
     // The new list makes any conversion running void.
     session.StopConverting();
-    FolderScan scan =
-        RunOffWindowThread([folder = state.pcmFolder, &files = files] { return ::ScanPcmFolder(folder, files); });
+    // A start-up that reads slowly shows the window meanwhile instead of
+    // nothing at all; the banks fill it when they are read.
+    FolderScan scan = RunOffWindowThread(
+        [folder = state.pcmFolder, &files = files] { return ::ScanPcmFolder(folder, files); },
+        [this] {
+            if (startingUp && !isVisible())
+                show();
+        });
     if (scanning != scans)
         return;
     // First, while the window still holds the old banks: a preview begun

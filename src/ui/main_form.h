@@ -104,6 +104,7 @@ private:
     MainMenus menus;
     QList<MessageParagraph> shownScanReport;  // the damage the last scan reported
     int scans = 0;                            // scans begun, so a scan overtaken by a newer one is dropped
+    bool startingUp = false;                  // the constructor's start-up is running
     // Last, so they let go of the controls before the controls go.
     std::unique_ptr<ListViews> listViews;
     std::unique_ptr<ExportCommands> exportCommands;

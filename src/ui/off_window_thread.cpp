@@ -13,17 +13,19 @@ constexpr std::chrono::milliseconds BusyAfter{200};
 
 } // namespace
 
-void WaitAnswering(QThread& worker)
+void WaitAnswering(QThread& worker, const std::function<void()>& whenSlow)
 {
     QEventLoop loop;
     QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
     bool busy = false;
     QTimer busyCursor;
     busyCursor.setSingleShot(true);
-    QObject::connect(&busyCursor, &QTimer::timeout, &loop, [&busy] {
+    QObject::connect(&busyCursor, &QTimer::timeout, &loop, [&busy, &whenSlow] {
         // The window still answers, so the pointer keeps its arrow beside the busy sign.
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         busy = true;
+        if (whenSlow)
+            whenSlow();
     });
     busyCursor.start(BusyAfter);
     // A worker that ended before the loop began has sent its signal already.

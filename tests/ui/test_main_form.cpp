@@ -352,6 +352,28 @@ private slots:
         QCOMPARE(CatalogueNames(*form), (QStringList{"Piano 1", "Strings"}));
     }
 
+    // A start-up whose folder reads slowly shows the window, answering,
+    // once the wait is longer than a moment, not only when the banks are read.
+    void slowStartUpShowsTheWindowMeanwhile()
+    {
+        Bank(programFolder->path(), "a1.pcm", {"Piano 1"});
+        FaultyFileSystem files;
+        Stall stall;
+        files.Before(FileOperation::List, 1, [&stall] { stall.Hold(); });
+        QString shownTitle;
+        const StallWatch watch(stall, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QStringLiteral("MainForm") && window->isVisible())
+                    shownTitle = window->windowTitle();
+            }
+        });
+        const auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files);
+        QVERIFY(watch.Ran());
+        QCOMPARE(shownTitle, Title());
+        QCOMPARE(Lines(form->Controls().listPcm), QStringList{"a1.pcm"});
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     void damagedBanksAreReportedOnce_data()
     {
         QTest::addColumn<QStringList>("damaged");
