@@ -317,7 +317,9 @@ void MainForm::closeEvent(QCloseEvent* event)
     // A disabled window (an export or the About window is running) cannot be
     // closed, as on the platform the program comes from; closing it in the
     // middle of an export would end the program under the running loop.
-    if (!isEnabled()) {
+    // The window a slow start-up shows meanwhile waits for it likewise:
+    // the program's loop has not begun, so nothing could end it yet.
+    if (!isEnabled() || startingUp) {
         event->ignore();
         return;
     }

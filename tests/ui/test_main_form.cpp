@@ -353,7 +353,8 @@ private slots:
     }
 
     // A start-up whose folder reads slowly shows the window, answering,
-    // once the wait is longer than a moment, not only when the banks are read.
+    // once the wait is longer than a moment, not only when the banks are
+    // read; it cannot be closed before they are.
     void slowStartUpShowsTheWindowMeanwhile()
     {
         Bank(programFolder->path(), "a1.pcm", {"Piano 1"});
@@ -361,15 +362,21 @@ private slots:
         Stall stall;
         files.Before(FileOperation::List, 1, [&stall] { stall.Hold(); });
         QString shownTitle;
+        bool closedMeanwhile = true;
         const StallWatch watch(stall, [&] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (window->objectName() == QStringLiteral("MainForm") && window->isVisible())
+                if (window->objectName() == QStringLiteral("MainForm") && window->isVisible()) {
                     shownTitle = window->windowTitle();
+                    closedMeanwhile = window->close();
+                }
             }
         });
         const auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files);
         QVERIFY(watch.Ran());
         QCOMPARE(shownTitle, Title());
+        // Closing it then waits for the start-up to end.
+        QVERIFY(!closedMeanwhile);
+        QVERIFY(form->isVisible());
         QCOMPARE(Lines(form->Controls().listPcm), QStringList{"a1.pcm"});
         QVERIFY(!QGuiApplication::overrideCursor());
     }
