@@ -47,9 +47,14 @@ void InstrumentView::Reset(Kind newKind, int newLineCount)
 
 SelectedBanks ReadSelectedBanks(const BankSelection& selection)
 {
-    SelectedBanks banks{selection, RowsInOrder(selection), {}};
-    for (int row : banks.rows)
-        banks.directories.append(ReadPcmDirectory(selection.folder, selection.pcmFiles[row]));
+    SelectedBanks banks{RowsInOrder(selection), {}, {}};
+    for (int row : banks.rows) {
+        const QString& file = selection.pcmFiles[row];
+        banks.directories.append(ReadPcmDirectory(selection.folder, file));
+        const std::optional<Error>& damage = banks.directories.last().damage;
+        banks.unreadable.append(damage ? std::optional(ListedBankFailure(selection.folder, file, *damage))
+                                       : std::nullopt);
+    }
     return banks;
 }
 
@@ -60,18 +65,16 @@ ViewUpdate InstrumentView::ShowSelectedBanks(const BankSelection& selection, QSt
 
 ViewUpdate InstrumentView::ShowSelectedBanks(const SelectedBanks& read, QString& lastBankSize)
 {
-    const BankSelection& selection = read.selection;
     ViewUpdate update;
     QList<ListedBank> banks;
     for (qsizetype k = 0; k < read.rows.size(); ++k) {
-        const int row = read.rows[k];
         const PcmDirectory& directory = read.directories[k];
         if (!directory.fileSize.isEmpty())
             lastBankSize = directory.fileSize;
         // The entries before the damage are listed, as the catalogue lists them.
-        if (directory.damage)
-            update.unreadable.append(ListedBankFailure(selection.folder, selection.pcmFiles[row], *directory.damage));
-        banks.append(ListedBank{row, int(update.lines.size()), int(directory.entries.size())});
+        if (read.unreadable[k])
+            update.unreadable.append(*read.unreadable[k]);
+        banks.append(ListedBank{read.rows[k], int(update.lines.size()), int(directory.entries.size())});
         for (const DirectoryEntry& entry : directory.entries)
             update.lines.append(entry.name);
     }

@@ -23,9 +23,11 @@ struct BankSelection {
 // per-bank listing. It touches nothing but the bank files, so it may be
 // read on any thread.
 struct SelectedBanks {
-    BankSelection selection;
     QList<int> rows;                  // the selected lines that name a bank, in order, each once
     QList<PcmDirectory> directories;  // one per line of `rows`
+    // One per line of `rows`: why the bank could not be read whole, told
+    // as for a listed bank (which looks at the file again), if it could not.
+    QList<std::optional<Error>> unreadable;
 };
 
 // Reads the directories of the banks `selection` selects.
