@@ -86,8 +86,8 @@ std::expected<SampleRecordHeader, Error> ReadSampleRecordHeader(BankFile& file, 
     record.recordLength = BigEndian32(bytes + 4);
     if (record.recordLength >= RecordLengthLimit)
         return std::unexpected(Damaged(file,
-            QStringLiteral("sample%1 at byte %2 claims %3 bytes, more than a WAV file can hold")
-                .arg(OfCount(index, count)).arg(start + 4).arg(record.recordLength)));
+            QStringLiteral("sample%1 at byte %2 claims %3 bytes, more than the %4 bytes a sample record can have")
+                .arg(OfCount(index, count)).arg(start + 4).arg(record.recordLength).arg(RecordLengthLimit - 1)));
     record.dataLength = static_cast<std::int32_t>(std::int64_t(record.recordLength) - 34);
     record.rate = BigEndian16(bytes + 20);
     return record;

@@ -13,7 +13,8 @@ inline constexpr int BankHeaderSize = 36;
 inline constexpr int DirectoryEntrySize = 24;
 inline constexpr int SampleRecordHeaderSize = 42;
 inline constexpr int EntryNameSize = 16;
-// Record lengths from here on give WAV sizes beyond a signed 32-bit integer.
+// Record lengths from here on give WAV and AIFF sizes beyond a signed
+// 32-bit integer; no sample may be longer, in any format.
 inline constexpr std::uint32_t RecordLengthLimit = 2147483646u;
 
 struct BankHeader {

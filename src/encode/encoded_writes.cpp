@@ -25,7 +25,7 @@ std::expected<void, Error> EncodedWrites::Write(EntryIndex index, const QString&
     if (!file)
         return std::unexpected(file.error());
     pool.Begin(std::move(*file), path, format, record.rate);
-    begun.push_back(index);
+    begun.push_back(Begun{index, path});
     for (qint64 remaining = std::max<qint64>(record.dataLength, 0); remaining > 0;) {
         EncodePool::Chunk chunk = pool.Room(std::min(remaining, EncodePool::ChunkBytes));
         if (!bank.Read(chunk.Bytes(), chunk.Size())) {
@@ -65,13 +65,13 @@ std::expected<void, Error> EncodedWrites::NameDone()
 std::expected<void, Error> EncodedWrites::NameOldest()
 {
     auto file = pool.TakeOldest();
-    const EntryIndex index = begun.front();
+    const Begun oldest = begun.front();
     begun.pop_front();
     if (!file)
-        return Failed(index, file.error());
+        return Failed(oldest.index, file.error());
     if (auto committed = file->Commit(); !committed)
-        return Failed(index, committed.error());
-    ++filesWritten;
+        return Failed(oldest.index, committed.error());
+    written.append(oldest.path);
     return {};
 }
 

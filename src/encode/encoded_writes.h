@@ -8,6 +8,7 @@
 #include "files/write_run.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <expected>
@@ -35,7 +36,8 @@ public:
     // Waits for the files still being encoded and names them in order;
     // the first failure of any file so far, if there was one.
     std::expected<void, Error> Finish();
-    int FilesWritten() const { return filesWritten; }
+    // The paths of the files named, in order.
+    const QStringList& Written() const { return written; }
     // The entry whose file failed, once one has: the bank ended there,
     // however far the reading had gone on meanwhile.
     std::optional<EntryIndex> FailedEntry() const { return failedEntry; }
@@ -48,10 +50,13 @@ private:
     EncodePool& pool;
     WriteRun& run;
     SampleFormat format;
-    int filesWritten = 0;
-    // The entries of the files begun and not yet named, oldest first, as
-    // the pool holds them.
-    std::deque<EntryIndex> begun;
+    QStringList written;
+    struct Begun {
+        EntryIndex index;
+        QString path;
+    };
+    // The files begun and not yet named, oldest first, as the pool holds them.
+    std::deque<Begun> begun;
     std::optional<Error> failure;
     std::optional<EntryIndex> failedEntry;
 };

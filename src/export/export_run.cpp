@@ -5,6 +5,8 @@
 #include "files/durability.h"
 #include "files/write_run.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <optional>
 
@@ -40,10 +42,17 @@ void ExportObserver::BankFinished(const BankExport&, int, int) {}
 
 int ExportRunResult::FilesWritten() const
 {
-    int written = 0;
-    for (const BankExport& bank : banks)
-        written += bank.result.filesWritten;
-    return std::max(0, written - unflushedFiles);
+    QSet<QString> failed;
+    for (const Error& failure : unflushed)
+        failed.insert(failure.where);
+    QSet<QString> onDisk;
+    for (const BankExport& bank : banks) {
+        for (const QString& path : bank.result.written) {
+            if (!failed.contains(QDir::toNativeSeparators(path)))
+                onDisk.insert(path);
+        }
+    }
+    return int(onDisk.size());
 }
 
 bool ExportRunResult::AllDone() const
@@ -87,6 +96,5 @@ ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputF
     // One flush for the whole run puts every file on the disk before anyone
     // is told the run is over.
     run.unflushed = files.Finish();
-    run.unflushedFiles = files.UnflushedCommits();
     return run;
 }

@@ -49,14 +49,12 @@ struct ExportRunResult {
     // then reports it again as its own failure.
     std::optional<Error> folderFailure;
     // Files written whole whose bytes may not have reached the disk: the
-    // run's one flush at its end failed for them. They count as not written.
+    // run's one flush at its end failed for them, one failure a name. They
+    // count as not written.
     QList<Error> unflushed;
-    // The files written that those failures cover; a name written twice in
-    // the run counts twice, as in the banks' counts.
-    int unflushedFiles = 0;
 
-    // The files the run wrote whole and put on the disk: the count every
-    // report of a run gives.
+    // The files the run left whole on the disk: the count every report of
+    // a run gives. A name written twice in the run is one file there.
     int FilesWritten() const;
     // Every bank extracted whole, no name skipped, every file on the disk.
     bool AllDone() const;

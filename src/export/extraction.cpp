@@ -12,10 +12,12 @@
 #include "wave_names.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
 #include <expected>
+#include <fcntl.h>
 #include <optional>
 
 std::expected<void, Error> MakeOutputFolder(const QString& folder, FileSystem& files)
@@ -24,6 +26,19 @@ std::expected<void, Error> MakeOutputFolder(const QString& folder, FileSystem& f
 }
 
 namespace {
+
+// A skipped entry leaves whatever file has its name as it was, from an
+// earlier export or an earlier entry of the run; the user could take that
+// file for this entry's, so its skip says the file is kept. An earlier
+// entry's file may still be encoding, not yet named: `begun` holds those.
+QString WithKeptFile(const QString& refusal, const QString& path, const QSet<QString>& begun, FileSystem& files)
+{
+    const auto status = files.Status(AT_FDCWD, QFile::encodeName(path));
+    const bool there = status && status->kind == NameStatus::Kind::RegularFile;
+    if (!there && !begun.contains(path))
+        return refusal;
+    return refusal + QStringLiteral("; the older file of this name is kept");
+}
 
 // The output file names of all entries, read from the directory.
 std::expected<QStringList, Error> ReadFileNames(BankFile& bank, int entryCount, const QString& bankText,
@@ -118,6 +133,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
     ScopeCount counted(scope.entries, entryCount);
     const std::int32_t progressBefore = progressDone;
     QList<EntryIndex> skippedEntries;  // the entry of each skip, in step with result.skipped
+    QSet<QString> begun;               // the paths of the bank's files written or being encoded
     const auto before = [&](EntryIndex index) {
         if (!counted.Includes(index))
             return;
@@ -140,16 +156,20 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
             // for an entry that is written.
             auto skipped = SkipSampleData(file, record, index, entryCount);
             if (skipped) {
-                result.skipped.append(Error{QDir::toNativeSeparators(path), *refusal});
+                result.skipped.append(
+                    Error{QDir::toNativeSeparators(path), WithKeptFile(*refusal, path, begun, run->Files())});
                 skippedEntries.append(index);
             }
             return skipped;
         }
+        begun.insert(path);
         if (encoded)
             return encoded->Write(index, path, file, record);
         auto written = WriteWaveFile(path, file, record.dataLength, record.rate, *run);
-        if (written)
+        if (written) {
             ++result.filesWritten;
+            result.written.append(path);
+        }
         return written;
     };
     auto pass = ForEachSampleRecord(*bank, entryCount, write, before, counted.Records());
@@ -157,7 +177,8 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         // A file begun before the pass stopped failed first, if any did.
         if (auto finished = encoded->Finish(); !finished)
             pass = std::unexpected(finished.error());
-        result.filesWritten += encoded->FilesWritten();
+        result.filesWritten += int(encoded->Written().size());
+        result.written += encoded->Written();
         // The bank ended at the failed file, as a WAV export's does, though
         // the reading had gone on past it: what it met there did not happen.
         if (const auto failed = encoded->FailedEntry()) {

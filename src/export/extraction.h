@@ -22,6 +22,9 @@ using ProgressNotification = std::function<void(const QString& bankText, int k, 
 // What the extraction of one bank did.
 struct ExtractionResult {
     int filesWritten = 0;
+    // The paths of those files in the order they were named, a name
+    // written again appearing again.
+    QStringList written;
     // Entries left out because the file system refuses their name or the
     // format their rate, each with the file and the reason; the entries
     // after them were still written. Only those before a failure count.

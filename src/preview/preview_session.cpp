@@ -15,8 +15,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <utility>
-
 
 namespace {
 
@@ -48,15 +48,32 @@ QString CacheIn(const QString& parent)
     return parent.isEmpty() ? QString() : parent + QStringLiteral("pa1x/");
 }
 
+Error FolderFailure(const QString& path, SystemError failure)
+{
+    return Error{QDir::toNativeSeparators(QDir::cleanPath(path)),
+                 QStringLiteral("the folder cannot be created: ") + FileFailureReason(failure.number)};
+}
+
+// The failures of a runtime folder that is gone, read-only or not the
+// user's, as against one that is only full for now.
+bool RuntimeFolderUnusable(int errorNumber)
+{
+    return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS || errorNumber == ENOENT
+        || errorNumber == ENOTDIR;
+}
+
 } // namespace
 
 PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& cacheFolder, FileSystem& files,
                                const SoundEncoding* encoding)
     : files(files), encoding(encoding), temporaryFolder(temporaryFolder), folder(CacheIn(temporaryFolder)),
-      // Without a temporary folder there is no cache at all, on disk neither.
-      diskFolder(folder.isEmpty() ? QString() : CacheIn(cacheFolder)),
+      diskFolder(CacheIn(cacheFolder)), memoryUsable(!folder.isEmpty()),
       waitForConversion([](QThread& worker) { worker.wait(); })
 {
+    if (!memoryUsable && !diskFolder.isEmpty())
+        notice = QStringLiteral("There is no runtime folder to convert previews into, so they are converted into %1 "
+                                "on disk instead.")
+                     .arg(QDir::toNativeSeparators(QDir::cleanPath(diskFolder)));
     // Files left by a run that did not end cleanly go before anything is cached.
     Empty();
 }
@@ -71,11 +88,24 @@ void PreviewSession::WaitForConversionsWith(ConversionWait wait)
     waitForConversion = std::move(wait);
 }
 
+const QString& PreviewSession::Primary() const
+{
+    return memoryUsable ? folder : diskFolder;
+}
+
 QString PreviewSession::DragFolder() const
 {
-    if (folder.isEmpty())
+    if (Primary().isEmpty())
         return {};
-    return (cachedBank >= 0 ? cachedFolder : folder) + QStringLiteral("drag/");
+    return (cachedBank >= 0 ? cachedFolder : Primary()) + QStringLiteral("drag/");
+}
+
+std::optional<QString> PreviewSession::TakeNotice()
+{
+    // Told once; the conversion that needs a cache first is its moment.
+    if (cachedBank < 0)
+        return std::nullopt;
+    return std::exchange(notice, std::nullopt);
 }
 
 QList<Error> PreviewSession::UseBanks(const QString& newPcmFolder, const QStringList& newPcmFiles)
@@ -106,8 +136,8 @@ QList<Error> PreviewSession::Empty()
 std::optional<PreviewTarget> PreviewSession::Target(int line, const InstrumentView& view,
                                                     const Catalogue& catalogue) const
 {
-    // Without a temporary folder there is nowhere to convert to.
-    if (folder.isEmpty())
+    // Without a temporary folder or a cache folder there is nowhere to convert to.
+    if (Primary().isEmpty())
         return std::nullopt;
     const std::optional<ResolvedLine> resolved = view.ResolveLine(line, catalogue);
     if (!resolved || !ListsBank(resolved->pcmIndex))
@@ -122,7 +152,7 @@ QString PreviewSession::CacheFile(const PreviewTarget& target) const
 
 QString PreviewSession::CacheFile(int pcmIndex, EntryIndex entry) const
 {
-    return PreviewCacheFile(pcmIndex == cachedBank ? cachedFolder : folder, pcmIndex, entry);
+    return PreviewCacheFile(pcmIndex == cachedBank ? cachedFolder : Primary(), pcmIndex, entry);
 }
 
 // Only the bank the cache holds has files: whatever another bank left
@@ -161,8 +191,10 @@ std::optional<PreviewAnswer> PreviewSession::Preview(int line, const InstrumentV
             answer.superseded = true;
             return answer;
         }
+        answer.notice = TakeNotice();
         // An instrument before the damage previews as in a good bank; the
-        // damage is told when an instrument it keeps from being previewed is asked for.
+        // damage is told whenever an instrument it keeps from being
+        // previewed is asked for, so no click ends in empty labels without a word.
         if (!conversion->result && !info.Describes(target->pcmIndex, target->entry))
             answer.damage = conversion->result.error();
     }
@@ -218,7 +250,7 @@ std::shared_ptr<PreviewSession::Conversion> PreviewSession::PrepareConversion(in
         conversion->result = std::unexpected(Error{{}, QStringLiteral("bank %1 is not listed").arg(pcmIndex + 1)});
         return conversion;
     }
-    if (folder.isEmpty()) {
+    if (Primary().isEmpty()) {
         conversion->result =
             std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to convert into")});
         return conversion;
@@ -240,9 +272,33 @@ void PreviewSession::RunConversion(Conversion& conversion) const
 {
     DeleteCacheFiles(folder);
     DeleteCacheFiles(diskFolder);
-    conversion.folder = FolderFor(conversion.pcmIndex);
-    if (auto made = MakeFolder(conversion.folder, CacheOwnNames); !made) {
-        conversion.result = std::unexpected(made.error());
+    bool memory = memoryUsable;
+    auto target = FolderFor(conversion.pcmIndex, memory);
+    if (!target) {
+        conversion.result = std::unexpected(target.error());
+        return;
+    }
+    auto made = MakeOwnFolder(files, *target, CacheOwnNames, PrivateFolderMode);
+    // A runtime folder the user cannot write in leaves the disk to hold the
+    // cache from now on, as if there were none; a full one is told as such.
+    if (!made && *target == folder && !diskFolder.isEmpty() && RuntimeFolderUnusable(made.error().number)) {
+        memory = false;
+        conversion.memoryRefused = true;
+        conversion.notice = QStringLiteral("The runtime folder %1 cannot hold previews (%2), so they are converted into "
+                                           "%3 on disk instead.")
+                                .arg(QDir::toNativeSeparators(QDir::cleanPath(temporaryFolder)),
+                                     FileFailureReason(made.error().number),
+                                     QDir::toNativeSeparators(QDir::cleanPath(diskFolder)));
+        target = FolderFor(conversion.pcmIndex, memory);
+        if (!target) {
+            conversion.result = std::unexpected(target.error());
+            return;
+        }
+        made = MakeOwnFolder(files, *target, CacheOwnNames, PrivateFolderMode);
+    }
+    conversion.folder = *target;
+    if (!made) {
+        conversion.result = std::unexpected(FolderFailure(*target, made.error()));
         return;
     }
     const auto converted = ExtractPcmPreview(pcmFolder, conversion.bankFile, conversion.pcmIndex, conversion.folder,
@@ -285,8 +341,15 @@ void PreviewSession::StopConverting()
 // The cache holds the bank's files from here on, those before a failure too.
 void PreviewSession::Apply(Conversion& conversion, PreviewInfo& statistics)
 {
-    cachedBank = conversion.pcmIndex;
-    cachedFolder = conversion.folder;
+    if (conversion.memoryRefused) {
+        memoryUsable = false;
+        notice = std::move(conversion.notice);
+    }
+    // Without a cache that could take the bank, the one it had stays named.
+    if (!conversion.folder.isEmpty()) {
+        cachedBank = conversion.pcmIndex;
+        cachedFolder = conversion.folder;
+    }
     statistics = std::move(conversion.statistics);
     if (!conversion.catalogue || !conversion.records)
         return;
@@ -300,27 +363,50 @@ void PreviewSession::Apply(Conversion& conversion, PreviewInfo& statistics)
 }
 
 // A bank's WAV files take about as many bytes as the bank. When the free
-// space cannot be measured, the disk is the safe choice.
-const QString& PreviewSession::FolderFor(int pcmIndex) const
+// space of memory cannot be measured, the disk is the safe choice; the
+// disk is refused only when it is known to lack room, since its writes
+// tell a full disk on their own.
+std::expected<QString, Error> PreviewSession::FolderFor(int pcmIndex, bool memory) const
 {
-    if (diskFolder.isEmpty())
+    if (memory && diskFolder.isEmpty())
         return folder;
     const qint64 bankSize = QFileInfo(PathInFolder(pcmFolder, pcmFiles[pcmIndex])).size();
-    const auto opened = files.OpenFolder(QFile::encodeName(temporaryFolder));
-    if (!opened)
+    if (memory && Room(temporaryFolder, bankSize) == true)
+        return folder;
+    if (Room(diskFolder, bankSize) != false)
         return diskFolder;
+    const QString disk = QDir::toNativeSeparators(QDir::cleanPath(diskFolder));
+    const QString where = memory
+        ? QStringLiteral("the runtime folder %1 or the cache folder %2 can spare")
+              .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), disk)
+        : QStringLiteral("the cache folder %1 can spare").arg(disk);
+    return std::unexpected(Error{pcmFiles[pcmIndex],
+        QStringLiteral("its preview files need %1 bytes, more than %2 (a quarter of a disk is "
+                       "kept free)").arg(QString::number(bankSize), where)});
+}
+
+// Whether `bytes` more leave a quarter of the file system that holds
+// `path`, or the nearest folder above it that exists, free; no value when
+// that cannot be measured.
+std::optional<bool> PreviewSession::Room(const QString& path, qint64 bytes) const
+{
+    QString existing = QDir::cleanPath(path);
+    while (!QFileInfo(existing).isDir() && existing != QDir::rootPath())
+        existing = QFileInfo(existing).path();
+    const auto opened = files.OpenFolder(QFile::encodeName(existing));
+    if (!opened)
+        return std::nullopt;
     const FileHandle handle(files, *opened);
     const auto space = files.FreeSpace(handle.Descriptor());
-    if (!space || space->free - bankSize < space->size / KeptFreeShare)
-        return diskFolder;
-    return folder;
+    if (!space)
+        return std::nullopt;
+    return space->free - bytes >= space->size / KeptFreeShare;
 }
 
 std::expected<void, Error> PreviewSession::MakeFolder(const QString& path, int ownNames) const
 {
     if (auto made = MakeOwnFolder(files, path, ownNames, PrivateFolderMode); !made)
-        return std::unexpected(Error{QDir::toNativeSeparators(QDir::cleanPath(path)),
-            QStringLiteral("the folder cannot be created: ") + FileFailureReason(made.error().number)});
+        return std::unexpected(FolderFailure(path, made.error()));
     return {};
 }
 
@@ -364,7 +450,7 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
                                                            Catalogue* catalogue, const NameChoices& names,
                                                            SampleFormat format, DragBatch& batch)
 {
-    if (folder.isEmpty())
+    if (Primary().isEmpty())
         return std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to make the files in")});
     if (!instrument || !ListsBank(instrument->pcmIndex))
         return std::unexpected(Error{{}, QStringLiteral("line %1 is no instrument of a listed bank").arg(line + 1)});
@@ -383,6 +469,13 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
     const QString path = PathInFolder(dragFolder, name);
     if (const auto refusal = FileNameRefusal(dragFolder, name))
         return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});
+    // A dragged copy takes about its cache file's bytes, in the same cache,
+    // weighed as its bank was: a session without a disk cache weighs nothing.
+    const qint64 bytes = QFileInfo(*cacheFile).size();
+    if (!diskFolder.isEmpty() && Room(dragFolder, bytes) == false)
+        return std::unexpected(Error{QDir::toNativeSeparators(path),
+            QStringLiteral("cannot be made: it needs %1 bytes, more than %2 can spare (a quarter of a disk is kept "
+                           "free)").arg(QString::number(bytes), QDir::toNativeSeparators(QDir::cleanPath(dragFolder)))});
     if (auto made = MakeFolder(dragFolder, DragOwnNames); !made)
         return std::unexpected(made.error());
     if (auto copied = CopyInFormat(*cacheFile, path, format); !copied)

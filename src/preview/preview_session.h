@@ -41,6 +41,7 @@ struct PreviewAnswer {
     std::optional<WaveLabels> labels;  // no value: the labels stand bare, as laid out
     QString cacheFile;                 // the file to draw and play; empty when it could not be made
     std::optional<Error> damage;       // why the instrument cannot be prepared, its bank named
+    std::optional<QString> notice;     // told once: where previews go, when not into memory
     bool converted = false;            // its bank was converted for this preview
     // The bank list changed or the cache was emptied while the bank was
     // converted: nothing of this preview is valid any more.
@@ -63,7 +64,10 @@ struct DragFiles {
 //
 // The temporary folder is memory, so the cache holds the files of one bank
 // only, and a bank that would leave less than a quarter of it free goes to
-// the folder on disk instead. Without a temporary folder there is no cache:
+// the folder on disk instead, unless it would leave less than a quarter of
+// the disk free too: then the bank is refused, naming both. Without a
+// temporary folder the folder on disk holds every bank, and the user is told
+// once; without either there is no cache:
 // nothing is converted, emptied or made. The names "pa1x" and "drag" are the
 // session's own: a link or anything else at one of them that is not a folder
 // is removed as a name, never followed, and a private folder is made in its
@@ -145,6 +149,10 @@ public:
     // show (its file is missing, or the conversion stopped before it).
     std::optional<WaveLabels> Statistics(const PreviewTarget& target, const Catalogue& catalogue) const;
 
+    // Once, after the first conversion: that previews go to the disk since
+    // there is no usable temporary folder.
+    std::optional<QString> TakeNotice();
+
     // The file name of bank `pcmIndex` as listed.
     const QString& BankText(int pcmIndex) const { return pcmFiles[pcmIndex]; }
     // The per-bank statistics; pcmIndex -1 before any conversion of this list.
@@ -176,6 +184,9 @@ private:
         std::expected<void, Error> result;
         std::unique_ptr<QThread> worker;
         std::atomic<bool> stop = false;
+        // The runtime folder could not hold the cache, and what to tell of it.
+        bool memoryRefused = false;
+        std::optional<QString> notice;
         bool given = false;  // given up unapplied: the bank list changed or the cache was emptied
     };
 
@@ -205,9 +216,15 @@ private:
     // else blocking.
     void GiveUp(bool waitAnswering);
     void Apply(Conversion& conversion, PreviewInfo& statistics);
-    // Where bank `pcmIndex` is converted: the temporary folder, unless the
-    // bank would leave less than a quarter of it free.
-    const QString& FolderFor(int pcmIndex) const;
+    // The cache a bank goes to unless it is too large for it: the temporary
+    // folder, or the one on disk when the temporary folder is not usable.
+    const QString& Primary() const;
+    // Where bank `pcmIndex` is converted: the temporary folder while
+    // `memory` says it is usable, unless the bank would leave less than a
+    // quarter of it free; then the disk, unless it would leave less than a
+    // quarter of that free too.
+    std::expected<QString, Error> FolderFor(int pcmIndex, bool memory) const;
+    std::optional<bool> Room(const QString& path, qint64 bytes) const;
     // Makes `path`, the last `ownNames` names of it the cache's own, so
     // that a link or a file at one of them is replaced, never followed.
     std::expected<void, Error> MakeFolder(const QString& path, int ownNames) const;
@@ -236,6 +253,10 @@ private:
     // while it holds none.
     int cachedBank = -1;
     QString cachedFolder;
+    // False without a temporary folder, or once it could not hold the cache.
+    bool memoryUsable = true;
+    // What the user is told once, when the cache is first used.
+    std::optional<QString> notice;
     ConversionWait waitForConversion;
     // The conversion being waited for; the window's thread reads nothing it writes.
     std::shared_ptr<Conversion> running;

@@ -1,22 +1,54 @@
 #include "desktop_audio.h"
 
 #include "shell/message_boxes.h"
+#include "shell/playback_format.h"
+#include "shell/wave_layout.h"
+#include "shell/wave_stream.h"
 
 #include <QAudioDevice>
+#include <QAudioSink>
+#include <QFile>
 #include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+
+namespace {
+
+struct OpenedWave {
+    std::unique_ptr<QFile> file;
+    WaveLayout layout;
+};
+
+// The WAV file at `path`, open and its sound data found.
+std::expected<OpenedWave, QString> OpenWave(const QString& path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return std::unexpected(file->errorString());
+    const std::expected<WaveLayout, QString> layout = ReadWaveLayout(*file);
+    if (!layout)
+        return std::unexpected(layout.error());
+    return OpenedWave{std::move(file), *layout};
+}
+
+} // namespace
 
 DesktopAudio::DesktopAudio(MessageBoxes& messages, DeviceTest hasOutputDevice)
     : messages(messages), hasOutputDevice(std::move(hasOutputDevice))
 {
 }
 
-DesktopAudio::~DesktopAudio() = default;
+DesktopAudio::~DesktopAudio()
+{
+    ReleaseSound();
+}
 
 bool DesktopAudio::HasAudioOutput()
 {
     return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+QString DesktopAudio::CannotPlayMessage(const QString& reason)
+{
+    return QStringLiteral("This sample cannot be played: ") + reason + u'.';
 }
 
 void DesktopAudio::PlayWave(const QString& path)
@@ -26,13 +58,57 @@ void DesktopAudio::PlayWave(const QString& path)
         return;
     }
     ReleaseSound();
-    // A fresh effect for every play: QSoundEffect keeps the samples of a
-    // source it has loaded, and a preview file may have been rewritten
-    // since under the same name.
-    sound = std::make_unique<QSoundEffect>();
-    sound->setSource(QUrl::fromLocalFile(path));
-    // Playing before the file has loaded is queued until it has.
-    sound->play();
+    Start(path);
+}
+
+void DesktopAudio::Start(const QString& path)
+{
+    std::expected<OpenedWave, QString> wave = OpenWave(path);
+    if (!wave) {
+        ShowCannotPlay(wave.error());
+        return;
+    }
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        messages.Show(nullptr, QStringLiteral("No soundcard detected !"), MessageIcon::None);
+        return;
+    }
+    const std::expected<QAudioFormat, QString> format = ChoosePlaybackFormat(device, wave->layout.rate);
+    if (!format) {
+        ShowCannotPlay(format.error());
+        return;
+    }
+    std::expected<std::unique_ptr<WaveStream>, QString> opened =
+        WaveStream::Open(std::move(wave->file), wave->layout, *format);
+    if (!opened) {
+        ShowCannotPlay(opened.error());
+        return;
+    }
+    stream = std::move(*opened);
+    StartSink(device, *format);
+}
+
+void DesktopAudio::StartSink(const QAudioDevice& device, const QAudioFormat& format)
+{
+    sink = std::make_unique<QAudioSink>(device, format);
+    QAudioSink* playing = sink.get();
+    const WaveStream* source = stream.get();
+    // A sink that has played the whole stream lets its device go; an idle
+    // sink whose stream goes on has only run dry for a moment.
+    QObject::connect(playing, &QAudioSink::stateChanged, playing, [playing, source](QAudio::State state) {
+        if (state == QAudio::IdleState && source->atEnd())
+            playing->stop();
+    });
+    sink->start(stream.get());
+    if (sink->error() == QAudio::OpenError) {
+        ReleaseSound();
+        ShowCannotPlay(QStringLiteral("the sound device refused it"));
+    }
+}
+
+void DesktopAudio::ShowCannotPlay(const QString& reason)
+{
+    messages.Show(nullptr, CannotPlayMessage(reason), MessageIcon::Warning);
 }
 
 void DesktopAudio::StopSound()
@@ -44,8 +120,8 @@ void DesktopAudio::StopSound()
 
 void DesktopAudio::ReleaseSound()
 {
-    if (!sound)
-        return;
-    sound->stop();
-    sound.reset();
+    if (sink)
+        sink->stop();
+    sink.reset();
+    stream.reset();
 }

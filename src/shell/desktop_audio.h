@@ -6,9 +6,13 @@
 #include <memory>
 
 class MessageBoxes;
-class QSoundEffect;
+class QAudioDevice;
+class QAudioFormat;
+class QAudioSink;
+class WaveStream;
 
-// Sound through Qt Multimedia's QSoundEffect.
+// Sound through Qt Multimedia's QAudioSink, fed from the file as it plays
+// and converted to a rate the device takes.
 class DesktopAudio final : public Audio {
 public:
     // Tells whether a sound output device exists; asked before every play
@@ -18,20 +22,31 @@ public:
     explicit DesktopAudio(MessageBoxes& messages, DeviceTest hasOutputDevice = HasAudioOutput);
     ~DesktopAudio() override;
 
-    // Without a device shows "No soundcard detected !" and plays nothing.
+    // Without a device shows "No soundcard detected !" and plays nothing; a
+    // file that cannot be played (a rate of 0 Hz, a damaged header) is told
+    // in a warning.
     void PlayWave(const QString& path) override;
     void StopSound() override;
 
-    // The sound PlayWave started last and nothing has stopped since, if any.
-    const QSoundEffect* CurrentSound() const { return sound.get(); }
+    // The sink of the sound PlayWave started last, while nothing has
+    // stopped it; it stops by itself at the sound's end.
+    const QAudioSink* CurrentSink() const { return sink.get(); }
 
     // True when the system offers at least one audio output.
     static bool HasAudioOutput();
 
+    // The warning for a file that cannot be played, for `reason`.
+    static QString CannotPlayMessage(const QString& reason);
+
 private:
     void ReleaseSound();
+    void Start(const QString& path);
+    void StartSink(const QAudioDevice& device, const QAudioFormat& format);
+    void ShowCannotPlay(const QString& reason);
 
     MessageBoxes& messages;
     DeviceTest hasOutputDevice;
-    std::unique_ptr<QSoundEffect> sound;
+    // The sink reads the stream, so it goes first.
+    std::unique_ptr<WaveStream> stream;
+    std::unique_ptr<QAudioSink> sink;
 };

@@ -104,7 +104,10 @@ QString DesktopMessageBoxes::CopyCaption()
 
 void DesktopMessageBoxes::Show(QWidget* owner, const QString& text, MessageIcon icon)
 {
-    QMessageBox box(ToQtIcon(icon), QString::fromUtf8(BuildSettings::Title), text, QMessageBox::Ok, owner);
+    QMessageBox box(ToQtIcon(icon), QString::fromUtf8(BuildSettings::Title), QString(), QMessageBox::Ok, owner);
+    // Messages carry bank and instrument names, which are never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     box.exec();
 }
 

@@ -27,12 +27,19 @@ QStringList BankLines(const BankExport& bank)
 QList<MessageParagraph> ExportReport(const QList<BankExport>& banks, const QList<Error>& unflushed)
 {
     QStringList lines;
-    for (const BankExport& bank : banks)
+    bool failed = !unflushed.isEmpty();
+    for (const BankExport& bank : banks) {
         lines.append(BankLines(bank));
+        failed = failed || bank.result.failure;
+    }
     for (const Error& failure : unflushed)
         lines.append(failure.text());
     if (lines.isEmpty())
         return {};
-    return {MessageParagraph{
-        QStringLiteral("Some wave files could not be extracted; the files written before are kept:"), lines}};
+    // The banks after a failed one are still written, and a skipped entry
+    // stops nothing, so the opening never speaks of files "before".
+    const QString opening = failed
+        ? QStringLiteral("Some wave files could not be extracted; every file written is kept:")
+        : QStringLiteral("Some wave files were left out; all the others were written:");
+    return {MessageParagraph{opening, lines}};
 }

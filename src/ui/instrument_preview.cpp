@@ -41,7 +41,6 @@ InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& con
 // list, so none of them describes the new one.
 void InstrumentPreview::ForgetBanks()
 {
-    reportedBanks.clear();
     ++scanGeneration;
 }
 
@@ -88,9 +87,12 @@ void InstrumentPreview::PreviewCurrentLine(bool playAlways)
     // A rescan while the bank converted leaves nothing of this preview valid.
     if (answer->superseded || scans != scanGeneration)
         return;
+    if (answer->notice)
+        messageBoxes.Show(&window, *answer->notice, MessageIcon::Information);
     if (answer->damage)
-        ReportDamage(answer->target.pcmIndex, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
-                                                  .arg(answer->bank, answer->damage->text()));
+        messageBoxes.Show(&window, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
+                                       .arg(answer->bank, answer->damage->text()),
+                          MessageIcon::Warning);
     if (waiting)
         return;
     Show(*answer);
@@ -106,14 +108,6 @@ void InstrumentPreview::WaitForConversion(QThread& worker)
     WaitAnswering(worker);
     window.repaint();
     QCoreApplication::processEvents();
-}
-
-void InstrumentPreview::ReportDamage(int pcmIndex, const QString& text)
-{
-    if (reportedBanks.contains(pcmIndex))
-        return;
-    reportedBanks.insert(pcmIndex);
-    messageBoxes.Show(&window, text, MessageIcon::Warning);
 }
 
 void InstrumentPreview::Show(const PreviewAnswer& answer)

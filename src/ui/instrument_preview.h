@@ -4,7 +4,6 @@
 #include "preview/preview_session.h"
 
 #include <QObject>
-#include <QSet>
 
 #include <optional>
 
@@ -54,7 +53,7 @@ public:
     // the keyboard's way to hear the current instrument again.
     void PlayInstrument();
     // A scan rebuilt the bank list: a preview still waiting on a conversion
-    // is void, and damaged banks are reported afresh.
+    // is void.
     void ForgetBanks();
 
     // The statistics of the bank converted last; pcmIndex -1 after a rescan.
@@ -66,7 +65,6 @@ private:
     void Preview(bool playAlways);
     void PreviewCurrentLine(bool playAlways);
     void WaitForConversion(QThread& worker);
-    void ReportDamage(int pcmIndex, const QString& text);
     void Show(const PreviewAnswer& answer);
     void ShowStatistics(const std::optional<WaveLabels>& labels);
     void ShowWaveform(const QString& cacheFile);
@@ -78,9 +76,6 @@ private:
     PreviewSession& session;
     const InstrumentView& view;
     Catalogue& catalogue;
-    // Banks whose damage was reported since the last scan, so a bank that
-    // cannot be converted is reported once, not on every click.
-    QSet<int> reportedBanks;
     int extractions = 0;
     // A preview asked for while a conversion ran, and whether it plays
     // whatever "Auto Play" says.

@@ -76,6 +76,8 @@ QLabel* PlaceLabel(QLabel* label, const char* name, const QRect& place, bool bol
 {
     Place(label, name, place, CaptionFont(bold));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Labels show bank names, which are never markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

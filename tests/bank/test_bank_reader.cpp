@@ -144,8 +144,8 @@ private slots:
         QTest::newRow("inside a record header") << int(shape.RecordStart(1) + 41) << -1 << qint64(-1) << "header of sample 2 of 2";
         QTest::newRow("inside sample data") << int(shape.DataStart(1) + 1) << -1 << qint64(-1) << "data of sample 2 of 2";
         QTest::newRow("directory length high bit") << -1 << 0x8000 << qint64(-1) << "directory length";
-        QTest::newRow("record length 2^31-2") << -1 << -1 << qint64(2147483646) << "more than a WAV file can hold";
-        QTest::newRow("record length 2^32-1") << -1 << -1 << qint64(4294967295) << "more than a WAV file can hold";
+        QTest::newRow("record length 2^31-2") << -1 << -1 << qint64(2147483646) << "more than the 2147483645 bytes a sample record can have";
+        QTest::newRow("record length 2^32-1") << -1 << -1 << qint64(4294967295) << "more than the 2147483645 bytes a sample record can have";
     }
     void damage()
     {

@@ -162,7 +162,8 @@ private slots:
         QVERIFY2(actual == expected, qPrintable(Difference(actual, expected)));
 
         const QString folder = QFileInfo(Path(output)).absoluteFilePath();
-        QCOMPARE(run.out, QStringLiteral("5 wave files were extracted to %1\n").arg(folder));
+        // The summary counts the files on the disk, each bank's line its writes.
+        QCOMPARE(run.out, QStringLiteral("%1 wave files were extracted to %2\n").arg(files).arg(folder));
         QCOMPARE(Lines(run.err), (QStringList{"[1/2] a/RAM1.PCM: 3 wave files",
                                               QStringLiteral("[2/2] %1: 2 wave files").arg(second)}));
     }
@@ -353,7 +354,7 @@ private slots:
                                            "--format", "aiff", "a/RAM1.PCM", "b/ram2.pcm"}, root->path());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(Lines(run.err), (QStringList{"[1/2] a/RAM1.PCM: 2 wave files", "[2/2] b/ram2.pcm: 1 wave files"}));
-        QCOMPARE(run.out, QStringLiteral("3 wave files were extracted to %1\n").arg(Path("wav")));
+        QCOMPARE(run.out, QStringLiteral("2 wave files were extracted to %1\n").arg(Path("wav")));
         QCOMPARE(FolderContents(Path("wav")).keys(), (QStringList{"Piano 1.aif", "Strings.aif"}));
         const DecodedSound piano = DecodeWithLibsndfile(Path("wav/Piano 1.aif"));
         QCOMPARE(piano.rate, 11025);

@@ -166,6 +166,67 @@ private slots:
         QCOMPARE(Listing(output), QStringList());
     }
 
+    // A skipped entry leaves a file of its name as it was, from an earlier
+    // export or an earlier entry of the run, and its skip says so; what is
+    // no file at the name is not called one.
+    void skipNamesTheFileItKeeps_data()
+    {
+        QTest::addColumn<QString>("before");  // what stands at the name: "file", "folder" or nothing
+        QTest::addColumn<bool>("twice");      // an earlier entry of the run has the name too
+        QTest::addColumn<QString>("told");
+        const QString refused = QStringLiteral(": FLAC cannot hold a sample rate of 0 Hz");
+        const QString kept = refused + QStringLiteral("; the older file of this name is kept");
+        QTest::newRow("nothing there") << QString() << false << refused;
+        QTest::newRow("an older export's file") << "file" << false << kept;
+        QTest::newRow("a folder") << "folder" << false << refused;
+        QTest::newRow("written earlier in the run") << QString() << true << kept;
+    }
+    void skipNamesTheFileItKeeps()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, twice);
+        QFETCH(QString, told);
+        BankBuilder bank;
+        if (twice)
+            bank.Add("Tone", 0, 44100, BigEndianSamples({1}));
+        bank.Add("Tone", 1, 0, BigEndianSamples({2})).Write(banks, "S.pcm");
+        const QString path = output + "/Tone.flac";
+        QVERIFY(QDir().mkpath(before == "folder" ? path : output));
+        if (before == "file")
+            Put(path, "older");
+        const FakeEncoding encoding;
+        const ExportRunResult run = RunExport({Bank("S.pcm")}, output, NameChoices{false, false}, nullptr,
+                                              SystemFiles(), SampleFormat::Flac, &encoding);
+        QCOMPARE(FailureTexts(run), QStringList{QDir::toNativeSeparators(path) + told});
+        if (before == "file")
+            QCOMPARE(Contents(path), QByteArray("older"));
+        if (twice)
+            QCOMPARE(Contents(path), FakeEncoded(SampleFormat::Flac, 44100, BigEndianSamples({1})));
+    }
+
+    // The count is of the files on the disk: a name written twice in the
+    // run, by two banks or within one, is one file, and counts once.
+    void nameWrittenTwiceCountsOnce_data()
+    {
+        QTest::addColumn<SampleFormat>("format");
+        QTest::newRow("WAV") << SampleFormat::Wav;
+        QTest::newRow("FLAC") << SampleFormat::Flac;
+    }
+    void nameWrittenTwiceCountsOnce()
+    {
+        QFETCH(SampleFormat, format);
+        BankBuilder().Add("One", 4, 44100, BigEndianSamples({5})).Add("One", 5, 44100, BigEndianSamples({6}))
+            .Write(banks, "B.pcm");
+        const FakeEncoding encoding;
+        const ExportRunResult run = RunExport({Bank("A.pcm"), Bank("B.pcm")}, output, NameChoices{false, false},
+                                              nullptr, SystemFiles(), format, &encoding);
+        QVERIFY(run.AllDone());
+        const QString extension = format == SampleFormat::Wav ? ".wav" : ".flac";
+        QCOMPARE(Listing(output), (QStringList{"One" + extension, "Two" + extension}));
+        QCOMPARE(run.FilesWritten(), 2);
+        QCOMPARE(run.banks[1].result.filesWritten, 2);
+    }
+
     // A name written twice in the run is one failed flush but two files
     // that are not known to be on the disk: none of them is counted.
     void failedFlushCoversANameWrittenTwice()

@@ -305,7 +305,8 @@ struct ExportPlan {
     QStringList reports;     // each bank's line up to its count of files and of skips
     QList<bool> failing;     // whether that line goes on to tell a failure
     QList<QStringList> skips;  // the lines after it, one for each entry skipped
-    int written = 0;
+    // The files written, each name once: what the summary counts.
+    QSet<QString> written;
     bool Fails() const
     {
         return failing.contains(true)
@@ -316,7 +317,7 @@ struct ExportPlan {
 ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const QString& output, bool folderMade,
                       const TreeSnapshot& before)
 {
-    ExportPlan plan{before, {}, {}, {}, {}, 0};
+    ExportPlan plan{before, {}, {}, {}, {}, {}};
     const QString relative = QDir(space.root).relativeFilePath(output);
     if (folderMade)
         plan.tree.folders += FoldersDownTo(relative);
@@ -336,19 +337,23 @@ ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const
             const ModelRecord& record = bank.model.records[r];
             const QString name = WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, bank.bankText,
                                               options.includeSequence, options.includeBankName, options.format);
+            const QString path = relative == u"." ? name : relative + u'/' + name;
             if (!FormatHolds(options.format, record.rate)) {
+                // A file of that name, from before or from this run, stays.
+                const QString kept =
+                    plan.tree.files.contains(path) ? QStringLiteral("; the older file of this name is kept") : QString();
                 skips.append(QStringLiteral("  skipped %1: %2 cannot hold a sample rate of %3 Hz")
                                  .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format))
-                                 .arg(record.rate));
+                                 .arg(record.rate)
+                             + kept);
                 continue;
             }
-            const QString path = relative == u"." ? name : relative + u'/' + name;
             plan.tree.files[path] = ModelFile(bank, record, options.format);
             if (options.format != SampleFormat::Wav)
                 plan.encoded.insert(path);
+            plan.written.insert(path);
             ++written;
         }
-        plan.written += written;
         QString report = QStringLiteral("[%1/%2] ").arg(k + 1).arg(count) + options.banks[k]
             + QStringLiteral(": %1 wave files").arg(written);
         if (!skips.isEmpty())
@@ -513,7 +518,7 @@ QStringList CheckExport(const Run& run, const Workspace& space, const BatchOptio
     const QSet<QString> tolerated = folderMade ? QSet<QString>() : FoldersDownTo(relativeOutput);
     breaches += CompareTrees(Decoded(run.after, space.root, plan.encoded), plan.tree, tolerated);
     breaches += CheckNewFiles(run, space.root, relativeOutput, before, options.format);
-    const QString summary = QStringLiteral("%1 wave files were extracted to %2\n").arg(plan.written).arg(output);
+    const QString summary = QStringLiteral("%1 wave files were extracted to %2\n").arg(plan.written.size()).arg(output);
     if (run.out != summary)
         breaches.append(QStringLiteral("the summary is \"%1\", expected \"%2\"").arg(run.out, summary));
     if (!BanksTold(run.err.split(u'\n', Qt::SkipEmptyParts), plan)) {

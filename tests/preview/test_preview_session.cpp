@@ -321,6 +321,7 @@ private slots:
     {
         // What the temporary folder's file system of 4000 bytes would have
         // free after the bank; -1 when its free space cannot be measured.
+        // The disk has room for it.
         QTest::addColumn<qint64>("left");
         QTest::addColumn<bool>("diskFolder");
         QTest::addColumn<bool>("onDisk");
@@ -343,8 +344,10 @@ private slots:
             files.Fail(FileOperation::FreeSpace, EIO, 1, true);
         else
             files.AnswerSpace(DiskSpace{bank + left, 4000});
+        files.AnswerSpaceUnder(userCache->path(), DiskSpace{qint64(1) << 40, qint64(1) << 41});
 
         QVERIFY(session->Convert(0, nullptr));
+        QVERIFY(!session->TakeNotice());
 
         const QString used = onDisk ? Disk() : Cache();
         VerifyCacheOfA(used, 3);
@@ -374,6 +377,90 @@ private slots:
             QVERIFY(Entries(Disk()).filter(QRegularExpression("^\\d+_\\d+\\.wav$")).isEmpty());
         QVERIFY(session->Empty().isEmpty());
         QVERIFY(Entries(used + "drag/").isEmpty());
+    }
+
+    // The disk is weighed too: a bank that would leave less than a quarter
+    // of it free is refused, naming both folders, and nothing is written;
+    // without a temporary folder the disk holds the cache, said once. A
+    // dragged copy is weighed against its cache's disk likewise.
+    void diskIsWeighedToo_data()
+    {
+        QTest::addColumn<bool>("memory");     // there is a temporary folder
+        QTest::addColumn<qint64>("diskLeft"); // the disk's free bytes after the bank, of 4000
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("memory full, disk has room") << true << qint64(1000) << QString();
+        QTest::newRow("both full") << true << qint64(999)
+                                   << "more than the runtime folder %1 or the cache folder %2 can spare";
+        QTest::newRow("no runtime folder, disk has room") << false << qint64(1000) << QString();
+        QTest::newRow("no runtime folder, disk full") << false << qint64(999) << "more than the cache folder %1 can spare";
+    }
+    void diskIsWeighedToo()
+    {
+        QFETCH(bool, memory);
+        QFETCH(qint64, diskLeft);
+        QFETCH(QString, refusal);
+        const qint64 bank = QFileInfo(banks->filePath("A.pcm")).size();
+        FaultyFileSystem files;
+        PreviewSession session(memory ? Temp() : QString(), UserCache(), files);
+        session.UseBanks(banks->path(), scan.pcmFiles);
+        files.AnswerSpace(DiskSpace{bank + 999, 4000});
+        files.AnswerSpaceUnder(userCache->path(), DiskSpace{bank + diskLeft, 4000});
+
+        const auto converted = session.Convert(0, nullptr);
+        const QString cleanDisk = QDir::toNativeSeparators(QDir::cleanPath(Disk()));
+        if (!refusal.isEmpty()) {
+            QVERIFY(!converted);
+            QCOMPARE(converted.error().text(),
+                     QStringLiteral("A.pcm: its preview files need %1 bytes, ").arg(bank)
+                         + (memory ? refusal.arg(QDir::toNativeSeparators(QDir::cleanPath(Cache())), cleanDisk)
+                                   : refusal.arg(cleanDisk))
+                         + " (a quarter of a disk is kept free)");
+            QVERIFY(!QFileInfo::exists(Disk()));
+            QVERIFY(Entries(Temp()).isEmpty());
+            return;
+        }
+        QVERIFY(converted);
+        VerifyCacheOfA(Disk(), 3);
+        const std::optional<QString> notice = session.TakeNotice();
+        if (memory)
+            QVERIFY(!notice);
+        else
+            QCOMPARE(*notice, "There is no runtime folder to convert previews into, so they are converted into "
+                                  + cleanDisk + " on disk instead.");
+        QVERIFY(!session.TakeNotice());
+
+        // A copy takes its cache file's bytes: 50 for Strings, 46 for Piano.
+        const InstrumentView view = PerBank(0);
+        files.AnswerSpaceUnder(userCache->path(), DiskSpace{1050, 4000});
+        QCOMPARE(session.MakeDragFiles({0}, view, scan.catalogue, false, NameChoices{}).paths,
+                 QStringList{Disk() + "drag/A.pcm_12_Strings.wav"});
+        files.AnswerSpaceUnder(userCache->path(), DiskSpace{1045, 4000});
+        const DragFiles refused = session.MakeDragFiles({1}, view, scan.catalogue, false, NameChoices{});
+        QCOMPARE(refused.failures.size(), 1);
+        QCOMPARE(refused.failures[0].text(),
+                 QDir::toNativeSeparators(Disk() + "drag/A.pcm_03_Piano.wav")
+                     + ": cannot be made: it needs 46 bytes, more than "
+                     + QDir::toNativeSeparators(QDir::cleanPath(Disk() + "drag")) + " can spare (a quarter of a disk is kept free)");
+        QVERIFY(!QFileInfo::exists(Disk() + "drag/A.pcm_03_Piano.wav"));
+    }
+
+    // A runtime folder the cache cannot be made in leaves the disk to hold
+    // it from then on, said once; a full one is the conversion's failure.
+    void unusableRuntimeFolderLeavesTheDisk()
+    {
+        FaultyFileSystem files;
+        auto session = Open(files);
+        files.Fail(FileOperation::CreateFolder, EACCES, 1, false);
+        QVERIFY(session->Convert(0, nullptr));
+        VerifyCacheOfA(Disk(), 3);
+        QCOMPARE(session->TakeNotice(),
+                 std::optional<QString>("The runtime folder " + QDir::toNativeSeparators(QDir::cleanPath(Temp()))
+                                        + " cannot hold previews (permission denied), so they are converted into "
+                                        + QDir::toNativeSeparators(QDir::cleanPath(Disk())) + " on disk instead."));
+        QVERIFY(session->Convert(1, nullptr));
+        QVERIFY(!session->TakeNotice());
+        QVERIFY(!QFileInfo::exists(Cache()));
+        QCOMPARE(session->DragFolder(), Disk() + "drag/");
     }
 
     // A bank the folder listed and that is gone by its preview or drag is

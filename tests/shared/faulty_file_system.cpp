@@ -1,5 +1,7 @@
 #include "faulty_file_system.h"
 
+#include <QFile>
+
 void FaultyFileSystem::Fail(FileOperation operation, int errorNumber, int call, bool lasting)
 {
     const std::lock_guard hold(lock);
@@ -142,6 +144,11 @@ SystemResult<> FaultyFileSystem::FlushFileSystem(int fileOrFolder)
 SystemResult<DiskSpace> FaultyFileSystem::FreeSpace(int fileOrFolder)
 {
     return Pass<SystemResult<DiskSpace>>(FileOperation::FreeSpace, [&](FileSystem& real) -> SystemResult<DiskSpace> {
+        const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fileOrFolder));
+        for (auto under = spaceUnder.constBegin(); under != spaceUnder.constEnd(); ++under) {
+            if (path == under.key() || path.startsWith(under.key() + u'/'))
+                return under.value();
+        }
         if (answeredSpace)
             return *answeredSpace;
         return real.FreeSpace(fileOrFolder);

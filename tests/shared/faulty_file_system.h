@@ -31,6 +31,9 @@ public:
     // FreeSpace answers `space` for every file system, as a fuller or
     // emptier disk would, until it is asked to answer another.
     void AnswerSpace(DiskSpace space) { answeredSpace = space; }
+    // Below `folder` FreeSpace answers `space` instead, as a second disk
+    // there would: the folder asked of is found from its descriptor.
+    void AnswerSpaceUnder(const QString& folder, DiskSpace space) { spaceUnder.insert(folder, space); }
     // The faults go and the counts start again; an answered space stays.
     void Clear();
     int Calls(FileOperation operation) const
@@ -87,4 +90,5 @@ private:
     QMap<FileOperation, Fault> faults;
     QMap<FileOperation, Action> actions;
     std::optional<DiskSpace> answeredSpace;
+    QMap<QString, DiskSpace> spaceUnder;
 };

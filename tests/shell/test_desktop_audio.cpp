@@ -1,50 +1,22 @@
 #include "fake_shell.h"
 #include "shell/desktop_audio.h"
+#include "wave_expectations.h"
 
-#include <QFile>
-#include <QPointer>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
-
+// The service without a sound server: what it tells before any device is
+// opened. Playing for real is test_real_playback's.
 class TestDesktopAudio : public QObject {
     Q_OBJECT
 
 private:
     QTemporaryDir folder;
 
-    // A short, silent mono 16-bit WAV file.
-    QString WaveFile(const QString& name)
+    QString WaveFile(const QString& name, int rate)
     {
-        const int samples = 441;
-        QByteArray bytes("RIFF----WAVEfmt ");
-        auto append32 = [&bytes](quint32 value) {
-            for (int k = 0; k < 4; ++k)
-                bytes.append(char((value >> (8 * k)) & 0xFF));
-        };
-        auto append16 = [&bytes](quint16 value) {
-            bytes.append(char(value & 0xFF));
-            bytes.append(char(value >> 8));
-        };
-        append32(16);
-        append16(1);
-        append16(1);
-        append32(44100);
-        append32(88200);
-        append16(2);
-        append16(16);
-        bytes.append("data");
-        append32(samples * 2);
-        bytes.append(QByteArray(samples * 2, '\0'));
-        const quint32 riff = quint32(bytes.size() - 8);
-        for (int k = 0; k < 4; ++k)
-            bytes[4 + k] = char((riff >> (8 * k)) & 0xFF);
         const QString path = folder.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
+        Put(path, ExpectedWave(QByteArray(882, '\0'), rate));
         return path;
     }
 
@@ -53,64 +25,54 @@ private slots:
     {
         FakeMessageBoxes messages;
         DesktopAudio audio(messages, [] { return false; });
-        audio.PlayWave(WaveFile("a.wav"));
+        audio.PlayWave(WaveFile("a.wav", 44100));
         QCOMPARE(messages.boxes.size(), 1);
         QCOMPARE(messages.boxes[0].text, QStringLiteral("No soundcard detected !"));
         QCOMPARE(messages.boxes[0].icon, MessageIcon::None);
-        QVERIFY(audio.CurrentSound() == nullptr);
+        QVERIFY(audio.CurrentSink() == nullptr);
     }
 
-    void stopWithoutDeviceIsSilent()
+    void stopIsHarmless_data()
     {
+        QTest::addColumn<bool>("device");
+        QTest::newRow("without a device") << false;
+        QTest::newRow("with nothing playing") << true;
+    }
+
+    void stopIsHarmless()
+    {
+        QFETCH(bool, device);
         FakeMessageBoxes messages;
-        DesktopAudio audio(messages, [] { return false; });
+        DesktopAudio audio(messages, [device] { return device; });
         audio.StopSound();
         audio.StopSound();
+        QVERIFY(audio.CurrentSink() == nullptr);
         QVERIFY(messages.boxes.isEmpty());
     }
 
-    void stopWhenNothingPlaysIsHarmless()
+    void unplayableFileIsTold_data()
     {
-        FakeMessageBoxes messages;
-        DesktopAudio audio(messages, [] { return true; });
-        audio.StopSound();
-        QVERIFY(audio.CurrentSound() == nullptr);
-        QVERIFY(messages.boxes.isEmpty());
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("rate 0") << ExpectedWave(QByteArray(4, '\1'), 0) << QStringLiteral("its rate is 0 Hz");
+        QTest::newRow("not a WAV file") << QByteArray("PA1X bank") << QStringLiteral("it is not a WAV file");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("No such file or directory");
     }
 
-    void newPlayCutsOffTheSoundBefore()
+    void unplayableFileIsTold()
     {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
+        const QString path = folder.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        if (!contents.isEmpty())
+            Put(path, contents);
         FakeMessageBoxes messages;
         DesktopAudio audio(messages, [] { return true; });
-        const QString first = WaveFile("first.wav");
-        const QString second = WaveFile("second.wav");
-
-        audio.PlayWave(first);
-        QPointer<const QSoundEffect> earlier = audio.CurrentSound();
-        QVERIFY(earlier);
-        QCOMPARE(earlier->source(), QUrl::fromLocalFile(first));
-
-        audio.PlayWave(second);
-        // The earlier sound is stopped and gone, the new one has the new file.
-        QVERIFY(earlier.isNull());
-        QVERIFY(audio.CurrentSound());
-        QCOMPARE(audio.CurrentSound()->source(), QUrl::fromLocalFile(second));
-
-        audio.StopSound();
-        QVERIFY(audio.CurrentSound() == nullptr);
-        QVERIFY(messages.boxes.isEmpty());
-    }
-
-    void replayingARewrittenFileLoadsItAfresh()
-    {
-        FakeMessageBoxes messages;
-        DesktopAudio audio(messages, [] { return true; });
-        const QString path = WaveFile("same.wav");
         audio.PlayWave(path);
-        QPointer<const QSoundEffect> earlier = audio.CurrentSound();
-        audio.PlayWave(path);
-        QVERIFY(earlier.isNull());
-        QCOMPARE(audio.CurrentSound()->source(), QUrl::fromLocalFile(path));
+        QCOMPARE(messages.boxes.size(), 1);
+        QCOMPARE(messages.boxes[0].text, QStringLiteral("This sample cannot be played: ") + reason + u'.');
+        QCOMPARE(messages.boxes[0].icon, MessageIcon::Warning);
+        QVERIFY(audio.CurrentSink() == nullptr);
     }
 
     void deviceTestIsAskedEveryTime()
@@ -118,11 +80,13 @@ private slots:
         FakeMessageBoxes messages;
         bool present = true;
         DesktopAudio audio(messages, [&present] { return present; });
-        audio.PlayWave(WaveFile("b.wav"));
-        QVERIFY(messages.boxes.isEmpty());
+        const QString silent = WaveFile("b.wav", 0);
+        audio.PlayWave(silent);
         present = false;
-        audio.PlayWave(WaveFile("b.wav"));
-        QCOMPARE(messages.boxes.size(), 1);
+        audio.PlayWave(silent);
+        QCOMPARE(messages.boxes.size(), 2);
+        QCOMPARE(messages.boxes[0].icon, MessageIcon::Warning);
+        QCOMPARE(messages.boxes[1].text, QStringLiteral("No soundcard detected !"));
     }
 };
 

@@ -40,6 +40,9 @@ private slots:
         QTest::newRow("information") << MessageIcon::Information << QMessageBox::Information
                                      << "Finished, 15 wave files were extracted";
         QTest::newRow("no icon") << MessageIcon::None << QMessageBox::NoIcon << "No soundcard detected !";
+        // A bank or instrument name is never read as markup.
+        QTest::newRow("markup in a name") << MessageIcon::Error << QMessageBox::Critical
+                                          << "<font color=red>RAM1.PCM</font>: cannot be opened";
     }
     void box()
     {
@@ -53,6 +56,7 @@ private slots:
         QString seenText;
         QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons seenButtons;
+        Qt::TextFormat seenFormat = Qt::AutoText;
         QWidget* seenParent = nullptr;
         bool sawBox = false;
         HandleNextModal([&](QWidget* modal) {
@@ -62,6 +66,7 @@ private slots:
                 seenText = box->text();
                 seenIcon = box->icon();
                 seenButtons = box->standardButtons();
+                seenFormat = box->textFormat();
                 seenParent = box->parentWidget();
             }
             modal->close();
@@ -74,6 +79,7 @@ private slots:
         QCOMPARE(seenText, text);
         QCOMPARE(seenIcon, shown);
         QCOMPARE(seenButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seenFormat, Qt::PlainText);
         QCOMPARE(seenParent, &owner);
     }
 

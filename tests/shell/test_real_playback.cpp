@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QAudioDevice>
+#include <QAudioSink>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QProcess>
@@ -166,13 +167,30 @@ private:
     // The streams playing into the null sink, by their index.
     QStringList Streams() const
     {
-        const QString sink = SinkIndex();
         QStringList streams;
+        for (const QStringList& input : StreamLines())
+            streams.append(input[0]);
+        return streams;
+    }
+
+    // The sample specifications of those streams, such as "s16le 1ch 44100Hz".
+    QStringList StreamSpecifications() const
+    {
+        QStringList specifications;
+        for (const QStringList& input : StreamLines())
+            specifications.append(input.value(4));
+        return specifications;
+    }
+
+    QList<QStringList> StreamLines() const
+    {
+        const QString sink = SinkIndex();
+        QList<QStringList> lines;
         for (const QStringList& input : server.List(QStringLiteral("sink-inputs"))) {
             if (input.size() > 1 && input[1] == sink)
-                streams.append(input[0]);
+                lines.append(input);
         }
-        return streams;
+        return lines;
     }
 
 private slots:
@@ -211,6 +229,56 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Streams().size() == 1 && Streams()[0] != first, StreamMilliseconds);
 
         audio.StopSound();
+        QTRY_VERIFY_WITH_TIMEOUT(Streams().isEmpty(), StreamMilliseconds);
+        QVERIFY(messages.boxes.isEmpty());
+    }
+
+    // Every rate a bank can hold plays whole and lets the device go at its
+    // end; one the device is not handed as it is (Qt Multimedia divides by
+    // zero below 50 Hz) is converted to the device's own rate, 44100 Hz on
+    // the null sink.
+    void everyRatePlaysToItsEnd_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<QString>("specification");
+        QTest::newRow("1 Hz") << 1 << QStringLiteral("s16le 1ch 44100Hz");
+        QTest::newRow("49 Hz") << 49 << QStringLiteral("s16le 1ch 44100Hz");
+        QTest::newRow("50 Hz") << 50 << QStringLiteral("s16le 1ch 44100Hz");
+        QTest::newRow("8000 Hz") << 8000 << QStringLiteral("s16le 1ch 8000Hz");
+        QTest::newRow("44100 Hz") << 44100 << QStringLiteral("s16le 1ch 44100Hz");
+        QTest::newRow("65535 Hz") << 65535 << QStringLiteral("s16le 1ch 65535Hz");
+    }
+
+    void everyRatePlaysToItsEnd()
+    {
+        QFETCH(int, rate);
+        QFETCH(QString, specification);
+        // A second of sound, a single sample at 1 Hz.
+        BankBuilder bank;
+        bank.Add("Tone", 0, rate, SineSamples(rate, rate / 8.0, rate));
+        const QString bankName = QStringLiteral("Rate%1.pcm").arg(rate);
+        bank.Write(folder.path(), bankName);
+        PreviewInfo info;
+        QVERIFY(ExtractPcmPreview(folder.path(), bankName, 0, folder.path(), info, nullptr));
+
+        FakeMessageBoxes messages;
+        DesktopAudio audio(messages);
+        QElapsedTimer playing;
+        playing.start();
+        audio.PlayWave(PreviewCacheFile(folder.path(), 0, 0));
+        QVERIFY(audio.CurrentSink());
+        qint64 stoppedAt = -1;
+        QObject::connect(audio.CurrentSink(), &QAudioSink::stateChanged, [&](QAudio::State state) {
+            if (state == QAudio::StoppedState && stoppedAt < 0)
+                stoppedAt = playing.elapsed();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(StreamSpecifications(), QStringList{specification}, StreamMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0, StreamMilliseconds);
+        QCOMPARE(audio.CurrentSink()->state(), QAudio::StoppedState);
+        QCOMPARE(audio.CurrentSink()->error(), QAudio::NoError);
+        // The null sink plays in real time: a sink stopped before the
+        // second was through would have cut the sound short.
+        QVERIFY2(stoppedAt >= 1000, qPrintable(QString::number(stoppedAt)));
         QTRY_VERIFY_WITH_TIMEOUT(Streams().isEmpty(), StreamMilliseconds);
         QVERIFY(messages.boxes.isEmpty());
     }

@@ -293,18 +293,25 @@ private:
         VerifyPlayed(2, 8000);
 
         QCOMPARE(previews.size(), catalogued.size());
+        // Every click on an instrument that cannot be previewed says why,
+        // the same instrument's second click too.
+        const QString told = QStringLiteral("warning: Some instruments of x.pcm cannot be previewed:\n") + previewReason;
+        QStringList boxes;
         for (int k = 0; k < previews.size(); ++k) {
             const qsizetype plays = fakes->audio.played.size();
             QCOMPARE(Preview(2 + k), previews[k]);
             QCOMPARE(InstrumentLabels(*form), (QStringList{"x.pcm", QString::number(k)}));
             // Only an instrument with statistics has a file to play.
             QCOMPARE(fakes->audio.played.size(), plays + (previews[k] == Bare ? 0 : 1));
+            if (previews[k] == Bare && !previewReason.isEmpty())
+                boxes.append(told);
+            if (previews[k] == Bare) {
+                QCOMPARE(Preview(2 + k), previews[k]);
+                if (!previewReason.isEmpty())
+                    boxes.append(told);
+            }
         }
-        // Once more: a bank already reported is not reported again.
-        if (!previews.isEmpty())
-            QCOMPARE(Preview(2), previews[0]);
-        QCOMPARE(Boxes(fakes->messageBoxes), previewReason.isEmpty() ? QStringList{}
-            : QStringList{QStringLiteral("warning: Some instruments of x.pcm cannot be previewed:\n") + previewReason});
+        QCOMPARE(Boxes(fakes->messageBoxes), boxes);
         fakes->messageBoxes.boxes.clear();
 
         const int plays = int(fakes->audio.played.size());
@@ -340,8 +347,8 @@ private:
         QStringList boxes{
             QStringLiteral("information: Finished, %1 wave files were extracted").arg(expected.size())};
         if (!exportReason.isEmpty())
-            boxes.append(QStringLiteral("error: Some wave files could not be extracted; the files written before "
-                                        "are kept:\n") + exportReason);
+            boxes.append(QStringLiteral("error: Some wave files could not be extracted; every file written is "
+                                        "kept:\n") + exportReason);
         // The export ends with the start-up sequence, whose scan does not
         // repeat the warning the user has seen.
         QCOMPARE(Boxes(fakes->messageBoxes), boxes);
@@ -414,12 +421,12 @@ private slots:
             << Damage::DirectoryLengthHighBit << true << DamagedScan(highBit) << QStringList{} << QStringList{} << highBit << aSize
             << QStringList{} << none << QStringList{} << 0 << highBit;
         const QString beyond = QStringLiteral("x.pcm: the bank is damaged: sample 2 of 3 at byte 354 claims 2147483646 "
-                                              "bytes, more than a WAV file can hold");
+                                              "bytes, more than the 2147483645 bytes a sample record can have");
         QTest::newRow("record length 2^31 - 2")
             << Damage::RecordLengthBeyondWave << true << none << all << all << none << xSize
             << QStringList{x01, Bare, Bare} << Unprepared(beyond) << QStringList{"x.pcm_00_X01.wav"} << 2 << beyond;
         const QString allOnes = QStringLiteral("x.pcm: the bank is damaged: sample 2 of 3 at byte 354 claims 4294967295 "
-                                               "bytes, more than a WAV file can hold");
+                                               "bytes, more than the 2147483645 bytes a sample record can have");
         QTest::newRow("record length 2^32 - 1")
             << Damage::RecordLengthAllOnes << true << none << all << all << none << xSize
             << QStringList{x01, Bare, Bare} << Unprepared(allOnes) << QStringList{"x.pcm_00_X01.wav"} << 2 << allOnes;

@@ -738,7 +738,7 @@ private slots:
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
         VerifyBox(0, Finished(0), MessageIcon::Information);
         const QString cannot = QStringLiteral(": cannot be written: the disk is read-only");
-        VerifyBox(1, QStringLiteral("Some wave files could not be extracted; the files written before are kept:\n")
+        VerifyBox(1, QStringLiteral("Some wave files could not be extracted; every file written is kept:\n")
                 + "a.pcm: " + QDir::toNativeSeparators(QDir(Output()).filePath("a.pcm_00_S01.wav")) + cannot + "\n"
                 + "c.pcm: " + QDir::toNativeSeparators(QDir(Output()).filePath("c.pcm_00_S01.wav")) + cannot,
             MessageIcon::Error);
@@ -789,11 +789,28 @@ private slots:
         damaged.filesWritten = 1;
         damaged.failure = Error{"b.pcm", "the bank is damaged: the file ends at byte 90, inside the header of sample 2 of 3"};
         const Error unflushed{"/music/wav/a.pcm_00_S0.wav", "cannot be written: the disk reported an input/output error"};
-        const QString heading = "Some wave files could not be extracted; the files written before are kept:";
+        const QString heading = "Some wave files could not be extracted; every file written is kept:";
         QCOMPARE(ExportReport({BankExport{"b.pcm", damaged}}, {unflushed}),
                  (QList<MessageParagraph>{{heading, {"b.pcm: " + damaged.failure->what, unflushed.text()}}}));
         QCOMPARE(ExportReport({}, {unflushed}), (QList<MessageParagraph>{{heading, {unflushed.text()}}}));
         QVERIFY(ExportReport({}, {}).isEmpty());
+    }
+
+    // A run that only skipped names wrote every other file, the ones after
+    // the skips too; one that failed anywhere keeps what it wrote.
+    void reportOpeningTellsSkipsFromFailures()
+    {
+        ExtractionResult skipping;
+        skipping.filesWritten = 2;
+        skipping.skipped = {Error{"/music/wav/a.pcm_00_S0.flac", "FLAC cannot hold a sample rate of 0 Hz"}};
+        ExtractionResult damaged;
+        damaged.failure = Error{"b.pcm", "the bank is damaged: the file ends at byte 90"};
+        const QString skipLine = "a.pcm: skipped /music/wav/a.pcm_00_S0.flac: FLAC cannot hold a sample rate of 0 Hz";
+        QCOMPARE(ExportReport({BankExport{"a.pcm", skipping}}),
+                 (QList<MessageParagraph>{{"Some wave files were left out; all the others were written:", {skipLine}}}));
+        QCOMPARE(ExportReport({BankExport{"a.pcm", skipping}, BankExport{"b.pcm", damaged}}),
+                 (QList<MessageParagraph>{{"Some wave files could not be extracted; every file written is kept:",
+                                           {skipLine, "b.pcm: " + damaged.failure->what}}}));
     }
 
     void progressWindowGoesWithTheMainWindow()

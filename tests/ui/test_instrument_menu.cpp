@@ -173,7 +173,9 @@ private slots:
         QCOMPARE(Written(), files);
         if (!prefixes)
             QCOMPARE(Contents(QDir(Output()).filePath("Grand Piano.wav")), ExpectedWave(Data(3), 32000));
-        QCOMPARE(Boxes(fakes->messageBoxes), QStringList{"information: Finished, 3 wave files were extracted"});
+        // The count is of the files on the disk, the progress of the samples.
+        QCOMPARE(Boxes(fakes->messageBoxes),
+                 QStringList{QStringLiteral("information: Finished, %1 wave files were extracted").arg(files.size())});
         QCOMPARE(form->Exports().ProgressTotal(), 3);
         QVERIFY(form->isEnabled());
         // The window is reset as after every export, the search kept.
@@ -235,7 +237,8 @@ private slots:
         const QStringList boxes = Boxes(fakes->messageBoxes);
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[0], QString("information: Finished, 1 wave files were extracted"));
-        QVERIFY2(boxes[1].startsWith("error: Some wave files could not be extracted"), qPrintable(boxes[1]));
+        QVERIFY2(boxes[1].startsWith("error: Some wave files were left out; all the others were written:"),
+                 qPrintable(boxes[1]));
         QVERIFY2(boxes[1].contains("C.pcm: skipped " + silent + ": AIFF cannot hold a sample rate of 0 Hz"),
                  qPrintable(boxes[1]));
     }

@@ -285,6 +285,7 @@ private slots:
         FaultyFileSystem files;
         const qint64 bankA = QFileInfo(programFolder->filePath("A.pcm")).size();
         files.AnswerSpace(DiskSpace{bankA + 999, 4000});
+        files.AnswerSpaceUnder(otherFolder->path(), DiskSpace{qint64(1) << 40, qint64(1) << 41});
         auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
         const MainControls& c = form->Controls();
         ClickRow(c.listPcm, 0);
@@ -305,6 +306,41 @@ private slots:
         QCOMPARE(Entries(PreviewFolder()), QStringList{});
     }
 
+    // Without a runtime folder the disk holds the cache, and the first
+    // preview says so, the later ones not; a bank the disk has no room for
+    // either is refused with a warning naming the folder.
+    void withoutARuntimeFolderTheDiskIsUsed()
+    {
+        const QString disk = otherFolder->path() + QStringLiteral("/cache/pa1x/");
+        fakes->functions.tempFolder.clear();
+        fakes->functions.cacheFolder = otherFolder->path() + QStringLiteral("/cache/");
+        FaultyFileSystem files;
+        files.AnswerSpaceUnder(otherFolder->path(), DiskSpace{qint64(1) << 40, qint64(1) << 41});
+        auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
+        const MainControls& c = form->Controls();
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, 0);
+        QCOMPARE(fakes->audio.played, QStringList{disk + "0_0.wav"});
+        QCOMPARE(Boxes().size(), 1);
+        QCOMPARE(Boxes()[0].icon, MessageIcon::Information);
+        QVERIFY2(Boxes()[0].text.contains(QDir::toNativeSeparators(QDir::cleanPath(disk))), qPrintable(Boxes()[0].text));
+
+        ClickRow(c.listPcm, 1);
+        ClickRow(c.listInstruments, 1);
+        QCOMPARE(fakes->audio.played.last(), disk + "1_1.wav");
+        QCOMPARE(Boxes().size(), 1);
+
+        files.AnswerSpaceUnder(otherFolder->path(), DiskSpace{10, 4000});
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, 1);
+        QCOMPARE(fakes->audio.played.size(), 2);
+        QCOMPARE(Boxes().size(), 2);
+        QCOMPARE(Boxes()[1].icon, MessageIcon::Warning);
+        QVERIFY2(Boxes()[1].text.contains("more than the cache folder " + QDir::toNativeSeparators(QDir::cleanPath(disk))
+                                          + " can spare"), qPrintable(Boxes()[1].text));
+        QCOMPARE(WaveLabels(*form), BareWaveLabels());
+    }
+
     void autoPlayOffPlaysNothing()
     {
         auto form = Open();
@@ -321,13 +357,13 @@ private slots:
 
     // The bank's third sample ends early; or its second cache file cannot
     // be written because a folder stands in its place.
-    void failedConversionIsReportedOnce_data()
+    void failedConversionIsReportedEveryTime_data()
     {
         QTest::addColumn<bool>("damagedBank");
         QTest::newRow("damaged bank") << true;
         QTest::newRow("unwritable cache file") << false;
     }
-    void failedConversionIsReportedOnce()
+    void failedConversionIsReportedEveryTime()
     {
         QFETCH(bool, damagedBank);
         BankBuilder c;
@@ -369,19 +405,23 @@ private slots:
         QCOMPARE(InstrumentLabels(*form), (QStringList{"C.pcm", QString::number(broken)}));
         QCOMPARE(audio->Plays(), QStringList{"play 2_0.wav"});
         QCOMPARE(audio->events.last(), QStringLiteral("stop"));
-        // Once told, not again.
+        // Clicked again, it tries again and says so again: a click never
+        // ends in empty labels without a word.
+        const QString told = Boxes().last().text;
         ClickRow(controls.listInstruments, broken);
         QCOMPARE(form->Preview().Extractions(), 3);
-        QCOMPARE(Boxes().size(), scanBoxes + 1);
+        QCOMPARE(Boxes().size(), scanBoxes + 2);
+        QCOMPARE(Boxes().last().text, told);
+        QCOMPARE(WaveLabels(*form), BareWaveLabels());
 
-        // A rescan forgets what was reported and which bank was converted;
-        // a folder the user picks has its start-up warning shown afresh.
+        // A rescan forgets which bank was converted; a folder the user
+        // picks has its start-up warning shown afresh.
         fakes->folderBrowse.answer = programFolder->path();
         form->ChoosePcmFolder();
         QCOMPARE(form->Preview().Info().pcmIndex, -1);
         ClickRow(controls.listPcm, 2);
         ClickRow(controls.listInstruments, broken);
-        QCOMPARE(Boxes().size(), 2 * scanBoxes + 2);
+        QCOMPARE(Boxes().size(), 2 * scanBoxes + 3);
     }
 
     void oneInputPreviewsOnce()

@@ -86,7 +86,7 @@ private slots:
         }, 100000);
         QTest::mouseClick(form->Controls().buttonConvertAllWave, Qt::LeftButton);
         QCOMPARE(finished, QStringLiteral("Finished, 0 wave files were extracted"));
-        VerifyFits(seen, QStringLiteral("Some wave files could not be extracted; the files written before are kept:"));
+        VerifyFits(seen, QStringLiteral("Some wave files could not be extracted; every file written is kept:"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QVERIFY(form->isEnabled());
     }

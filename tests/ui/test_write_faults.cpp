@@ -113,7 +113,7 @@ private slots:
         // The user is told which file, and why; the window goes on.
         QCOMPARE(Texts(result.value("boxes")),
             (QStringList{"information: Finished, 3 wave files were extracted",
-                "error: Some wave files could not be extracted; the files written before are kept:\nbig.pcm: "
+                "error: Some wave files could not be extracted; every file written is kept:\nbig.pcm: "
                     + QDir::toNativeSeparators(longFile)
                     + ": cannot be written: the file is larger than the disk or the system allows"}));
         QVERIFY(result.value("enabled").toBool());
