@@ -46,7 +46,7 @@ void Export(benchmark::State& state, const std::expected<BankOnDisk, Error>& ban
     for (auto _ : state) {
         EmptyOutput(state, output);
         const ExportRunResult run =
-            RunExport({ExportBank{bank->folder, bank->file, std::nullopt, false, std::nullopt}}, output, NameChoices{true, true});
+            RunExport({ExportBank{.folder = bank->folder, .bankText = bank->file}}, output, NameChoices{true, true});
         // The run's one flush may fail with every bank whole.
         if (!run.unflushed.isEmpty()) {
             state.SkipWithError(qPrintable(run.unflushed.first().text()));

@@ -1,7 +1,7 @@
-// The window's own paths, driven offscreen as a user drives them, on
-// stand-in services that play nothing and note when the first message box
-// shows. Each mode starts the real main window over PROGRAM_FOLDER (not
-// timed: the start-up and its scan), then times one path and prints its
+// The window's own paths, driven offscreen as a user drives them, on the
+// tests' stand-in services, which play nothing and only note the boxes.
+// Each mode starts the real main window over PROGRAM_FOLDER (not timed:
+// the start-up and its scan), then times one path and prints its
 // microseconds on standard output:
 //
 //   veltrane-window-bench export PROGRAM_FOLDER RUNTIME_FOLDER
@@ -20,12 +20,13 @@
 // A path that does not end as it should (another box, a failure, empty
 // labels) is reported on standard error and exits with 1.
 
-#include "bench_shell.h"
+#include "fake_shell.h"
 
 #include "catalogue/folder_scan.h"
 #include "export/export_run.h"
 #include "export/wave_names.h"
 #include "preview/preview_cache.h"
+#include "ui/export_commands.h"
 #include "ui/main_form.h"
 #include "wave/wave_header.h"
 
@@ -76,19 +77,32 @@ void ClickLine(QListWidget* list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
-int TimeExport(MainForm& form, TimedBoxes& boxes)
+QStringList BoxTexts(const FakeMessageBoxes& boxes)
+{
+    QStringList texts;
+    for (const FakeMessageBoxes::Box& box : boxes.boxes)
+        texts.append(box.text);
+    return texts;
+}
+
+// Up to the end of the run, just before its "Finished" box shows; the
+// window's rescan after the box is not timed.
+int TimeExport(MainForm& form, const FakeMessageBoxes& boxes)
 {
     const int expected = form.State().catalogue.Count();
     Settle();
-    boxes.clock.start();
+    QElapsedTimer clock;
+    qint64 ended = -1;
+    QObject::connect(&form.Exports(), &ExportCommands::ExportEnded, &form, [&] { ended = clock.nsecsElapsed(); });
+    clock.start();
     QTest::mouseClick(form.Controls().buttonConvertAllWave, Qt::LeftButton);
     const QString finished = QStringLiteral("Finished, %1 wave files were extracted").arg(expected);
-    if (boxes.texts != QStringList{finished})
-        return Fail(QStringLiteral("the export ended with: ") + boxes.texts.join(QStringLiteral(" / ")));
-    return Report(boxes.firstShown);
+    if (BoxTexts(boxes) != QStringList{finished})
+        return Fail(QStringLiteral("the export ended with: ") + BoxTexts(boxes).join(QStringLiteral(" / ")));
+    return Report(ended);
 }
 
-int TimePreview(MainForm& form, const BenchShell& services)
+int TimePreview(MainForm& form, const FakeShell& services)
 {
     const MainControls& c = form.Controls();
     if (c.listPcm->count() == 0)
@@ -109,13 +123,15 @@ int TimePreview(MainForm& form, const BenchShell& services)
 
 int TimeWindow(const QString& mode, const QString& programFolder, const QString& runtimeFolder)
 {
-    BenchShell services(runtimeFolder + u'/');
+    FakeShell services;
+    // No cache on disk: every preview is timed in the runtime folder.
+    services.functions.tempFolder = runtimeFolder + u'/';
     MainForm form(services.shell(), programFolder);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return Fail(QStringLiteral("the main window was not exposed"));
-    if (!services.messageBoxes.texts.isEmpty())
-        return Fail(QStringLiteral("the start-up said: ") + services.messageBoxes.texts.join(u' '));
+    if (!services.messageBoxes.boxes.isEmpty())
+        return Fail(QStringLiteral("the start-up said: ") + BoxTexts(services.messageBoxes).join(u' '));
     return mode == QLatin1String("export") ? TimeExport(form, services.messageBoxes) : TimePreview(form, services);
 }
 
@@ -124,7 +140,7 @@ int TimeRun(const QString& programFolder)
     const FolderScan scan = ScanPcmFolder(programFolder);
     QList<ExportBank> banks;
     for (const QString& bankText : scan.pcmFiles)
-        banks.append(ExportBank{programFolder, bankText, std::nullopt, true, std::nullopt});
+        banks.append(ExportBank{.folder = programFolder, .bankText = bankText, .listed = true});
     InitWaveHeader();
     Settle();
     QElapsedTimer clock;

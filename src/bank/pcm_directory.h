@@ -1,11 +1,13 @@
 #pragma once
 
+#include "bank/bank_file.h"
 #include "bank/bank_reader.h"
 #include "base/error.h"
 
 #include <QList>
 #include <QString>
 
+#include <expected>
 #include <optional>
 
 // What one pass over a bank's header and directory found.
@@ -22,3 +24,16 @@ struct PcmDirectory {
 // sample records are never read, and a bank cut short is found from the
 // file's length alone.
 PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName);
+
+// A bank read up to its first sample record, with the header that says how
+// many records follow and the whole directory, entry k for record k.
+struct OpenedBank {
+    BankFile file;
+    BankHeader header;
+    QList<DirectoryEntry> entries;
+};
+
+// Opens `fileName` in `folder` and reads its header and its whole
+// directory, failing as ReadPcmDirectory tells the damage: the start of
+// every pass over the records.
+std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName);

@@ -5,7 +5,6 @@
 #include "base/error.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <expected>
 #include <functional>
@@ -24,20 +23,3 @@ using SampleRecordHandler =
 // only the first `records` of them, when a pass needs no more.
 std::expected<void, Error> ForEachSampleRecord(BankFile& bank, int entryCount, const SampleRecordHandler& handle,
                                                const BeforeSampleRecord& before = {}, int records = -1);
-
-// A bank read up to its first sample record, with the header that says how
-// many records follow.
-struct OpenedBank {
-    BankFile file;
-    BankHeader header;
-    QStringList names;  // the entries' cleaned names, when they were asked for
-};
-
-// Which parts of the directory a pass over the records needs.
-enum class EntryNames { Skipped, Read };
-
-// Opens `fileName` in `folder`, reads its header and its directory, the
-// entries' names too when `names` asks for them: the start of every pass
-// over the records.
-std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName,
-                                                   EntryNames names = EntryNames::Skipped);

@@ -17,15 +17,11 @@ struct RecordFacts {
     std::int32_t dataLength = 0;
 };
 
-// The rate and data length of each record, read in a second pass that skips
-// the directory the catalogue has already read and every sample's data.
-std::expected<void, Error> ReadRecordFacts(const QString& folder, const QString& bankText,
-                                           std::vector<RecordFacts>& facts)
+// The rate and data length of each record of `bank`, read in the pass
+// after its directory, skipping every sample's data.
+std::expected<void, Error> ReadRecordFacts(OpenedBank& bank, std::vector<RecordFacts>& facts)
 {
-    auto bank = OpenBankAtRecords(folder, bankText);
-    if (!bank)
-        return std::unexpected(bank.error());
-    const int entryCount = bank->header.entryCount;
+    const int entryCount = bank.header.entryCount;
     facts.reserve(entryCount);
     const auto note = [&](EntryIndex index, const SampleRecordHeader& record,
                           BankFile& file) -> std::expected<void, Error> {
@@ -35,7 +31,7 @@ std::expected<void, Error> ReadRecordFacts(const QString& folder, const QString&
             facts.push_back({record.rate, record.dataLength});
         return skipped;
     };
-    return ForEachSampleRecord(bank->file, entryCount, note);
+    return ForEachSampleRecord(bank.file, entryCount, note);
 }
 
 QString Line(const QString& bankText, int position, const DirectoryEntry& entry, const RecordFacts* facts)
@@ -61,16 +57,20 @@ BankListing ListBank(const QString& argument)
         listing.damage = bank.error();
         return listing;
     }
-    const PcmDirectory directory = ReadPcmDirectory(bank->folder, bank->bankText);
-    listing.damage = directory.damage;
+    QList<DirectoryEntry> entries;
     std::vector<RecordFacts> facts;
-    if (!directory.damage) {
+    if (auto opened = OpenBankAtRecords(bank->folder, bank->bankText)) {
+        entries = opened->entries;
         // A record that is damaged stops the pass; the records before it keep their facts.
-        if (auto read = ReadRecordFacts(bank->folder, bank->bankText, facts); !read)
+        if (auto read = ReadRecordFacts(*opened, facts); !read)
             listing.damage = read.error();
+    } else {
+        // A damaged directory still lists the entries before the damage.
+        entries = ReadPcmDirectory(bank->folder, bank->bankText).entries;
+        listing.damage = opened.error();
     }
-    for (int k = 0; k < directory.entries.size(); ++k)
-        listing.lines.append(Line(bank->bankText, k, directory.entries[k],
+    for (int k = 0; k < entries.size(); ++k)
+        listing.lines.append(Line(bank->bankText, k, entries[k],
                                   k < int(facts.size()) ? &facts[k] : nullptr));
     return listing;
 }

@@ -67,8 +67,8 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
     QList<ExportBank> banks;
     for (const QString& argument : options.banks) {
         const auto bank = SplitBankPath(argument);
-        banks.append(bank ? ExportBank{bank->folder, bank->bankText, std::nullopt, false, std::nullopt}
-                          : ExportBank{argument, QString(), bank.error(), false, std::nullopt});
+        banks.append(bank ? ExportBank{.folder = bank->folder, .bankText = bank->bankText}
+                          : ExportBank{.folder = argument, .unusable = bank.error()});
     }
     if (!options.only.isEmpty()) {
         const EntryChoice choice = ChooseEntries(banks, options.only);

@@ -157,11 +157,8 @@ QString BatchHelpText()
 
 QString BatchVersionText()
 {
-    return QStringLiteral("veltrane-extract (%1) %2.%3.%4\n")
-        .arg(QString::fromUtf8(BuildSettings::Title))
-        .arg(BuildSettings::Major)
-        .arg(BuildSettings::Minor)
-        .arg(BuildSettings::Revision);
+    return QStringLiteral("veltrane-extract (%1) %2\n")
+        .arg(QString::fromUtf8(BuildSettings::Title), QString::fromUtf8(BuildSettings::Version));
 }
 
 QString BatchUsageHint()

@@ -1,6 +1,7 @@
 #include "instrument_view.h"
 
 #include "bank/listed_bank.h"
+#include "catalogue/label_prefixes.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ QString InstrumentCountText(int count)
 
 QString BankSizeText(const QString& size)
 {
-    return QStringLiteral("Size : ") + size + QStringLiteral(" bytes");
+    return SizePrefix() + size + QStringLiteral(" bytes");
 }
 
 void InstrumentView::Reset(Kind newKind, int newLineCount)

@@ -33,7 +33,8 @@ void SortNaturally(QStringList& names)
     QCollator collator{QLocale(QLocale::English)};
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+    // The order is total, so a plain sort gives the one order there is.
+    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
         const int order = collator.compare(a, b);
         // Names equal but for case still get one fixed order.
         return order != 0 ? order < 0 : a < b;

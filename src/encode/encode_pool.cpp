@@ -12,12 +12,6 @@ namespace {
 // larger ones reuse whole chunks, which would otherwise come back from the
 // system as fresh pages every time.
 constexpr qint64 SmallChunkBytes = 64 * 1024;
-// Each thread has a chunk being encoded and one waiting, so none waits on
-// the reading while the budget lasts.
-constexpr qint64 ChunksPerThread = 2;
-// Open files per thread: enough that small samples keep every thread busy
-// while the oldest file waits to be named.
-constexpr int OpenFilesPerThread = 4;
 
 } // namespace
 

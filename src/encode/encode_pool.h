@@ -39,6 +39,12 @@ public:
     };
 
     static constexpr qint64 ChunkBytes = 1 << 20;
+    // The budget: each thread has a chunk being encoded and one waiting, so
+    // none waits on the reading while the budget lasts.
+    static constexpr qint64 ChunksPerThread = 2;
+    // The files open at once, per thread: enough that small samples keep
+    // every thread busy while the oldest file waits to be named.
+    static constexpr int OpenFilesPerThread = 4;
 
     // `threads` encoders through `encoding`; 0 takes one per core.
     explicit EncodePool(const SoundEncoding& encoding, int threads = 0);

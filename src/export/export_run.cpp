@@ -15,20 +15,21 @@ namespace {
 // An observer that is told nothing, for runs nobody watches.
 ExportObserver Unwatched;
 
+// The run's count of samples begun, `samplesStarted`, grows by those of the bank.
 BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const NameChoices& choices,
-                     std::int32_t& samplesStarted, ExportObserver& observer, WriteRun& files,
-                     const ExtractionScope& scope)
+                     std::int32_t& samplesStarted, ExportObserver& observer, ExtractionOptions options)
 {
     BankExport done{bank.bankText, {}};
     if (bank.unusable) {
         done.result.failure = bank.unusable;
         return done;
     }
-    const auto notify = [&](const QString& bankText, int k, int n) {
-        observer.SampleStarted(bankText, k, n, samplesStarted);
+    const std::int32_t before = samplesStarted;
+    options.notify = [&](const QString& bankText, int k, int n) {
+        observer.SampleStarted(bankText, k, n, before + k);
     };
-    done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices.includeSequence,
-                                   choices.includeBankName, samplesStarted, notify, &files, scope);
+    done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices, options);
+    samplesStarted += done.result.samplesStarted;
     if (bank.listed && done.result.failure)
         done.result.failure = ListedBankFailure(bank.folder, bank.bankText, *done.result.failure);
     return done;
@@ -89,8 +90,10 @@ ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputF
     const int count = int(banks.size());
     for (int k = 0; k < count; ++k) {
         watcher.BankStarted(banks[k].bankText, k + 1, count);
-        const ExtractionScope scope{format, banks[k].entries, pool ? &*pool : nullptr, encoding};
-        run.banks.append(ExportOne(banks[k], outputFolder, choices, run.samplesStarted, watcher, files, scope));
+        const ExtractionOptions options{
+            .format = format, .entries = banks[k].entries, .pool = pool ? &*pool : nullptr, .encoding = encoding,
+            .run = &files};
+        run.banks.append(ExportOne(banks[k], outputFolder, choices, run.samplesStarted, watcher, options));
         watcher.BankFinished(run.banks.last(), k + 1, count);
     }
     // One flush for the whole run puts every file on the disk before anyone

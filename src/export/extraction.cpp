@@ -2,6 +2,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
+#include "bank/pcm_directory.h"
 #include "bank/sample_records.h"
 #include "base/folder_path.h"
 #include "encode/encode_pool.h"
@@ -40,19 +41,14 @@ QString WithKeptFile(const QString& refusal, const QString& path, const QSet<QSt
     return refusal + QStringLiteral("; the older file of this name is kept");
 }
 
-// The output file names of all entries, read from the directory.
-std::expected<QStringList, Error> ReadFileNames(BankFile& bank, int entryCount, const QString& bankText,
-                                                bool includeSequence, bool includeBankName, SampleFormat format)
+// The output file names of all entries of the directory.
+QStringList FileNames(const QList<DirectoryEntry>& entries, const QString& bankText, const NameChoices& choices,
+                      SampleFormat format)
 {
     QStringList names;
-    names.reserve(entryCount);
-    for (int k = 0; k < entryCount; ++k) {
-        const auto entry = ReadDirectoryEntry(bank, k, entryCount);
-        if (!entry)
-            return std::unexpected(entry.error());
-        names.append(
-            WaveFileName(entry->name, entry->sequence, bankText, includeSequence, includeBankName, format));
-    }
+    names.reserve(entries.size());
+    for (const DirectoryEntry& entry : entries)
+        names.append(WaveFileName(entry.name, entry.sequence, bankText, choices, format));
     return names;
 }
 
@@ -101,12 +97,10 @@ private:
 } // namespace
 
 ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
-                                  bool includeSequence, bool includeBankName, std::int32_t& progressDone,
-                                  const ProgressNotification& notify, WriteRun* run, const ExtractionScope& scope)
+                                  const NameChoices& choices, const ExtractionOptions& options)
 {
     std::optional<WriteRun> ownRun;
-    if (!run)
-        run = &ownRun.emplace(Durability::EachFile);
+    WriteRun* run = options.run ? options.run : &ownRun.emplace(Durability::EachFile);
     ExtractionResult result;
     const auto fail = [&](const Error& error) {
         result.failure = error;
@@ -114,43 +108,37 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
     };
     if (auto folder = MakeOutputFolder(outputFolder, run->Files()); !folder)
         return fail(folder.error());
-    auto bank = BankFile::Open(PathInFolder(pcmFolder, bankText));
+    auto bank = OpenBankAtRecords(pcmFolder, bankText);
     if (!bank)
         return fail(bank.error());
-    const auto header = ReadBankHeader(*bank);
-    if (!header)
-        return fail(header.error());
-    const int entryCount = header->entryCount;
-    const auto names = ReadFileNames(*bank, entryCount, bankText, includeSequence, includeBankName, scope.format);
-    if (!names)
-        return fail(names.error());
+    const int entryCount = bank->header.entryCount;
+    const QStringList names = FileNames(bank->entries, bankText, choices, options.format);
 
     std::optional<EncodePool> ownPool;
     std::optional<EncodedWrites> encoded;
     // Without an encoding every file of the format is refused before it is begun.
-    if (scope.format != SampleFormat::Wav && scope.encoding)
-        encoded.emplace(scope.pool ? *scope.pool : ownPool.emplace(*scope.encoding), *run, scope.format);
-    ScopeCount counted(scope.entries, entryCount);
-    const std::int32_t progressBefore = progressDone;
+    if (options.format != SampleFormat::Wav && options.encoding)
+        encoded.emplace(options.pool ? *options.pool : ownPool.emplace(*options.encoding), *run, options.format);
+    ScopeCount counted(options.entries, entryCount);
     QList<EntryIndex> skippedEntries;  // the entry of each skip, in step with result.skipped
     QSet<QString> begun;               // the paths of the bank's files written or being encoded
     const auto before = [&](EntryIndex index) {
         if (!counted.Includes(index))
             return;
-        ++progressDone;
+        ++result.samplesStarted;
         const int k = counted.Next();
-        if (notify)
-            notify(bankText, k, counted.Count());
+        if (options.notify)
+            options.notify(bankText, k, counted.Count());
     };
     const auto write = [&](EntryIndex index, const SampleRecordHeader& record,
                            BankFile& file) -> std::expected<void, Error> {
         if (!counted.Includes(index))
             return SkipSampleData(file, record, index, entryCount);
-        const QString& name = (*names)[index];
+        const QString& name = names[index];
         const QString path = PathInFolder(outputFolder, name);
         std::optional<QString> refusal = FileNameRefusal(outputFolder, name);
         if (!refusal)
-            refusal = EncodingRefusal(scope.encoding, scope.format, record.rate);
+            refusal = EncodingRefusal(options.encoding, options.format, record.rate);
         if (refusal) {
             // Data that ends inside the bank is the bank's failure alone, as
             // for an entry that is written.
@@ -172,7 +160,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         }
         return written;
     };
-    auto pass = ForEachSampleRecord(*bank, entryCount, write, before, counted.Records());
+    auto pass = ForEachSampleRecord(bank->file, entryCount, write, before, counted.Records());
     if (encoded) {
         // A file begun before the pass stopped failed first, if any did.
         if (auto finished = encoded->Finish(); !finished)
@@ -184,7 +172,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
         if (const auto failed = encoded->FailedEntry()) {
             for (qsizetype k = skippedEntries.size() - 1; k >= 0 && skippedEntries[k] > *failed; --k)
                 result.skipped.removeLast();
-            progressDone = std::min(progressDone, progressBefore + counted.Through(*failed));
+            result.samplesStarted = std::min(result.samplesStarted, counted.Through(*failed));
         }
     }
     if (!pass)

@@ -3,6 +3,7 @@
 #include "bank/bank_reader.h"
 #include "base/error.h"
 #include "encode/sample_format.h"
+#include "export/wave_names.h"
 #include "files/file_system.h"
 #include "files/write_run.h"
 
@@ -25,6 +26,10 @@ struct ExtractionResult {
     // The paths of those files in the order they were named, a name
     // written again appearing again.
     QStringList written;
+    // The samples whose writing began, written or not, up to the failed
+    // file when a FLAC or AIFF file failed though the reading had gone on
+    // past it, as for WAV files.
+    std::int32_t samplesStarted = 0;
     // Entries left out because the file system refuses their name or the
     // format their rate, each with the file and the reason; the entries
     // after them were still written. Only those before a failure count.
@@ -38,8 +43,9 @@ struct ExtractionResult {
 class EncodePool;
 class SoundEncoding;
 
-// Which samples of a bank an extraction writes, and in which format.
-struct ExtractionScope {
+// How an extraction writes a bank: which of its samples, in which format,
+// as files of which run, and whom it tells of its progress.
+struct ExtractionOptions {
     SampleFormat format = SampleFormat::Wav;
     // The entries to write, by their 0-based position in the bank; every
     // entry when absent. The others are read past, unnamed and uncounted.
@@ -50,26 +56,24 @@ struct ExtractionScope {
     // What encodes FLAC and AIFF files. Without it each of their files is
     // skipped with the reason, as for a rate the format cannot hold.
     const SoundEncoding* encoding = nullptr;
+    // The files are written as files of `run`, which makes them durable when
+    // it finishes; without a run each file is on the disk when it is named.
+    WriteRun* run = nullptr;
+    // Told before each sample to write, numbered among those picked.
+    ProgressNotification notify;
 };
 
 // Makes the output folder when it is missing; a file or link in its place
 // is reported, never replaced.
 std::expected<void, Error> MakeOutputFolder(const QString& folder, FileSystem& files = SystemFiles());
 
-// Writes every sample of the bank `bankText` in `pcmFolder` (or those of
-// `scope`) as a file of the scope's format in `outputFolder` (made when
-// missing), named after its entry and, when the options are on, led by its
-// sequence text and by the bank text. Entries that end up with the same
-// name write the same file, the later one staying. A sample at a rate the
-// format cannot hold is skipped with the reason, and the rest still go.
-// `progressDone` grows by one before each sample written and is never
-// reset here; when a FLAC or AIFF file fails, the reading may have gone
-// on past it, and the count is brought back to end at that file, as for
-// WAV files, as are the names skipped. The notification counts the
-// scope's samples of the bank.
-// The files are written as files of `run`, which makes them durable when
-// it finishes; without a run each file is on the disk when it is named.
+// Writes every sample of the bank `bankText` in `pcmFolder` (or the
+// entries the options pick) as a file of the options' format in
+// `outputFolder` (made when missing), named after its entry and led by its
+// sequence text and by the bank text as `names` ask. Entries that end up
+// with the same name write the same file, the later one staying. A sample
+// at a rate the format cannot hold is skipped with the reason, and the rest
+// still go. When a FLAC or AIFF file fails, the reading may have gone on
+// past it; the names skipped after it are dropped again, as for WAV files.
 ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
-                                  bool includeSequence, bool includeBankName, std::int32_t& progressDone,
-                                  const ProgressNotification& notify, WriteRun* run = nullptr,
-                                  const ExtractionScope& scope = {});
+                                  const NameChoices& names, const ExtractionOptions& options = {});

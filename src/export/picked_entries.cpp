@@ -12,6 +12,7 @@ QList<ExportBank> PickedBanks(const QString& pcmFolder, const QStringList& pcmFi
     }
     QList<ExportBank> banks;
     for (auto bank = entries.cbegin(); bank != entries.cend(); ++bank)
-        banks.append(ExportBank{pcmFolder, pcmFiles[bank.key()], std::nullopt, true, bank.value()});
+        banks.append(
+            ExportBank{.folder = pcmFolder, .bankText = pcmFiles[bank.key()], .listed = true, .entries = bank.value()});
     return banks;
 }

@@ -34,13 +34,13 @@ QString SequenceText(int sequence)
     return QStringLiteral("%1").arg(sequence, 2, 10, QLatin1Char('0'));
 }
 
-QString WaveFileName(const QString& entryName, int sequence, const QString& bankText,
-                     bool includeSequence, bool includeBankName, SampleFormat format)
+QString WaveFileName(const QString& entryName, int sequence, const QString& bankText, const NameChoices& choices,
+                     SampleFormat format)
 {
     QString name = entryName;
-    if (includeSequence)
+    if (choices.includeSequence)
         name = SequenceText(sequence) + QLatin1Char('_') + name;
-    if (includeBankName)
+    if (choices.includeBankName)
         name = bankText + QLatin1Char('_') + name;
     return name + FormatExtension(format);
 }

@@ -20,11 +20,11 @@ struct NameChoices {
 };
 
 // The exported file name of a directory entry: its cleaned name, led by the
-// sequence text and then by the bank text when those options are on, plus
+// sequence text and then by the bank text when `choices` ask for them, plus
 // the format's extension (RAM1.PCM_07_Strings.wav; an empty name alone
 // gives ".wav").
-QString WaveFileName(const QString& entryName, int sequence, const QString& bankText,
-                     bool includeSequence, bool includeBankName, SampleFormat format = SampleFormat::Wav);
+QString WaveFileName(const QString& entryName, int sequence, const QString& bankText, const NameChoices& choices,
+                     SampleFormat format = SampleFormat::Wav);
 
 // Why the file system of `folder` would refuse `fileName`, or nothing when it
 // takes it: a name longer than the file system's limit (255 bytes on most)

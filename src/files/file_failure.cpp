@@ -7,6 +7,11 @@ Error CannotWrite(const QString& path, const QString& reason)
     return Error{QDir::toNativeSeparators(path), QStringLiteral("cannot be written: ") + reason};
 }
 
+Error CannotRead(const QString& path, const QString& reason)
+{
+    return Error{QDir::toNativeSeparators(path), QStringLiteral("cannot be read: ") + reason};
+}
+
 Error CannotWrite(const QString& path, int errorNumber)
 {
     return CannotWrite(path, FileFailureReason(errorNumber));

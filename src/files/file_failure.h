@@ -10,3 +10,5 @@
 Error CannotWrite(const QString& path, const QString& reason);
 // The same for a failed system call, worded from its error number.
 Error CannotWrite(const QString& path, int errorNumber);
+// "<path>: cannot be read: <reason>", for a file the program reads back.
+Error CannotRead(const QString& path, const QString& reason);

@@ -80,6 +80,12 @@ std::expected<WholeFile, Error> WriteRun::CreateIn(const QString& path, bool& fo
     using Kind = NameStatus::Kind;
     if (status->kind == Kind::Folder)
         return fail(SystemError{EISDIR});
+    // tmpfs begins an unnamed file even in a removed folder and fails only
+    // when it is named, too late to look the folder up afresh.
+    if (status->kind == Kind::Missing) {
+        if (const auto itself = files.Status(folderDescriptor, "."); itself && itself->links == 0)
+            return fail(SystemError{ENOENT});
+    }
     // A file the user marked read-only stays untouched, even for an
     // administrator whom the system would let replace it.
     if (status->kind == Kind::RegularFile && (!status->writable || !(status->permissions & AnyWrite)))

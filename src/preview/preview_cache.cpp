@@ -1,5 +1,6 @@
 #include "preview/preview_cache.h"
 
+#include "bank/pcm_directory.h"
 #include "bank/sample_records.h"
 #include "files/write_run.h"
 #include "wave/wave_writer.h"
@@ -70,8 +71,8 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
                                              const QString& previewFolder, PreviewInfo& info, Catalogue* catalogue,
                                              FileSystem& files, const std::atomic<bool>* stop)
 {
-    // The names, so a failure can tell which instrument it kept from the preview.
-    auto bank = OpenBankAtRecords(pcmFolder, bankFile, EntryNames::Read);
+    // The directory's names let a failure tell which instrument it kept from the preview.
+    auto bank = OpenBankAtRecords(pcmFolder, bankFile);
     if (!bank)
         return std::unexpected(bank.error());
 
@@ -100,7 +101,7 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
         [&](EntryIndex entry) { current = entry; });
     if (!converted)
         return std::unexpected(Error{bankFile, QStringLiteral("\"%1\" (instrument %2) cannot be prepared: %3")
-                                                   .arg(bank->names[current], QString::number(current + 1),
+                                                   .arg(bank->entries[current].name, QString::number(current + 1),
                                                         converted.error().what)});
     return {};
 }

@@ -1,25 +1,28 @@
 #include "preview/preview_labels.h"
 
+#include "catalogue/label_prefixes.h"
+
 #include <QLocale>
 
 #include <cmath>
 
 namespace {
 
-const QString SizePrefix = QStringLiteral("Size : ");
-const QString RatePrefix = QStringLiteral("Rate : ");
-const QString DurationPrefix = QStringLiteral("Dutartion : ");
-
-QString SizeText(const QString& samples) { return SizePrefix + samples + QStringLiteral(" samples"); }
-QString RateText(const QString& rate) { return RatePrefix + rate + QStringLiteral(" Hz"); }
-QString DurationText(const QString& seconds) { return DurationPrefix + seconds + QStringLiteral(" sec"); }
+QString SizeText(const QString& samples) { return SizePrefix() + samples + QStringLiteral(" samples"); }
+QString RateText(const QString& rate) { return RatePrefix() + rate + QStringLiteral(" Hz"); }
+QString DurationText(const QString& seconds) { return DurationPrefix() + seconds + QStringLiteral(" sec"); }
 
 } // namespace
+
+WaveLabels BareWaveLabels()
+{
+    return WaveLabels{SizePrefix(), RatePrefix(), DurationPrefix()};
+}
 
 WaveLabels CatalogueWaveLabels(const InstrumentRecord& record)
 {
     WaveLabels labels{SizeText(QString::number(record.sampleCount)), RateText(QString::number(record.rate)),
-                      DurationPrefix};
+                      DurationPrefix()};
     if (record.rate != 0)
         labels.duration = DurationText(QString::number(double(record.sampleCount) / record.rate, 'f', 3));
     return labels;
@@ -27,7 +30,7 @@ WaveLabels CatalogueWaveLabels(const InstrumentRecord& record)
 
 WaveLabels PerBankWaveLabels(const PreviewSlot& slot)
 {
-    WaveLabels labels{SizeText(slot.sampleCount), RateText(slot.rate), DurationPrefix};
+    WaveLabels labels{SizeText(slot.sampleCount), RateText(slot.rate), DurationPrefix()};
     const double rate = slot.rate.toDouble();
     if (rate != 0) {
         const double milliseconds = std::floor(slot.sampleCount.toDouble() * 1000 / rate);

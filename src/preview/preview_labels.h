@@ -12,6 +12,8 @@ struct WaveLabels {
     QString duration;  // "Dutartion : D sec"; "Dutartion : " alone for a rate of 0
 };
 
+// The labels as laid out, for an instrument with no statistics to show.
+WaveLabels BareWaveLabels();
 // From a catalogue record: the duration rounded to three decimals (1.000).
 WaveLabels CatalogueWaveLabels(const InstrumentRecord& record);
 // From the per-bank statistics: the duration cut to whole milliseconds and

@@ -463,9 +463,9 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
 
     // Beside the cache file it is copied from, on disk or in memory alike.
     const QString dragFolder = DragFolder();
-    const QString name = UniqueName(WaveFileName(entry->name, entry->sequence, pcmFiles[instrument->pcmIndex],
-                                                 names.includeSequence, names.includeBankName, format),
-                                    batch.names, format);
+    const QString name =
+        UniqueName(WaveFileName(entry->name, entry->sequence, pcmFiles[instrument->pcmIndex], names, format),
+                   batch.names, format);
     const QString path = PathInFolder(dragFolder, name);
     if (const auto refusal = FileNameRefusal(dragFolder, name))
         return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});

@@ -1,5 +1,7 @@
 #include "preview/waveform.h"
 
+#include "files/file_failure.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ std::expected<std::vector<WaveformColumn>, Error> ReadWaveform(const QString& pa
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(Error{path, QStringLiteral("cannot be read: ") + file.errorString()});
+        return std::unexpected(CannotRead(path, file.errorString()));
     char header[WaveHeaderBytes];
     if (file.read(header, WaveHeaderBytes) != WaveHeaderBytes)
         return std::unexpected(Error{path, QStringLiteral("is not a complete WAV file")});

@@ -20,8 +20,12 @@ QList<qsizetype> Shares(const QList<MessageParagraph>& paragraphs, int shownLine
 {
     QList<qsizetype> order(paragraphs.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return paragraphs[a].lines.size() < paragraphs[b].lines.size();
+    // Paragraphs of one length keep their order. (std::sort with the index
+    // as the tie-break: libstdc++ 12's stable_sort warns under newer clangs.)
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const qsizetype linesA = paragraphs[a].lines.size();
+        const qsizetype linesB = paragraphs[b].lines.size();
+        return linesA != linesB ? linesA < linesB : a < b;
     });
     QList<qsizetype> shares(paragraphs.size(), 0);
     qsizetype left = std::max(shownLines, 0);

@@ -132,11 +132,7 @@ QString StartHelpText()
 
 QString StartVersionText()
 {
-    return QStringLiteral("%1 %2.%3.%4\n")
-        .arg(QString::fromUtf8(BuildSettings::Title))
-        .arg(BuildSettings::Major)
-        .arg(BuildSettings::Minor)
-        .arg(BuildSettings::Revision);
+    return QString::fromUtf8(BuildSettings::TitleAndVersion) + u'\n';
 }
 
 QString StartUsageHint()

@@ -4,13 +4,18 @@
 #include "shell/link_opener.h"
 #include "ui/twips.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFile>
+#include <QFontDatabase>
 #include <QHideEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QUrl>
 #include <QWindow>
 
@@ -31,12 +36,8 @@ QString Title()
 QString TitleText()
 {
     // Qt labels break lines at "\n"; a "\r" would be drawn as a character.
-    return QStringLiteral("%1 - Ver. %2.%3.%4\n\nby %5")
-        .arg(Title())
-        .arg(BuildSettings::Major)
-        .arg(BuildSettings::Minor)
-        .arg(BuildSettings::Revision)
-        .arg(QString::fromUtf8(BuildSettings::Author));
+    return QStringLiteral("%1 - Ver. %2\n\nby %3")
+        .arg(Title(), QString::fromUtf8(BuildSettings::Version), QString::fromUtf8(BuildSettings::Author));
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QRect& place)
@@ -124,8 +125,10 @@ void AboutForm::BuildControls()
 {
     picIcon = AddLabel(this, "picIcon", TwipRect(240, 240, 480, 480));
     lblTitle = AddLabel(this, "lblTitle", TwipRect(1050, 240, 3885, 840));
-    lblDescription = AddLabel(this, "lblDescription", TwipRect(1050, 1125, 3885, 1170));
+    lblDescription = AddLabel(this, "lblDescription", TwipRect(1050, 1125, 3885, 675));
     lblDescription->setWordWrap(true);
+    lblLicence = AddLabel(this, "lblLicence", TwipRect(1050, 1830, 3885, 510));
+    lblLicence->setWordWrap(true);
 
     labelUrl = AddLabel(this, "LabelUrl", TwipRect(960, 2520, 4095, 255));
     QFont bold = labelUrl->font();
@@ -137,6 +140,11 @@ void AboutForm::BuildControls()
     labelUrl->setCursor(Qt::WhatsThisCursor);
     labelUrl->setToolTip(QStringLiteral("Click me"));
     labelUrl->installEventFilter(this);
+
+    cmdLicence = new QPushButton(QStringLiteral("Licence..."), this);
+    cmdLicence->setObjectName(QStringLiteral("cmdLicence"));
+    cmdLicence->setGeometry(TwipRect(2490, 2880, 1260, 345));
+    connect(cmdLicence, &QPushButton::clicked, this, &AboutForm::ShowLicence);
 
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOK"));
@@ -152,6 +160,7 @@ void AboutForm::FillAbout()
     lblTitle->setText(TitleText());
     lblDescription->setText(
         QStringLiteral("This Tool can be used to extract wave files out of PA1X/PA2X/PA800 PCM files."));
+    lblLicence->setText(QStringLiteral("Free software under the GPL-3.0-or-later; it comes with no warranty."));
     labelUrl->setText(QString::fromUtf8(BuildSettings::Url));
     // Sized to its picture, at the place laid out.
     const QPixmap icon = DrawIcon();
@@ -174,6 +183,29 @@ QPixmap AboutForm::DrawIcon()
     painter.setRenderHint(QPainter::Antialiasing, false);
     DrawKeys(painter, QRectF(4, 20, IconSize - 9, 8));
     return icon;
+}
+
+void AboutForm::ShowLicence()
+{
+    auto* licence = new QDialog(this);
+    licence->setObjectName(QStringLiteral("LicenceForm"));
+    licence->setWindowTitle(QStringLiteral("Licence - ") + Title());
+    licence->setAttribute(Qt::WA_DeleteOnClose);
+    auto* text = new QPlainTextEdit(licence);
+    text->setObjectName(QStringLiteral("txtLicence"));
+    text->setReadOnly(true);
+    // The text is laid out in columns for a fixed-width font.
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QFile file(QStringLiteral(":/licence/LICENSE"));
+    if (file.open(QIODevice::ReadOnly))
+        text->setPlainText(QString::fromUtf8(file.readAll()));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, licence);
+    connect(buttons, &QDialogButtonBox::rejected, licence, &QDialog::reject);
+    auto* layout = new QVBoxLayout(licence);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    licence->resize(text->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 84, 480);
+    licence->open();
 }
 
 void AboutForm::PlaceOverMainWindow()

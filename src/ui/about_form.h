@@ -9,7 +9,8 @@ class QLabel;
 class QPushButton;
 
 // The program's name and version, the credit line, a one-sentence
-// description and the link to the program's web page.
+// description, the licence with its full text a click away and the link to
+// the program's web page.
 //
 // It is a window of its own, not a child of the main window: the main
 // window is disabled while this one shows, and a child would be disabled
@@ -45,6 +46,8 @@ protected:
 
 private:
     void BuildControls();
+    // The licence's full text in a window over this one.
+    void ShowLicence();
     void FillAbout();
     void PlaceOverMainWindow();
     void EnableMainWindow();
@@ -54,6 +57,8 @@ private:
     QLabel* picIcon = nullptr;
     QLabel* lblTitle = nullptr;
     QLabel* lblDescription = nullptr;
+    QLabel* lblLicence = nullptr;
     QLabel* labelUrl = nullptr;
+    QPushButton* cmdLicence = nullptr;
     QPushButton* cmdOk = nullptr;
 };

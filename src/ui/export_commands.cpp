@@ -1,6 +1,5 @@
 #include "export_commands.h"
 
-#include "catalogue/catalogue.h"
 #include "export/progress_feed.h"
 #include "shell/message_boxes.h"
 #include "ui/export_report.h"
@@ -27,10 +26,11 @@ constexpr std::int32_t EstimatedSamplesPerBank = 15;
 } // namespace
 
 ExportCommands::ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
-                               const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder,
-                               const SampleFormat& format, FileSystem& files, const SoundEncoding* encoding)
-    : window(window), controls(controls), messageBoxes(messageBoxes), pcmFolder(pcmFolder), catalogue(catalogue),
-      outputFolder(outputFolder), format(format), files(files),
+                               const QString& pcmFolder, std::function<int()> instrumentCount,
+                               const QString& outputFolder, const SampleFormat& format, FileSystem& files,
+                               const SoundEncoding* encoding)
+    : window(window), controls(controls), messageBoxes(messageBoxes), pcmFolder(pcmFolder),
+      instrumentCount(std::move(instrumentCount)), outputFolder(outputFolder), format(format),
       runner([&files, encoding](const QList<ExportBank>& banks, const QString& folder, const NameChoices& choices,
                                 ExportObserver* observer, SampleFormat format) {
           return RunExport(banks, folder, choices, observer, files, format, encoding);
@@ -76,7 +76,7 @@ void ExportCommands::ConvertAll()
     emit ExportStarted();
     ShowProgressForm();
     progressDone = 0;
-    progressTotal = std::int32_t(catalogue.Count());
+    progressTotal = std::int32_t(instrumentCount());
     const QList<ExportBank> banks = ListedBanks();
     // The run makes the folder first, so it exists afterwards even when there
     // is no bank to extract; a bank that cannot make it reports why.
@@ -104,7 +104,8 @@ QList<ExportBank> ExportCommands::SelectedBanks() const
     QList<ExportBank> banks;
     for (int row = 0; row < controls.banks->count(); ++row) {
         if (controls.banks->item(row)->isSelected())
-            banks.append(ExportBank{pcmFolder, controls.banks->item(row)->text(), std::nullopt, true, std::nullopt});
+            banks.append(
+                ExportBank{.folder = pcmFolder, .bankText = controls.banks->item(row)->text(), .listed = true});
     }
     return banks;
 }
@@ -113,7 +114,7 @@ QList<ExportBank> ExportCommands::ListedBanks() const
 {
     QList<ExportBank> banks;
     for (const QString& text : BankTexts())
-        banks.append(ExportBank{pcmFolder, text, std::nullopt, true, std::nullopt});
+        banks.append(ExportBank{.folder = pcmFolder, .bankText = text, .listed = true});
     return banks;
 }
 

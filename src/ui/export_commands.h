@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-class Catalogue;
 class MessageBoxes;
 class ProgressFeed;
 class ProgressForm;
@@ -61,11 +60,11 @@ public:
     static constexpr std::chrono::milliseconds ProgressInterval{40};
 
     // `window` is the window the boxes and the progress window stand over;
-    // `pcmFolder`, `catalogue` and `format` are the window's own, read at
-    // each command; the files are written through `files`, FLAC and AIFF
-    // files encoded through `encoding`.
+    // `pcmFolder`, `format` and the catalogue's `instrumentCount` are the
+    // window's own, read at each command; the files are written through
+    // `files`, FLAC and AIFF files encoded through `encoding`.
     ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
-                   const QString& pcmFolder, const Catalogue& catalogue, const QString& outputFolder,
+                   const QString& pcmFolder, std::function<int()> instrumentCount, const QString& outputFolder,
                    const SampleFormat& format, FileSystem& files, const SoundEncoding* encoding);
     ~ExportCommands() override;
 
@@ -119,10 +118,9 @@ private:
     ExportControls controls;
     MessageBoxes& messageBoxes;
     const QString& pcmFolder;
-    const Catalogue& catalogue;
+    std::function<int()> instrumentCount;
     QString outputFolder;
     const SampleFormat& format;
-    FileSystem& files;
     std::unique_ptr<ProgressForm> progress;
     // RunExport through `files` and the encoding, unless a test hands in another.
     ExportRunner runner;

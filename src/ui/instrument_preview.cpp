@@ -16,16 +16,6 @@
 
 #include <utility>
 
-namespace {
-
-// The info panel's texts as laid out, shown when an instrument has no
-// statistics to show.
-const QString BareSize = QStringLiteral("Size : ");
-const QString BareRate = QStringLiteral("Rate : ");
-const QString BareDuration = QStringLiteral("Dutartion : ");
-
-} // namespace
-
 InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& controls, Audio& audio,
                                      MessageBoxes& messageBoxes, PreviewSession& session,
                                      const InstrumentView& view, Catalogue& catalogue)
@@ -130,7 +120,8 @@ void InstrumentPreview::ShowWaveform(const QString& cacheFile)
 
 void InstrumentPreview::ShowStatistics(const std::optional<WaveLabels>& labels)
 {
-    controls.waveSize->setText(labels ? labels->size : BareSize);
-    controls.waveRate->setText(labels ? labels->rate : BareRate);
-    controls.waveDutartion->setText(labels ? labels->duration : BareDuration);
+    const WaveLabels shown = labels ? *labels : BareWaveLabels();
+    controls.waveSize->setText(shown.size);
+    controls.waveRate->setText(shown.rate);
+    controls.waveDutartion->setText(shown.duration);
 }

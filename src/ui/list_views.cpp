@@ -3,6 +3,7 @@
 #include "shell/message_boxes.h"
 #include "ui/bank_list_selection.h"
 #include "ui/off_window_thread.h"
+#include "ui/scan_report.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -123,8 +124,7 @@ void ListViews::Show(const ViewUpdate& update)
 void ListViews::ReportUnreadable(const QList<Error>& unreadable)
 {
     QStringList banks;
-    MessageParagraph report{
-        QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:"), {}};
+    MessageParagraph report{UnreadableBanksSentence(), {}};
     for (const Error& error : unreadable) {
         banks.append(error.where);
         // Damage found since the scan, or other than it found, is told.

@@ -1,5 +1,7 @@
 #include "main_controls.h"
 
+#include "catalogue/instrument_view.h"
+#include "catalogue/label_prefixes.h"
 #include "ui/elided_name_label.h"
 #include "ui/growing_layout.h"
 #include "ui/largest_values.h"
@@ -138,12 +140,11 @@ void BuildFrameContents(MainControls& c)
 {
     QWidget* frame = c.frameInfo;
     c.labelPcmInfo = AddFrameLabel(frame, "LabelPCMInfo", QStringLiteral("PCM Info"), 120, 360, true);
-    c.labelPcmSize = AddFrameLabel(frame, "LabelPCMSize", QStringLiteral("Size : "), 240, 720, false);
+    c.labelPcmSize = AddFrameLabel(frame, "LabelPCMSize", SizePrefix(), 240, 720, false);
     c.labelWaveInfo = AddFrameLabel(frame, "LabelWaveInfo", QStringLiteral("Wave Info"), 120, 1200, true);
-    c.labelWaveSize = AddFrameLabel(frame, "LabelWaveSize", QStringLiteral("Size : "), 240, 1560, false);
-    c.labelWaveRate = AddFrameLabel(frame, "LabelWaveRate", QStringLiteral("Rate : "), 240, 1800, false);
-    c.labelWaveDutartion =
-        AddFrameLabel(frame, "LabelWaveDutartion", QStringLiteral("Dutartion : "), 240, 2040, false);
+    c.labelWaveSize = AddFrameLabel(frame, "LabelWaveSize", SizePrefix(), 240, 1560, false);
+    c.labelWaveRate = AddFrameLabel(frame, "LabelWaveRate", RatePrefix(), 240, 1800, false);
+    c.labelWaveDutartion = AddFrameLabel(frame, "LabelWaveDutartion", DurationPrefix(), 240, 2040, false);
     c.labelInstrumentInfo =
         AddFrameLabel(frame, "LabelInstrumentInfo", QStringLiteral("Instrument Info"), 120, 2520, true);
     c.labelPcmFile = PlaceLabel(new ElidedNameLabel(QStringLiteral("PCM file : "), BankNameShownWhole, frame),
@@ -160,7 +161,7 @@ void BuildFrameContents(MainControls& c)
 void BuildLists(QWidget* client, MainControls& c)
 {
     c.labelMsg = AddLabel(client, "LabelMsg", QStringLiteral("Label1"), 120, 120, 1335);
-    c.labelNoInstruments = AddLabel(client, "LabelNoInstruments", QStringLiteral("0 Instruments"), 1755, 120, 1455);
+    c.labelNoInstruments = AddLabel(client, "LabelNoInstruments", InstrumentCountText(0), 1755, 120, 1455);
     c.listPcm = AddList(client, "ListPCM", QStringLiteral("PCM files"), TwipRect(120, 360, 1545, 4590));
     c.listInstruments =
         AddList(client, "ListInstruments", QStringLiteral("Instruments"), TwipRect(1715, 360, 1920, 4590));

@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "catalogue/folder_scan.h"
+#include "catalogue/instrument_view.h"
 #include "export/wave_names.h"
 #include "preview/folder_files.h"
 #include "ui/about_form.h"
@@ -82,8 +83,8 @@ void MainForm::MakeFeatures()
 
     exportCommands = std::make_unique<ExportCommands>(*this,
         ExportControls{c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.listPcm, c.checkSeq, c.checkRam},
-        shell.messageBoxes, state.pcmFolder, state.catalogue, OutputFolder(state.programFolder), state.format, files,
-        encoding);
+        shell.messageBoxes, state.pcmFolder, [this] { return state.catalogue.Count(); },
+        OutputFolder(state.programFolder), state.format, files, encoding);
     connect(exportCommands.get(), &ExportCommands::ExportStarted, this, [this] { setEnabled(false); });
     connect(exportCommands.get(), &ExportCommands::ExportEnded, this, [this] { setEnabled(true); });
     connect(exportCommands.get(), &ExportCommands::ProgressCaption, this, &MainForm::ShowProgressCaption);
@@ -189,11 +190,7 @@ void MainForm::AlignSearchWithInstruments()
 
 void MainForm::ShowTitle()
 {
-    setWindowTitle(QStringLiteral("%1 %2.%3.%4")
-                       .arg(QString::fromUtf8(BuildSettings::Title))
-                       .arg(BuildSettings::Major)
-                       .arg(BuildSettings::Minor)
-                       .arg(BuildSettings::Revision));
+    setWindowTitle(QString::fromUtf8(BuildSettings::TitleAndVersion));
 }
 
 // The scan reads every bank, which a slow disk or mount can stall, so it
@@ -247,7 +244,7 @@ void MainForm::ScanPcmFolder()
 void MainForm::ClearInstrumentList()
 {
     controls.listInstruments->clear();
-    controls.labelNoInstruments->setText(QStringLiteral("0 Instruments"));
+    controls.labelNoInstruments->setText(InstrumentCountText(0));
 }
 
 void MainForm::EmptyPreviewFolder()

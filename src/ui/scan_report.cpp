@@ -14,15 +14,18 @@ QString LeftOutText(int leftOut)
 
 } // namespace
 
+QString UnreadableBanksSentence()
+{
+    return QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:");
+}
+
 QList<MessageParagraph> ScanReport(const FolderScan& scan)
 {
     QList<MessageParagraph> paragraphs;
     if (scan.listingFailure)
         paragraphs.append(MessageParagraph{scan.listingFailure->text(), {}});
     if (!scan.damaged.isEmpty())
-        paragraphs.append(ErrorParagraph(
-            QStringLiteral("These PCM files could not be read whole; the instruments before the damage are listed:"),
-            scan.damaged));
+        paragraphs.append(ErrorParagraph(UnreadableBanksSentence(), scan.damaged));
     if (!scan.cutShort.isEmpty())
         paragraphs.append(ErrorParagraph(QStringLiteral("These PCM files are shorter than their headers say; all their "
                                                         "instruments are listed, but those past the end of the file "

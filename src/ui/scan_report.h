@@ -11,3 +11,6 @@
 // the catalogue's capacity, a paragraph each. Empty when the scan found
 // nothing to report.
 QList<MessageParagraph> ScanReport(const FolderScan& scan);
+// The sentence that leads the banks that could not be read whole, in the
+// scan's warning and wherever such banks are found later.
+QString UnreadableBanksSentence();

@@ -1,6 +1,6 @@
 #include "wav_folder_command.h"
 
-#include "files/make_folder.h"
+#include "export/extraction.h"
 #include "shell/link_opener.h"
 #include "shell/message_boxes.h"
 
@@ -17,7 +17,7 @@ WavFolderCommand::WavFolderCommand(QAction* action, const QString& outputFolder,
 
 void WavFolderCommand::OpenWavFolder()
 {
-    if (auto made = MakeFolder(outputFolder, QStringLiteral("the output folder"), files); !made) {
+    if (auto made = MakeOutputFolder(outputFolder, files); !made) {
         messageBoxes.Show(owner, made.error().text(), MessageIcon::Error);
         return;
     }

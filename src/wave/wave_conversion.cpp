@@ -1,10 +1,10 @@
 #include "wave/wave_conversion.h"
 
 #include "encode/sound_encoding.h"
+#include "files/file_failure.h"
 #include "files/whole_file.h"
 #include "wave/wave_header.h"
 
-#include <QDir>
 #include <QFile>
 #include <QtEndian>
 
@@ -14,11 +14,6 @@
 namespace {
 
 constexpr qint64 CopyBufferBytes = 64 * 1024;
-
-Error CannotRead(const QString& source, const QString& reason)
-{
-    return Error{QDir::toNativeSeparators(source), QStringLiteral("cannot be read: ") + reason};
-}
 
 std::expected<void, Error> CopyBytes(QFile& in, const QString& source, WholeFile& out)
 {

@@ -85,6 +85,20 @@ private slots:
             QCOMPARE(directory.damage->where, QStringLiteral("Bank.PCM"));
             QVERIFY2(directory.damage->what.contains(damage), qPrintable(directory.damage->text()));
         }
+
+        // The passes over the records start from the same walk: the whole
+        // directory and the bank at its first record, or the same damage.
+        const auto opened = OpenBankAtRecords(folder.path(), "Bank.PCM");
+        QCOMPARE(opened.has_value(), damage.isEmpty());
+        if (opened) {
+            QStringList openedNames;
+            for (const DirectoryEntry& entry : opened->entries)
+                openedNames.append(entry.name);
+            QCOMPARE(openedNames, names);
+            QCOMPARE(opened->file.Position(), qint64(BankHeaderSize + names.size() * DirectoryEntrySize));
+        } else {
+            QCOMPARE(opened.error().text(), directory.damage->text());
+        }
     }
 
     void missingBank()

@@ -108,10 +108,9 @@ private:
                                bool includeSequence, bool includeBankName)
     {
         InitWaveHeader();
-        std::int32_t progressDone = 0;
         int written = 0;
         for (const auto& [folder, bankText] : banks)
-            written += ExtractPcmToWave(folder, bankText, output, includeSequence, includeBankName, progressDone, {})
+            written += ExtractPcmToWave(folder, bankText, output, NameChoices{includeSequence, includeBankName})
                            .filesWritten;
         return written;
     }

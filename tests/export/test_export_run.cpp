@@ -77,7 +77,7 @@ private:
     QString banks;
     QString output;
 
-    ExportBank Bank(const QString& name) const { return ExportBank{banks, name, std::nullopt, false, std::nullopt}; }
+    ExportBank Bank(const QString& name) const { return ExportBank{.folder = banks, .bankText = name}; }
 
 private slots:
     void init()
@@ -376,7 +376,8 @@ private slots:
         Recorder recorder;
         const Error reason{QStringLiteral("dir/"), QStringLiteral("cannot be opened: it names no file")};
         const ExportRunResult run =
-            RunExport({ExportBank{"dir/", QString(), reason, false, std::nullopt}, Bank("Z.pcm")}, output, NameChoices{}, &recorder);
+            RunExport({ExportBank{.folder = "dir/", .unusable = reason}, Bank("Z.pcm")}, output, NameChoices{},
+                      &recorder);
         QCOMPARE(run.banks[0].result.failure->text(), reason.text());
         QCOMPARE(run.banks[1].result.filesWritten, 1);
         QCOMPARE(recorder.events.first(), QStringLiteral("start  1/2"));

@@ -54,10 +54,19 @@ private:
     ExtractionResult Extract(const QString& bankText, bool includeSequence = false, bool includeBankName = false,
                              WriteRun* run = nullptr)
     {
-        return ExtractPcmToWave(pcmFolder, bankText, output, includeSequence, includeBankName, progressDone,
-                                [this](const QString& text, int k, int n) {
-                                    notifications.append({text, k, n, progressDone});
-                                }, run);
+        return Extract(bankText, NameChoices{includeSequence, includeBankName}, {.run = run});
+    }
+
+    // The samples begun are counted on over the banks extracted, as a run counts them.
+    ExtractionResult Extract(const QString& bankText, const NameChoices& names, ExtractionOptions options)
+    {
+        const std::int32_t before = progressDone;
+        options.notify = [this, before](const QString& text, int k, int n) {
+            notifications.append({text, k, n, before + k});
+        };
+        const auto result = ExtractPcmToWave(pcmFolder, bankText, output, names, options);
+        progressDone += result.samplesStarted;
+        return result;
     }
 
     QString OutputFile(const QString& name) const { return QDir(output).filePath(name); }
@@ -180,8 +189,8 @@ private slots:
     {
         ThreeSamples("x", "y", "z").Write(pcmFolder, "RAM1.PCM");
         QStringList seen;
-        ExtractPcmToWave(pcmFolder, "RAM1.PCM", output, false, false, progressDone,
-                         [&](const QString&, int, int) { seen << Listing(output).join(","); });
+        ExtractPcmToWave(pcmFolder, "RAM1.PCM", output, NameChoices{false, false},
+                         {.notify = [&](const QString&, int, int) { seen << Listing(output).join(","); }});
         QCOMPARE(seen, QStringList({"", "x.wav", "x.wav,y.wav"}));
     }
 
@@ -406,9 +415,8 @@ private slots:
         builder.Add("A", 1, 44100, BigEndianSamples({1})).Add("Very long name16", 2, rate, SineSamples(50));
         builder.Write(pcmFolder, bankText, builder.DataStart(1) + 10);
         const FakeEncoding encoding;
-        const ExtractionScope scope{SampleFormat(format), std::nullopt, nullptr, &encoding};
-        const auto result = ExtractPcmToWave(pcmFolder, bankText, output, prefixes, prefixes, progressDone, {},
-                                             nullptr, scope);
+        const auto result =
+            Extract(bankText, NameChoices{prefixes, prefixes}, {.format = SampleFormat(format), .encoding = &encoding});
         QVERIFY(result.failure);
         QCOMPARE(result.failure->where, bankText);
         QVERIFY2(result.failure->what.endsWith("inside the data of sample 2 of 2"), qPrintable(result.failure->what));
@@ -429,9 +437,8 @@ private slots:
         builder.Write(pcmFolder, "RAM1.PCM");
         const FakeEncoding encoding;
         EncodePool pool(encoding, 3);
-        const ExtractionScope scope{SampleFormat::Flac, std::nullopt, &pool, &encoding};
-        const auto result =
-            ExtractPcmToWave(pcmFolder, "RAM1.PCM", output, false, false, progressDone, {}, nullptr, scope);
+        const auto result = Extract("RAM1.PCM", NameChoices{false, false},
+                                    {.format = SampleFormat::Flac, .pool = &pool, .encoding = &encoding});
         QVERIFY(!result.failure);
         QCOMPARE(result.filesWritten, 3);
         QCOMPARE(result.skipped.size(), 1);
@@ -503,9 +510,9 @@ private slots:
         builder.Write(pcmFolder, bankText);
         FakeEncoding encoding;
         encoding.failingAtFinish = QStringList{fileName(failing)};
-        ExtractionScope scope{sampleFormat, std::nullopt, nullptr, &encoding};
+        ExtractionOptions options{.format = sampleFormat, .encoding = &encoding};
         if (!picked.isEmpty())
-            scope.entries = QSet<EntryIndex>(picked.begin(), picked.end());
+            options.entries = QSet<EntryIndex>(picked.begin(), picked.end());
         QStringList writtenNames;
         for (int k : written)
             writtenNames << fileName(k);
@@ -517,8 +524,7 @@ private slots:
         // when the reading meets the entries after it.
         for (int round = 0; round < 10; ++round) {
             progressDone = 0;
-            const auto result = ExtractPcmToWave(pcmFolder, bankText, output, longNames, longNames, progressDone, {},
-                                                 nullptr, scope);
+            const auto result = Extract(bankText, NameChoices{longNames, longNames}, options);
             QCOMPARE(result.failure ? result.failure->text() : QString(),
                      QDir::toNativeSeparators(OutputFile(fileName(failing)))
                          + ": cannot be written: the fake encoder failed");

@@ -54,7 +54,8 @@ private slots:
         QFETCH(bool, includeSequence);
         QFETCH(bool, includeBankName);
         QFETCH(QString, fileName);
-        QCOMPARE(WaveFileName(entryName, sequence, "RAM1.PCM", includeSequence, includeBankName), fileName);
+        QCOMPARE(WaveFileName(entryName, sequence, "RAM1.PCM", NameChoices{includeSequence, includeBankName}),
+                 fileName);
     }
 
     void fileNameRefusal_data()

@@ -68,18 +68,21 @@ private:
     std::int32_t progressDone = 0;
     QStringList notifications;
 
-    ExtractionResult Extract(const QString& bankText, const ExtractionScope& scope, WriteRun* run = nullptr)
+    ExtractionResult Extract(const QString& bankText, ExtractionOptions options, WriteRun* run = nullptr)
     {
-        return ExtractPcmToWave(pcmFolder, bankText, output, false, false, progressDone,
-                                [this](const QString& text, int k, int n) {
-                                    notifications.append(QStringLiteral("%1 %2/%3").arg(text).arg(k).arg(n));
-                                }, run, scope);
+        options.run = run;
+        options.notify = [this](const QString& text, int k, int n) {
+            notifications.append(QStringLiteral("%1 %2/%3").arg(text).arg(k).arg(n));
+        };
+        const auto result = ExtractPcmToWave(pcmFolder, bankText, output, NameChoices{false, false}, options);
+        progressDone += result.samplesStarted;
+        return result;
     }
 
     // Every entry in `format`, through the real encoding.
-    ExtractionScope Scope(SampleFormat format, EncodePool* pool = nullptr) const
+    ExtractionOptions Scope(SampleFormat format, EncodePool* pool = nullptr) const
     {
-        return ExtractionScope{format, std::nullopt, pool, &encoding};
+        return ExtractionOptions{.format = format, .pool = pool, .encoding = &encoding};
     }
 
     QString OutputFile(const QString& name) const { return QDir(output).filePath(name); }
@@ -351,7 +354,7 @@ private slots:
         for (int k = 0; k < 5; ++k)
             builder.Add("E" + QByteArray::number(k), k, 22050, Signal(200 + k, k));
         builder.Write(pcmFolder, "RAM1.PCM");
-        const ExtractionScope scope{format, QSet<EntryIndex>{3, 1, 9}, nullptr, &encoding};
+        const ExtractionOptions scope{.format = format, .entries = QSet<EntryIndex>{3, 1, 9}, .encoding = &encoding};
         const auto result = Extract("RAM1.PCM", scope);
         QVERIFY2(!result.failure, qPrintable(Text(result.failure)));
         QCOMPARE(result.filesWritten, 2);

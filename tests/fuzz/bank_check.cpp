@@ -33,7 +33,6 @@ struct Notification {
     QString bankText;
     int k = 0;
     int n = 0;
-    std::int32_t done = 0;
 };
 
 QStringList Prefixed(const QString& stage, const QStringList& breaches)
@@ -61,7 +60,7 @@ QStringList CheckRoot(const Workspace& space)
 
 QString ExpectedName(const ModelEntry& entry, bool prefixes)
 {
-    return WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, BankText, prefixes, prefixes);
+    return WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, BankText, NameChoices{prefixes, prefixes});
 }
 
 QString ErrorBreach(const std::optional<Error>& error, bool expected)
@@ -81,9 +80,8 @@ QStringList CheckNotifications(const QList<Notification>& notifications, int exp
         return {QStringLiteral("%1 progress notifications, expected %2").arg(notifications.size()).arg(expected)};
     for (int i = 0; i < expected; ++i) {
         const Notification& n = notifications[i];
-        if (n.bankText != BankText || n.k != i + 1 || n.n != entryCount || n.done != i + 1)
-            return {QStringLiteral("notification %1 says %2 %3/%4 with %5 done")
-                        .arg(i + 1).arg(n.bankText).arg(n.k).arg(n.n).arg(n.done)};
+        if (n.bankText != BankText || n.k != i + 1 || n.n != entryCount)
+            return {QStringLiteral("notification %1 says %2 %3/%4").arg(i + 1).arg(n.bankText).arg(n.k).arg(n.n)};
     }
     return {};
 }
@@ -94,17 +92,17 @@ QStringList CheckExtraction(const Workspace& space, QByteArrayView bytes, const 
                             QMap<QString, QByteArray>& files)
 {
     QList<Notification> notifications;
-    std::int32_t done = 0;
-    const ExtractionResult result = ExtractPcmToWave(space.pcm, BankText, space.wav, prefixes, prefixes, done,
-        [&](const QString& text, int k, int n) { notifications.append({text, k, n, done}); });
+    const ExtractionResult result = ExtractPcmToWave(space.pcm, BankText, space.wav, NameChoices{prefixes, prefixes},
+        {.notify = [&](const QString& text, int k, int n) { notifications.append({text, k, n}); }});
 
     QStringList breaches;
     if (const QString breach = ErrorBreach(result.failure, !model.RecordsWhole()); !breach.isEmpty())
         breaches.append(breach);
     const int attempted = model.DirectoryWhole() ? std::min(model.entryCount, int(model.records.size()) + 1) : 0;
     breaches += CheckNotifications(notifications, attempted, model.entryCount);
-    if (done != attempted)
-        breaches.append(QStringLiteral("progress ended at %1, expected %2").arg(done).arg(attempted));
+    if (result.samplesStarted != attempted)
+        breaches.append(
+            QStringLiteral("progress ended at %1, expected %2").arg(result.samplesStarted).arg(attempted));
     const int written = model.DirectoryWhole() ? int(model.records.size()) : 0;
     if (result.filesWritten != written)
         breaches.append(QStringLiteral("%1 files written, expected %2").arg(result.filesWritten).arg(written));

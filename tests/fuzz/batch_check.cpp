@@ -336,7 +336,8 @@ ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const
             const ModelEntry& entry = bank.model.entries[r];
             const ModelRecord& record = bank.model.records[r];
             const QString name = WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, bank.bankText,
-                                              options.includeSequence, options.includeBankName, options.format);
+                                              NameChoices{options.includeSequence, options.includeBankName},
+                                              options.format);
             const QString path = relative == u"." ? name : relative + u'/' + name;
             if (!FormatHolds(options.format, record.rate)) {
                 // A file of that name, from before or from this run, stays.

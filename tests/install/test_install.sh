@@ -137,10 +137,17 @@ for _ in $(seq 100); do
 done
 display=":$(cat "$work/display")"
 class=""
-DISPLAY="$display" QT_QPA_PLATFORM=xcb start_on_missing_path "$prefix/bin/veltrane"
-for window in $(DISPLAY="$display" xwininfo -root -children | sed -nE 's/^ +(0x[0-9a-f]+) .*/\1/p'); do
-  class="$(DISPLAY="$display" xprop -id "$window" WM_CLASS | sed -nE 's/^WM_CLASS\(STRING\) = "[^"]*", "([^"]*)"$/\1/p')"
-  [ -z "$class" ] || break
+# AddressSanitizer's strndup check misreads libxkbcommon-x11's use of
+# strndup on names that end without a zero, so it is off for this start.
+DISPLAY="$display" QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0" \
+  start_on_missing_path "$prefix/bin/veltrane"
+# The window reaches the server once the program's event loop runs.
+for _ in $(seq 100); do
+  for window in $(DISPLAY="$display" xwininfo -root -children | sed -nE 's/^ +(0x[0-9a-f]+) .*/\1/p'); do
+    class="$(DISPLAY="$display" xprop -id "$window" WM_CLASS | sed -nE 's/^WM_CLASS\(STRING\) = "[^"]*", "([^"]*)"$/\1/p')"
+    [ -z "$class" ] || break 2
+  done
+  sleep 0.1
 done
 stop_program
 [ "$class" = "$(sed -n 's/^StartupWMClass=//p' "$desktop")" ] || fail "the window's class is \"$class\""

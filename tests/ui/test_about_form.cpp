@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -75,6 +76,9 @@ private slots:
         QCOMPARE(Find<QLabel>(about, "lblTitle")->text(), QStringLiteral("Veltrane - Ver. 1.0.35\n\nby Tamsel"));
         QCOMPARE(Find<QLabel>(about, "lblDescription")->text(),
             QStringLiteral("This Tool can be used to extract wave files out of PA1X/PA2X/PA800 PCM files."));
+        QCOMPARE(Find<QLabel>(about, "lblLicence")->text(),
+            QStringLiteral("Free software under the GPL-3.0-or-later; it comes with no warranty."));
+        QCOMPARE(Find<QPushButton>(about, "cmdLicence")->text(), QStringLiteral("Licence..."));
         QCOMPARE(Find<QPushButton>(about, "cmdOK")->text(), QStringLiteral("OK"));
         QVERIFY(Find<QPushButton>(about, "cmdOK")->isDefault());
 
@@ -94,7 +98,9 @@ private slots:
         QTest::addColumn<QRect>("place");
         QTest::newRow("picIcon") << "picIcon" << QRect(16, 16, 32, 32);
         QTest::newRow("lblTitle") << "lblTitle" << QRect(70, 16, 259, 56);
-        QTest::newRow("lblDescription") << "lblDescription" << QRect(70, 75, 259, 78);
+        QTest::newRow("lblDescription") << "lblDescription" << QRect(70, 75, 259, 45);
+        QTest::newRow("lblLicence") << "lblLicence" << QRect(70, 122, 259, 34);
+        QTest::newRow("cmdLicence") << "cmdLicence" << QRect(166, 192, 84, 23);
         QTest::newRow("LabelUrl") << "LabelUrl" << QRect(64, 168, 273, 17);
         QTest::newRow("cmdOK") << "cmdOK" << QRect(256, 192, 84, 23);
     }
@@ -193,6 +199,50 @@ private slots:
         QVERIFY(!form->isEnabled());
         QTest::mouseClick(Find<QLabel>(about, "lblTitle"), Qt::LeftButton);
         QCOMPARE(fakes->linkOpener.opened.size(), 1);
+    }
+
+    // The wrapped texts take no more lines than their places hold, in both
+    // fonts Linux desktops use most at their usual size.
+    void wrappedTextsFit_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("DejaVu Sans") << "DejaVu Sans";
+        QTest::newRow("Liberation Sans") << "Liberation Sans";
+    }
+    void wrappedTextsFit()
+    {
+        QFETCH(QString, family);
+        const ApplicationFont font(family, 9);
+        QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
+        AboutForm* about = OpenAbout();
+        QVERIFY(about);
+        for (const char* name : {"lblDescription", "lblLicence"}) {
+            const QLabel* label = Find<QLabel>(about, name);
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), name);
+        }
+    }
+
+    // The licence's whole text, in a window over the About window that
+    // closes on its own.
+    void licenceShowsItsText()
+    {
+        AboutForm* about = OpenAbout();
+        QVERIFY(about);
+        QTest::mouseClick(Find<QPushButton>(about, "cmdLicence"), Qt::LeftButton);
+        QPointer<QDialog> licence = about->findChild<QDialog*>(QStringLiteral("LicenceForm"));
+        QVERIFY(licence);
+        QTRY_VERIFY(licence->isVisible());
+        auto* text = licence->findChild<QPlainTextEdit*>(QStringLiteral("txtLicence"));
+        QVERIFY(text->isReadOnly());
+        const QString licenceText = text->toPlainText();
+        QVERIFY(licenceText.contains(QStringLiteral("GNU GENERAL PUBLIC LICENSE")));
+        QVERIFY(licenceText.contains(QStringLiteral("Version 3, 29 June 2007")));
+        QVERIFY(licenceText.contains(QStringLiteral("THERE IS NO WARRANTY FOR THE PROGRAM")));
+
+        QTest::keyClick(licence, Qt::Key_Escape);
+        QTRY_VERIFY(licence.isNull());
+        QVERIFY(about->isVisible());
+        QVERIFY(!form->isEnabled());
     }
 
     void goesWithTheMainWindow()

@@ -172,7 +172,7 @@ std::uint32_t LittleEndian32(const QByteArray& bytes, int offset)
 void AddExpectedWaves(QMap<QString, QByteArray>& waves, const QString& bankText, const Samples& samples)
 {
     for (const BankBuilder::Sample& sample : samples)
-        waves.insert(WaveFileName(QString::fromLatin1(sample.name), sample.sequence, bankText, true, true),
+        waves.insert(WaveFileName(QString::fromLatin1(sample.name), sample.sequence, bankText, NameChoices{true, true}),
             ExpectedWave(sample.data, sample.rate));
 }
 
