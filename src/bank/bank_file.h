@@ -1,8 +1,9 @@
 #pragma once
 
 #include "base/error.h"
+#include "files/file_handle.h"
+#include "files/file_system.h"
 
-#include <QFile>
 #include <QString>
 
 #include <expected>
@@ -10,11 +11,13 @@
 
 // A bank opened for one forward pass: reads go through a private buffer,
 // never seek, and report the position they reached for error messages.
+// Every read and look at the file goes through the FileSystem it was
+// opened with.
 class BankFile {
 public:
     // Opens only regular files (or links to them); a pipe or device named
     // like a bank is refused without blocking.
-    static std::expected<BankFile, Error> Open(const QString& path);
+    static std::expected<BankFile, Error> Open(const QString& path, FileSystem& files = SystemFiles());
 
     BankFile(BankFile&&) noexcept;
     BankFile& operator=(BankFile&&) noexcept;
@@ -27,22 +30,27 @@ public:
     bool Skip(qint64 count);
 
     qint64 Position() const { return position; }
-    // The file's length on disk now; no byte is read for it.
-    qint64 Size() const { return file->size(); }
+    // The file's length on disk now, or -1 when it cannot be told; no byte
+    // is read for it.
+    qint64 Size() const;
     // The file's name without its folder, as banks are shown to the user.
     const QString& Name() const { return name; }
     // Why the last Read or Skip stopped short.
     QString ShortReadReason() const;
 
 private:
-    BankFile(std::unique_ptr<QFile> file, QString name);
+    BankFile(FileSystem& files, FileHandle file, QString name);
     bool Refill();
+    // One read of up to `count` bytes into `target`: how many came, 0 at
+    // the end or after a failure, which is kept for ShortReadReason.
+    qint64 ReadOnce(char* target, qint64 count);
 
     struct AlignedFree {
         void operator()(char* memory) const;
     };
 
-    std::unique_ptr<QFile> file;
+    FileSystem* files;
+    FileHandle file;
     QString name;
     // Page-aligned: the kernel copies into an aligned buffer several times faster.
     std::unique_ptr<char[], AlignedFree> buffer;
@@ -50,5 +58,5 @@ private:
     qint64 bufferStart = 0;
     qint64 bufferEnd = 0;
     qint64 position = 0;
-    bool failed = false;
+    int failure = 0;  // the error number of a failed read
 };

@@ -93,9 +93,14 @@ std::expected<SampleRecordHeader, Error> ReadSampleRecordHeader(BankFile& file, 
     return record;
 }
 
+Error SampleDataEndsInside(const BankFile& file, int index, int count)
+{
+    return EndsInside(file, QStringLiteral("the data of sample") + OfCount(index, count));
+}
+
 std::expected<void, Error> SkipSampleData(BankFile& file, const SampleRecordHeader& record, int index, int count)
 {
     if (record.dataLength > 0 && !file.Skip(record.dataLength))
-        return std::unexpected(EndsInside(file, QStringLiteral("the data of sample") + OfCount(index, count)));
+        return std::unexpected(SampleDataEndsInside(file, index, count));
     return {};
 }

@@ -53,5 +53,8 @@ std::expected<BankHeader, Error> ReadBankHeader(BankFile& file);
 std::expected<DirectoryEntry, Error> ReadDirectoryEntry(BankFile& file, int index = 0, int count = 0);
 std::expected<void, Error> SkipDirectory(BankFile& file, int entryCount);
 std::expected<SampleRecordHeader, Error> ReadSampleRecordHeader(BankFile& file, int index = 0, int count = 0);
+// The failure of a read that stopped short inside the data of sample
+// `index` of `count`.
+Error SampleDataEndsInside(const BankFile& file, int index = 0, int count = 0);
 // Reads past the data of a record whose header was just read.
 std::expected<void, Error> SkipSampleData(BankFile& file, const SampleRecordHeader& record, int index = 0, int count = 0);

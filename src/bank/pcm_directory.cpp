@@ -25,10 +25,10 @@ struct DirectoryPass {
     std::optional<Error> damage;
 };
 
-DirectoryPass WalkDirectory(const QString& folder, const QString& fileName)
+DirectoryPass WalkDirectory(const QString& folder, const QString& fileName, FileSystem& files)
 {
     DirectoryPass pass;
-    auto file = BankFile::Open(PathInFolder(folder, fileName));
+    auto file = BankFile::Open(PathInFolder(folder, fileName), files);
     if (!file) {
         pass.damage = file.error();
         return pass;
@@ -54,9 +54,9 @@ DirectoryPass WalkDirectory(const QString& folder, const QString& fileName)
 
 } // namespace
 
-PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName)
+PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName, FileSystem& files)
 {
-    DirectoryPass pass = WalkDirectory(folder, fileName);
+    DirectoryPass pass = WalkDirectory(folder, fileName, files);
     PcmDirectory directory;
     if (pass.header)
         directory.fileSize = QString::number(pass.header->fileSize);
@@ -67,9 +67,10 @@ PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName)
     return directory;
 }
 
-std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName)
+std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName,
+                                                   FileSystem& files)
 {
-    DirectoryPass pass = WalkDirectory(folder, fileName);
+    DirectoryPass pass = WalkDirectory(folder, fileName, files);
     if (pass.damage)
         return std::unexpected(std::move(*pass.damage));
     return OpenedBank{std::move(*pass.file), *pass.header, std::move(pass.entries)};

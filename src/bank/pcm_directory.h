@@ -3,6 +3,7 @@
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
 #include "base/error.h"
+#include "files/file_system.h"
 
 #include <QList>
 #include <QString>
@@ -20,10 +21,10 @@ struct PcmDirectory {
     std::optional<Error> cutShort;
 };
 
-// Reads the header and directory of bank `fileName` in `folder`; the
-// sample records are never read, and a bank cut short is found from the
-// file's length alone.
-PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName);
+// Reads the header and directory of bank `fileName` in `folder` through
+// `files`; the sample records are never read, and a bank cut short is
+// found from the file's length alone.
+PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName, FileSystem& files = SystemFiles());
 
 // A bank read up to its first sample record, with the header that says how
 // many records follow and the whole directory, entry k for record k.
@@ -33,7 +34,8 @@ struct OpenedBank {
     QList<DirectoryEntry> entries;
 };
 
-// Opens `fileName` in `folder` and reads its header and its whole
-// directory, failing as ReadPcmDirectory tells the damage: the start of
-// every pass over the records.
-std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName);
+// Opens `fileName` in `folder` through `files` and reads its header and
+// its whole directory, failing as ReadPcmDirectory tells the damage: the
+// start of every pass over the records.
+std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName,
+                                                   FileSystem& files = SystemFiles());

@@ -23,6 +23,6 @@ ExitStatus RunBatchCommand(const QStringList& arguments, QTextStream& out, QText
         return ExitStatus::Done;
     }
     if (options->mode == BatchOptions::Mode::List)
-        return ListBanks(options->banks, out, err);
+        return ListBanks(options->banks, options->pitch, options->json, out, err);
     return ExportBanks(*options, out, err);
 }

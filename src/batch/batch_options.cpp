@@ -14,6 +14,8 @@ struct OptionSet {
     QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("FORMAT")};
     QCommandLineOption only{QStringLiteral("only"), QString(), QStringLiteral("NAME-OR-POSITION")};
     QCommandLineOption list{QStringLiteral("list")};
+    QCommandLineOption pitch{QStringLiteral("pitch")};
+    QCommandLineOption json{QStringLiteral("json")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
 };
@@ -62,6 +64,10 @@ std::expected<BatchOptions, QString> ReadOptions(const QCommandLineParser& parse
             return std::unexpected(QStringLiteral(
                 "--list writes no files and takes no --output, --no-sequence, --no-bank-name, --format or --only"));
         options.mode = BatchOptions::Mode::List;
+        options.pitch = parser.isSet(set.pitch);
+        options.json = parser.isSet(set.json);
+    } else if (parser.isSet(set.pitch) || parser.isSet(set.json)) {
+        return std::unexpected(QStringLiteral("--pitch and --json go with --list"));
     }
     if (options.banks.isEmpty())
         return std::unexpected(QStringLiteral("no BANK given"));
@@ -91,7 +97,8 @@ std::expected<BatchOptions, QString> ParseBatchArguments(const QStringList& argu
 {
     const OptionSet set;
     QCommandLineParser parser;
-    parser.addOptions({set.noSequence, set.noBankName, set.output, set.format, set.only, set.list, set.help, set.version});
+    parser.addOptions({set.noSequence, set.noBankName, set.output, set.format, set.only, set.list, set.pitch, set.json,
+                       set.help, set.version});
     if (!parser.parse(arguments))
         return std::unexpected(parser.errorText());
     return ReadOptions(parser, set);
@@ -102,7 +109,7 @@ QString BatchHelpText()
     return QStringLiteral(
         "Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR]\n"
         "                        [--format wav|flac|aiff] [--only NAME-OR-POSITION]... BANK...\n"
-        "       veltrane-extract --list BANK...\n"
+        "       veltrane-extract --list [--json] [--pitch] BANK...\n"
         "       veltrane-extract --help | --version\n"
         "\n"
         "Exports the samples of keyboard sample banks (\".pcm\" files) as mono 16-bit\n"
@@ -127,6 +134,9 @@ QString BatchHelpText()
         "                   their bank; give it again for more instruments\n"
         "  --list           write no files; print the instruments of the banks\n"
         "                   (takes none of the options above)\n"
+        "  --pitch          with --list: tell the key each sample sounds at, read\n"
+        "                   from its data\n"
+        "  --json           with --list: print one JSON array of the banks\n"
         "  -h, --help       show this text\n"
         "  -v, --version    show the version\n"
         "\n"
@@ -142,6 +152,15 @@ QString BatchHelpText()
         "name, its rate in hertz and its length in 16-bit samples (with \".5\" for an\n"
         "odd number of bytes). The sample data is passed over, never kept. In a damaged\n"
         "bank the entries whose record cannot be read have empty rate and samples.\n"
+        "With --pitch a last column, pitch, tells the note the sample sounds at and\n"
+        "its tuning, \"A4 +3 cents\" (69 = A4 = 440 Hz, middle C is C4), or \"none\" for\n"
+        "noise, drums, silence and samples too short; the data is then read.\n"
+        "With --json standard output gets one JSON array, an object per bank:\n"
+        "  {\"bank\": FILE NAME, \"size\": BYTES, \"instruments\": [{\"position\": N,\n"
+        "   \"name\": TEXT, \"sequence\": N, \"rate\": HZ, \"samples\": N, \"pitch\":\n"
+        "   {\"note\": MIDI, \"name\": \"A4\", \"cents\": N, \"confidence\": 0-1} or null}]}\n"
+        "(\"pitch\" only with --pitch); a damaged bank has \"error\": TEXT too, with\n"
+        "the instruments read before the damage, null where a record is unknown.\n"
         "\n"
         "Exit status:\n"
         "  0  every bank was read and every file written\n"
@@ -151,8 +170,8 @@ QString BatchHelpText()
         "     standard error, the files written before it stay and the other banks\n"
         "     are still done\n"
         "  2  wrong command line (an unknown option, no BANK, --output without a\n"
-        "     folder, an unknown --format, an --only that matches no instrument of\n"
-        "     any BANK); nothing is written\n");
+        "     folder, --pitch or --json without --list, an unknown --format, an\n"
+        "     --only that matches no instrument of any BANK); nothing is written\n");
 }
 
 QString BatchVersionText()

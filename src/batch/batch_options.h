@@ -21,6 +21,10 @@ struct BatchOptions {
     // when empty.
     QStringList only;
     QStringList banks;  // paths to bank files, as given
+    // With --list: the pitch of every sample (--pitch), and one JSON array
+    // in place of the tab-separated lines (--json).
+    bool pitch = false;
+    bool json = false;
 };
 
 // Reads the arguments (the program's own name first, as the process gets

@@ -32,13 +32,13 @@ FolderScan ScanPcmFolder(const QString& folder, FileSystem& files)
         scan.listingFailure = listed.error();
     }
     for (int k = 0; k < scan.pcmFiles.size(); ++k) {
-        const PcmDirectory directory = ReadPcmDirectory(folder, scan.pcmFiles[k]);
+        const PcmDirectory directory = ReadPcmDirectory(folder, scan.pcmFiles[k], files);
         if (!directory.fileSize.isEmpty())
             scan.lastBankSize = directory.fileSize;
         IndexBank(scan, k, directory.entries);
         // A damaged bank keeps its line, so every later bank keeps its index.
         if (directory.damage)
-            scan.damaged.append(ListedBankFailure(folder, scan.pcmFiles[k], *directory.damage));
+            scan.damaged.append(ListedBankFailure(folder, scan.pcmFiles[k], *directory.damage, files));
         if (directory.cutShort)
             scan.cutShort.append(*directory.cutShort);
     }

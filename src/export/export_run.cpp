@@ -31,7 +31,7 @@ BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const 
     done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices, options);
     samplesStarted += done.result.samplesStarted;
     if (bank.listed && done.result.failure)
-        done.result.failure = ListedBankFailure(bank.folder, bank.bankText, *done.result.failure);
+        done.result.failure = ListedBankFailure(bank.folder, bank.bankText, *done.result.failure, options.run->Files());
     return done;
 }
 

@@ -108,7 +108,7 @@ ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankT
     };
     if (auto folder = MakeOutputFolder(outputFolder, run->Files()); !folder)
         return fail(folder.error());
-    auto bank = OpenBankAtRecords(pcmFolder, bankText);
+    auto bank = OpenBankAtRecords(pcmFolder, bankText, run->Files());
     if (!bank)
         return fail(bank.error());
     const int entryCount = bank->header.entryCount;

@@ -7,7 +7,8 @@ enum class Durability {
     None,
     // Each file on the disk, under its name, before its commit returns.
     EachFile,
-    // Every file on the disk once the run finishes, with one flush for the
-    // whole run instead of one per file: an export.
+    // Every file on the disk once the run finishes, flushed as its file
+    // system allows (FlushMethod) rather than one by one as it is named
+    // where a flush at the end can do better: an export.
     Run,
 };

@@ -23,6 +23,7 @@ struct NameStatus {
     mode_t permissions = 0;  // the permission bits of what is there
     bool writable = false;   // a regular file this process may write into
     nlink_t links = 0;       // its names; none for a folder that was removed while open
+    qint64 size = 0;         // its length in bytes, for a regular file
     // For a link, what it leads to in the end: Missing when that is nothing,
     // Other for a loop. Only looked at, never opened.
     Kind target = Kind::Missing;
@@ -50,6 +51,9 @@ public:
     // not a folder, has the name.
     virtual SystemResult<int> OpenSubfolder(int folder, const QByteArray& name) = 0;
     virtual SystemResult<NameStatus> Status(int folder, const QByteArray& name) = 0;
+    // What an open descriptor is: its kind, permissions, names and size, as
+    // Status tells them of a name (neither `writable` nor `target`).
+    virtual SystemResult<NameStatus> Status(int file) = 0;
     // A file without a name in `folder`, which vanishes when closed unless
     // it is given one; EOPNOTSUPP, EISDIR or EINVAL where the file system
     // cannot make one.
@@ -61,6 +65,12 @@ public:
     // An existing file for reading, never through a link (ELOOP) and never
     // waiting on a pipe.
     virtual SystemResult<int> OpenExisting(int folder, const QByteArray& name) = 0;
+    // A file at `path` for reading, through links as a user's path is meant,
+    // and never waiting on a pipe: whoever reads asks Status what it is.
+    virtual SystemResult<int> OpenForReading(const QByteArray& path) = 0;
+    // Up to `count` bytes into `bytes`: how many came, 0 at the file's end.
+    // A read may bring fewer than asked before the end.
+    virtual SystemResult<qint64> Read(int file, char* bytes, qint64 count) = 0;
     // All `count` bytes, or the error that stopped them.
     virtual SystemResult<> Write(int file, const char* bytes, qint64 count) = 0;
     // The same at `offset`, leaving the position of Write where it was: for
@@ -81,12 +91,22 @@ public:
     // Starts writing `count` bytes of the file from `offset` to the disk,
     // without waiting for them.
     virtual SystemResult<> StartWriteBack(int file, qint64 offset, qint64 count) = 0;
+    // Writes whatever of the file is not yet on the disk and waits until all
+    // of it is there: its bytes only, neither its size nor the disk's cache.
+    virtual SystemResult<> WaitForWriteBack(int file) = 0;
     // The file's bytes and what finds them on the disk, waited for.
     virtual SystemResult<> Flush(int fileOrFolder) = 0;
+    // The same for the file's bytes and its size, not its times.
+    virtual SystemResult<> FlushData(int file) = 0;
+    // Sets the times of the file or folder to now.
+    virtual SystemResult<> Touch(int fileOrFolder) = 0;
     // Everything written to the file system that holds `fileOrFolder`, waited for.
     virtual SystemResult<> FlushFileSystem(int fileOrFolder) = 0;
     // The room on the file system that holds `fileOrFolder`.
     virtual SystemResult<DiskSpace> FreeSpace(int fileOrFolder) = 0;
+    // The type of the file system that holds `fileOrFolder`, as the kernel
+    // numbers them (f_type of statfs).
+    virtual SystemResult<qint64> FileSystemType(int fileOrFolder) = 0;
     // Closes the descriptor, which is gone whatever the result.
     virtual SystemResult<> Close(int descriptor) = 0;
 };

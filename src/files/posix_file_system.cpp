@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -64,6 +65,16 @@ NameStatus::Kind KindOf(mode_t mode)
     return NameStatus::Kind::Other;
 }
 
+NameStatus StatusOf(const struct stat& status)
+{
+    NameStatus result;
+    result.kind = KindOf(status.st_mode);
+    result.permissions = status.st_mode & 07777;
+    result.links = status.st_nlink;
+    result.size = qint64(status.st_size);
+    return result;
+}
+
 // What a link leads to, followed by the system to its end.
 NameStatus::Kind TargetKind(int folder, const QByteArray& name)
 {
@@ -102,15 +113,20 @@ SystemResult<NameStatus> PosixFileSystem::Status(int folder, const QByteArray& n
             return NameStatus{};
         return std::unexpected(LastError());
     }
-    NameStatus result;
-    result.kind = KindOf(status.st_mode);
-    result.permissions = status.st_mode & 07777;
-    result.links = status.st_nlink;
+    NameStatus result = StatusOf(status);
     if (result.kind == NameStatus::Kind::RegularFile)
         result.writable = ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) == 0;
     if (result.kind == NameStatus::Kind::Link)
         result.target = TargetKind(folder, name);
     return result;
+}
+
+SystemResult<NameStatus> PosixFileSystem::Status(int file)
+{
+    struct stat status {};
+    if (::fstat(file, &status) != 0)
+        return std::unexpected(LastError());
+    return StatusOf(status);
 }
 
 SystemResult<int> PosixFileSystem::CreateUnnamed(int folder, mode_t mode)
@@ -139,6 +155,30 @@ SystemResult<int> PosixFileSystem::CreateNew(int folder, const QByteArray& name,
 SystemResult<int> PosixFileSystem::OpenExisting(int folder, const QByteArray& name)
 {
     return Descriptor(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+}
+
+// Opened without blocking, as a named pipe would wait for a writer; a
+// regular file reads the same either way, so the flag goes once it is one.
+SystemResult<int> PosixFileSystem::OpenForReading(const QByteArray& path)
+{
+    const int file = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return std::unexpected(LastError());
+    struct stat status {};
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode))
+        (void)::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+SystemResult<qint64> PosixFileSystem::Read(int file, char* bytes, qint64 count)
+{
+    for (;;) {
+        const ssize_t got = ::read(file, bytes, std::size_t(std::min<qint64>(count, SSIZE_MAX)));
+        if (got >= 0)
+            return qint64(got);
+        if (errno != EINTR)
+            return std::unexpected(LastError());
+    }
 }
 
 SystemResult<> PosixFileSystem::Write(int file, const char* bytes, qint64 count)
@@ -216,9 +256,26 @@ SystemResult<> PosixFileSystem::StartWriteBack(int file, qint64 offset, qint64 c
     return Checked(::sync_file_range(file, offset, count, SYNC_FILE_RANGE_WRITE));
 }
 
+// A length of 0 reaches to the file's end, wherever that is by then.
+SystemResult<> PosixFileSystem::WaitForWriteBack(int file)
+{
+    return Checked(::sync_file_range(file, 0, 0,
+                                     SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER));
+}
+
 SystemResult<> PosixFileSystem::Flush(int fileOrFolder)
 {
     return Checked(::fsync(fileOrFolder));
+}
+
+SystemResult<> PosixFileSystem::FlushData(int file)
+{
+    return Checked(::fdatasync(file));
+}
+
+SystemResult<> PosixFileSystem::Touch(int fileOrFolder)
+{
+    return Checked(::futimens(fileOrFolder, nullptr));
 }
 
 SystemResult<> PosixFileSystem::FlushFileSystem(int fileOrFolder)
@@ -233,6 +290,14 @@ SystemResult<DiskSpace> PosixFileSystem::FreeSpace(int fileOrFolder)
         return std::unexpected(LastError());
     const qint64 block = qint64(status.f_frsize);
     return DiskSpace{qint64(status.f_bavail) * block, qint64(status.f_blocks) * block};
+}
+
+SystemResult<qint64> PosixFileSystem::FileSystemType(int fileOrFolder)
+{
+    struct statfs status {};
+    if (::fstatfs(fileOrFolder, &status) != 0)
+        return std::unexpected(LastError());
+    return qint64(status.f_type);
 }
 
 SystemResult<> PosixFileSystem::Close(int descriptor)

@@ -1,6 +1,7 @@
 #include "files/whole_file.h"
 
 #include "files/file_failure.h"
+#include "files/flush_pool.h"
 #include "files/temporary_name.h"
 
 #include <cerrno>
@@ -69,6 +70,10 @@ std::expected<void, Error> WholeFile::Commit()
         if (auto flushed = files.Flush(file.Descriptor()); !flushed)
             return Failed(flushed.error());
     }
+    // The disk starts on the rest of the file now; the run's end only waits.
+    if (folder->durability == Durability::Run && folder->flushMethod == FlushMethod::OwnFilesThenFolder
+        && written > writeBackFrom)
+        (void)files.StartWriteBack(file.Descriptor(), writeBackFrom, written - writeBackFrom);
     if (auto named = GiveName(); !named)
         return Failed(named.error());
     done = true;
@@ -76,8 +81,11 @@ std::expected<void, Error> WholeFile::Commit()
         if (auto flushed = files.Flush(folderDescriptor); !flushed)
             return std::unexpected(CannotWrite(path, flushed.error().number));
     }
-    if (folder->durability == Durability::Run)
+    if (folder->durability == Durability::Run) {
         folder->committed.append(path);
+        if (folder->flushMethod == FlushMethod::EachFile)
+            folder->flushes->Add(folderDescriptor, name, path, FileFlush::Data);
+    }
     return {};
 }
 

@@ -13,6 +13,13 @@
 
 namespace {
 
+// What fchmod answers where the file system keeps no modes of its own
+// (fusefat, some network shares): the new file keeps its default mode.
+bool ModeRefused(int errorNumber)
+{
+    return errorNumber == ENOSYS || errorNumber == EPERM || errorNumber == EOPNOTSUPP;
+}
+
 // New files get what the user's umask leaves of read and write for all.
 constexpr mode_t NewFileMode = 0666;
 constexpr mode_t AnyWrite = 0222;
@@ -97,9 +104,11 @@ std::expected<WholeFile, Error> WriteRun::CreateIn(const QString& path, bool& fo
     const int descriptor = begun->file.Descriptor();
     WholeFile whole(**folder, path, name, std::move(begun->file), std::move(begun->temporaryName),
                     status->kind != Kind::Missing);
-    // A replaced file keeps its permissions, as a file saved over would.
+    // A replaced file keeps its permissions, as a file saved over would,
+    // where the file system keeps permissions at all.
     if (status->kind == Kind::RegularFile) {
-        if (auto kept = files.SetPermissions(descriptor, status->permissions); !kept)
+        const auto kept = files.SetPermissions(descriptor, status->permissions);
+        if (!kept && !ModeRefused(kept.error().number))
             return fail(kept.error());
     }
     return whole;
@@ -110,18 +119,58 @@ QList<Error> WriteRun::Finish()
     QList<Error> failures;
     if (durability != Durability::Run)
         return failures;
+    const QHash<QString, int> fileFailures = FlushFiles();
     for (const auto& folder : folders) {
-        if (folder->committed.isEmpty())
-            continue;
-        const int descriptor = folder->handle.Descriptor();
-        auto flushed = files.FlushFileSystem(descriptor);
-        if (flushed)
-            flushed = files.Flush(descriptor);
-        if (!flushed)
-            failures.append(Unflushed(*folder, flushed.error()));
+        if (!folder->committed.isEmpty())
+            failures.append(FlushFolder(*folder, fileFailures));
         folder->committed.clear();
     }
     return failures;
+}
+
+QHash<QString, int> WriteRun::FlushFiles()
+{
+    for (const auto& folder : folders) {
+        if (folder->flushMethod != FlushMethod::OwnFilesThenFolder)
+            continue;
+        QStringList once = folder->committed;
+        once.removeDuplicates();
+        for (const QString& path : once)
+            Flushes().Add(folder->handle.Descriptor(), NativeName(path), path, FileFlush::WriteBack);
+    }
+    QHash<QString, int> fileFailures;
+    if (flushPool) {
+        for (const FlushFailure& failure : flushPool->Wait())
+            fileFailures.insert(failure.path, failure.errorNumber);
+    }
+    return fileFailures;
+}
+
+QList<Error> WriteRun::FlushFolder(RunFolder& folder, const QHash<QString, int>& fileFailures)
+{
+    const int descriptor = folder.handle.Descriptor();
+    if (folder.flushMethod == FlushMethod::WholeFileSystem) {
+        auto flushed = files.FlushFileSystem(descriptor);
+        if (flushed)
+            flushed = files.Flush(descriptor);
+        return flushed ? QList<Error>() : Unflushed(folder, flushed.error());
+    }
+    // Changed now, the folder is in the file system's newest journal
+    // transaction, so its flush commits that one and every change before
+    // it: the sizes the write-back gave the files, and their names.
+    if (folder.flushMethod == FlushMethod::OwnFilesThenFolder)
+        (void)files.Touch(descriptor);
+    std::optional<SystemError> folderFailure;
+    if (auto flushed = files.Flush(descriptor); !flushed)
+        folderFailure = flushed.error();
+    return Unflushed(folder, fileFailures, folderFailure);
+}
+
+FlushPool& WriteRun::Flushes()
+{
+    if (!flushPool)
+        flushPool = std::make_unique<FlushPool>(files);
+    return *flushPool;
 }
 
 SystemResult<RunFolder*> WriteRun::FolderOf(const QString& path)
@@ -134,6 +183,13 @@ SystemResult<RunFolder*> WriteRun::FolderOf(const QString& path)
     if (!opened)
         return std::unexpected(opened.error());
     auto folder = std::make_unique<RunFolder>(files, durability, path, FileHandle(files, *opened));
+    if (durability == Durability::Run) {
+        // A type that cannot be told is flushed as any local file system.
+        if (const auto type = files.FileSystemType(folder->handle.Descriptor()))
+            folder->flushMethod = FlushMethodFor(*type);
+        if (folder->flushMethod == FlushMethod::EachFile)
+            folder->flushes = &Flushes();
+    }
     RemoveLeftovers(*folder);
     folders.push_back(std::move(folder));
     return folders.back().get();
@@ -226,6 +282,25 @@ QList<Error> WriteRun::Unflushed(RunFolder& folder, SystemError failure)
             fail(path, failure.number);
     }
     unflushedCommits += int(std::count_if(commits.begin(), commits.end(),
+                                          [&](const QString& path) { return failed.contains(path); }));
+    return failures;
+}
+
+QList<Error> WriteRun::Unflushed(RunFolder& folder, const QHash<QString, int>& fileFailures,
+                                 std::optional<SystemError> folderFailure)
+{
+    QStringList once = folder.committed;
+    once.removeDuplicates();
+    QList<Error> failures;
+    QSet<QString> failed;
+    for (const QString& path : once) {
+        const auto own = fileFailures.constFind(path);
+        if (own == fileFailures.constEnd() && !folderFailure)
+            continue;
+        failures.append(CannotWrite(path, own != fileFailures.constEnd() ? *own : folderFailure->number));
+        failed.insert(path);
+    }
+    unflushedCommits += int(std::count_if(folder.committed.begin(), folder.committed.end(),
                                           [&](const QString& path) { return failed.contains(path); }));
     return failures;
 }

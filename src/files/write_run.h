@@ -4,14 +4,17 @@
 #include "files/durability.h"
 #include "files/file_handle.h"
 #include "files/file_system.h"
+#include "files/flush_pool.h"
 #include "files/run_folder.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <expected>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class WholeFile;
@@ -36,10 +39,12 @@ public:
     // that is no regular file is replaced as a name, never written through.
     std::expected<WholeFile, Error> Create(const QString& path);
 
-    // Under Durability::Run, puts every file committed so far on the disk:
-    // the file system of each folder flushed once, then the folder itself.
-    // Each failure names a file whose bytes may not have reached the disk;
-    // nothing to do under the other durabilities.
+    // Under Durability::Run, puts every file committed so far on the disk,
+    // as each folder's file system allows (see FlushMethod): the whole file
+    // system flushed once, or the run's own files written and waited for,
+    // or each file flushed on its own from the moment it was named; then
+    // the folder itself. Each failure names a file whose bytes may not have
+    // reached the disk; nothing to do under the other durabilities.
     QList<Error> Finish();
     // How many commits the failures of Finish() cover: a name committed
     // twice in the run is one failure but two files written.
@@ -62,7 +67,18 @@ private:
     // A hidden file of its own name in `folder`, locked so that no other
     // run takes it for a leftover.
     SystemResult<BegunFile> CreateTemporary(RunFolder& folder);
+    // Waits for the files flushed one by one: those of the folders whose
+    // own files are waited for at the end, queued now, and those flushed as
+    // each was named. The failures, by path.
+    QHash<QString, int> FlushFiles();
+    // The folder's flush, or its file system's, once its files are done.
+    QList<Error> FlushFolder(RunFolder& folder, const QHash<QString, int>& fileFailures);
     QList<Error> Unflushed(RunFolder& folder, SystemError failure);
+    // The files of `folder` whose own flush failed (`fileFailures`, by
+    // path), and all of them when the folder's flush failed too.
+    QList<Error> Unflushed(RunFolder& folder, const QHash<QString, int>& fileFailures,
+                           std::optional<SystemError> folderFailure);
+    FlushPool& Flushes();
 
     FileSystem& files;
     Durability durability;
@@ -71,4 +87,7 @@ private:
     // Folders removed since the run opened them, kept for the files still
     // open in them.
     std::vector<std::unique_ptr<RunFolder>> removedFolders;
+    // Declared after the folders so that it stops, its threads done with
+    // their descriptors, before they are closed.
+    std::unique_ptr<FlushPool> flushPool;
 };

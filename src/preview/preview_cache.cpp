@@ -72,7 +72,7 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
                                              FileSystem& files, const std::atomic<bool>* stop)
 {
     // The directory's names let a failure tell which instrument it kept from the preview.
-    auto bank = OpenBankAtRecords(pcmFolder, bankFile);
+    auto bank = OpenBankAtRecords(pcmFolder, bankFile, files);
     if (!bank)
         return std::unexpected(bank.error());
 

@@ -1,6 +1,7 @@
 #include "preview/preview_labels.h"
 
 #include "catalogue/label_prefixes.h"
+#include "pitch/note_name.h"
 
 #include <QLocale>
 
@@ -37,4 +38,9 @@ WaveLabels PerBankWaveLabels(const PreviewSlot& slot)
         labels.duration = DurationText(QString::number(milliseconds / 1000, 'f', QLocale::FloatingPointShortest));
     }
     return labels;
+}
+
+QString PitchLabel(const std::optional<Pitch>& pitch)
+{
+    return BarePitchLabel + (pitch ? PitchText(*pitch) : QStringLiteral("none"));
 }

@@ -9,6 +9,7 @@
 #include "files/write_run.h"
 #include "preview/folder_files.h"
 #include "preview/preview_cache.h"
+#include "preview/wave_pitch.h"
 #include "wave/wave_conversion.h"
 
 #include <QDir>
@@ -116,6 +117,7 @@ QList<Error> PreviewSession::UseBanks(const QString& newPcmFolder, const QString
     pcmFiles = newPcmFiles;
     info.pcmIndex = -1;
     info.entriesKnown = 0;
+    pitches.clear();
     return Empty();
 }
 
@@ -204,6 +206,19 @@ std::optional<PreviewAnswer> PreviewSession::Preview(int line, const InstrumentV
     if (Ready(*target))
         answer.cacheFile = CacheFile(*target);
     return answer;
+}
+
+std::expected<std::optional<Pitch>, Error> PreviewSession::PitchOf(const PreviewTarget& target)
+{
+    const std::pair<int, EntryIndex> key{target.pcmIndex, target.entry};
+    if (const auto known = pitches.constFind(key); known != pitches.cend())
+        return *known;
+    if (!Ready(target))
+        return std::unexpected(Error{BankText(target.pcmIndex), QStringLiteral("the instrument is not converted")});
+    const auto pitch = ReadWavePitch(CacheFile(target));
+    if (pitch)
+        pitches.insert(key, *pitch);
+    return pitch;
 }
 
 std::expected<void, Error> PreviewSession::Convert(int pcmIndex, Catalogue* catalogue)
@@ -304,7 +319,7 @@ void PreviewSession::RunConversion(Conversion& conversion) const
     const auto converted = ExtractPcmPreview(pcmFolder, conversion.bankFile, conversion.pcmIndex, conversion.folder,
         conversion.statistics, conversion.records ? &*conversion.records : nullptr, files, &conversion.stop);
     if (!converted)
-        conversion.result = std::unexpected(ListedBankFailure(pcmFolder, conversion.bankFile, converted.error()));
+        conversion.result = std::unexpected(ListedBankFailure(pcmFolder, conversion.bankFile, converted.error(), files));
 }
 
 void PreviewSession::Settle()
@@ -349,6 +364,8 @@ void PreviewSession::Apply(Conversion& conversion, PreviewInfo& statistics)
     if (!conversion.folder.isEmpty()) {
         cachedBank = conversion.pcmIndex;
         cachedFolder = conversion.folder;
+        // The bank was read afresh, and its pitches are analysed afresh with it.
+        pitches.clear();
     }
     statistics = std::move(conversion.statistics);
     if (!conversion.catalogue || !conversion.records)
@@ -498,11 +515,11 @@ std::expected<DirectoryEntry, Error> PreviewSession::Entry(int pcmIndex, EntryIn
 {
     auto known = batch.directories.find(pcmIndex);
     if (known == batch.directories.end())
-        known = batch.directories.insert(pcmIndex, ReadPcmDirectory(pcmFolder, pcmFiles[pcmIndex]));
+        known = batch.directories.insert(pcmIndex, ReadPcmDirectory(pcmFolder, pcmFiles[pcmIndex], files));
     if (entry >= 0 && entry < known->entries.size())
         return known->entries[entry];
     if (known->damage)
-        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], *known->damage));
+        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], *known->damage, files));
     return std::unexpected(Error{pcmFiles[pcmIndex], QStringLiteral("has no entry %1").arg(entry)});
 }
 

@@ -8,6 +8,7 @@
 #include "encode/sound_encoding.h"
 #include "export/wave_names.h"
 #include "files/file_system.h"
+#include "pitch/pitch.h"
 #include "preview/preview_info.h"
 #include "preview/preview_labels.h"
 
@@ -149,6 +150,13 @@ public:
     // show (its file is missing, or the conversion stopped before it).
     std::optional<WaveLabels> Statistics(const PreviewTarget& target, const Catalogue& catalogue) const;
 
+    // The pitch of the target's cache file, analysed the first time it is
+    // asked for and then remembered until its bank is converted again or
+    // the bank list changes; no pitch (std::nullopt) for noise, drums and
+    // silence. Analysing it only when asked keeps the conversion as fast
+    // as it was. An error while the file is missing or cannot be read.
+    std::expected<std::optional<Pitch>, Error> PitchOf(const PreviewTarget& target);
+
     // Once, after the first conversion: that previews go to the disk since
     // there is no usable temporary folder.
     std::optional<QString> TakeNotice();
@@ -249,6 +257,8 @@ private:
     QString pcmFolder;
     QStringList pcmFiles;
     PreviewInfo info;
+    // The pitches analysed so far, by bank and entry.
+    QHash<std::pair<int, EntryIndex>, std::optional<Pitch>> pitches;
     // The bank whose files the cache holds, and the folder they are in; -1
     // while it holds none.
     int cachedBank = -1;

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int FinishMilliseconds = 5000;
 
-} // namespace
+}  // namespace
 
 bool OpenWithXdgOpen(const QUrl& address)
 {
@@ -23,7 +23,7 @@ bool OpenWithXdgOpen(const QUrl& address)
     process->setStandardOutputFile(QProcess::nullDevice());
     // Every xdg-open reads a plain path; not every one reads a file: address.
     process->start(QStringLiteral("xdg-open"),
-        {address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded)});
+                   {address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded)});
     if (!process->waitForStarted())
         return false;
     if (!process->waitForFinished(FinishMilliseconds))

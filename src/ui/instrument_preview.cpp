@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/instrument_view.h"
+#include "preview/bank_choice.h"
 #include "shell/audio.h"
 #include "shell/message_boxes.h"
 #include "ui/bank_list_selection.h"
@@ -105,6 +106,11 @@ void InstrumentPreview::Show(const PreviewAnswer& answer)
     controls.pcmFile->setText(answer.bank);
     controls.sequence->setText(answer.sequence);
     ShowStatistics(answer.labels);
+    // Without its statistics the panel tells nothing of the sample, its pitch neither.
+    if (answer.labels)
+        ShowPitch(answer.target);
+    else
+        controls.wavePitch->setText(BarePitchLabel);
     ShowWaveform(answer.cacheFile);
 }
 
@@ -116,6 +122,26 @@ void InstrumentPreview::ShowWaveform(const QString& cacheFile)
         controls.waveform->Clear();
     else
         controls.waveform->ShowWave(cacheFile);
+}
+
+// Only the previewed sample is analysed, after its bank's conversion, so
+// the first preview of a bank takes no longer for it.
+void InstrumentPreview::ShowPitch(const PreviewTarget& target)
+{
+    const auto pitch = session.PitchOf(target);
+    controls.wavePitch->setText(pitch ? PitchLabel(*pitch) : BarePitchLabel);
+}
+
+QString InstrumentPreview::LinePitch(int line)
+{
+    // What a preview would refuse is not told either.
+    if (OneBankRefusal(SelectedRowsOf(*controls.banks)))
+        return QString();
+    const std::optional<PreviewTarget> target = session.Target(line, view, catalogue);
+    if (!target || !session.Ready(*target))
+        return QString();
+    const auto pitch = session.PitchOf(*target);
+    return pitch ? PitchLabel(*pitch) : QString();
 }
 
 void InstrumentPreview::ShowStatistics(const std::optional<WaveLabels>& labels)

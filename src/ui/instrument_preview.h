@@ -31,6 +31,7 @@ struct PreviewControls {
     QLabel* waveSize = nullptr;
     QLabel* waveRate = nullptr;
     QLabel* waveDutartion = nullptr;
+    QLabel* wavePitch = nullptr;
     WaveformView* waveform = nullptr;
 };
 
@@ -56,6 +57,11 @@ public:
     // is void.
     void ForgetBanks();
 
+    // The pitch label of line `line` of the instrument list, when its
+    // bank's samples are in the cache (its pitch is then analysed, once);
+    // empty otherwise, or while several banks are selected.
+    QString LinePitch(int line);
+
     // The statistics of the bank converted last; pcmIndex -1 after a rescan.
     const PreviewInfo& Info() const { return session.Info(); }
     // How many bank conversions the previews have run so far.
@@ -68,6 +74,7 @@ private:
     void Show(const PreviewAnswer& answer);
     void ShowStatistics(const std::optional<WaveLabels>& labels);
     void ShowWaveform(const QString& cacheFile);
+    void ShowPitch(const PreviewTarget& target);
 
     QWidget& window;
     PreviewControls controls;

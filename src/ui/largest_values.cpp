@@ -6,6 +6,7 @@
 #include "catalogue/instrument_view.h"
 #include "preview/preview_info.h"
 #include "preview/preview_labels.h"
+#include "pitch/pitch.h"
 
 #include <cstdint>
 
@@ -47,6 +48,19 @@ LargestValues LargestValueTexts()
     values.waveDuration = Longer(perBank.duration, catalogue.duration);
     values.sequence = QString::number(EntryCountForDirectoryLength(LargestDirectoryLength) - 1);
     return values;
+}
+
+QString WidestPitchLabel(const QFontMetrics& metrics)
+{
+    QString widest = PitchLabel(std::nullopt);
+    for (int note = 0; note <= 127; ++note) {
+        for (const double cents : {-50.0, 50.0}) {
+            const QString label = PitchLabel(Pitch{note, cents, 1});
+            if (metrics.horizontalAdvance(label) > metrics.horizontalAdvance(widest))
+                widest = label;
+        }
+    }
+    return widest;
 }
 
 QString WidestBankName(const QFontMetrics& metrics)

@@ -21,6 +21,10 @@ struct LargestValues {
 
 LargestValues LargestValueTexts();
 
+// The widest pitch label in `metrics`' font, of every note at either end
+// of its tuning.
+QString WidestPitchLabel(const QFontMetrics& metrics);
+
 // The widest bank file name shown whole in `metrics`' font: the widest letter
 // or digit repeated up to the length shown whole, ending in ".PCM".
 QString WidestBankName(const QFontMetrics& metrics);

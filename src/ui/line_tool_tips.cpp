@@ -16,9 +16,18 @@ bool LineToolTips::ShowsWhole(const QAbstractItemView* view, const QStyleOptionV
 bool LineToolTips::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
     const QModelIndex& index)
 {
-    if (event->type() == QEvent::ToolTip && index.isValid() && !ShowsWhole(view, option, index)) {
-        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(), option.rect);
-        return true;
+    if (event->type() == QEvent::ToolTip && index.isValid()) {
+        QStringList lines;
+        if (!ShowsWhole(view, option, index))
+            lines.append(index.data(Qt::DisplayRole).toString());
+        if (detail) {
+            if (const QString text = detail(index.row()); !text.isEmpty())
+                lines.append(text);
+        }
+        if (!lines.isEmpty()) {
+            QToolTip::showText(event->globalPos(), lines.join(QLatin1Char('\n')), view->viewport(), option.rect);
+            return true;
+        }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

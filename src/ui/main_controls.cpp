@@ -2,6 +2,7 @@
 
 #include "catalogue/instrument_view.h"
 #include "catalogue/label_prefixes.h"
+#include "preview/preview_labels.h"
 #include "ui/elided_name_label.h"
 #include "ui/growing_layout.h"
 #include "ui/largest_values.h"
@@ -145,6 +146,7 @@ void BuildFrameContents(MainControls& c)
     c.labelWaveSize = AddFrameLabel(frame, "LabelWaveSize", SizePrefix(), 240, 1560, false);
     c.labelWaveRate = AddFrameLabel(frame, "LabelWaveRate", RatePrefix(), 240, 1800, false);
     c.labelWaveDutartion = AddFrameLabel(frame, "LabelWaveDutartion", DurationPrefix(), 240, 2040, false);
+    c.labelWavePitch = AddFrameLabel(frame, "LabelWavePitch", BarePitchLabel, 240, 2280, false);
     c.labelInstrumentInfo =
         AddFrameLabel(frame, "LabelInstrumentInfo", QStringLiteral("Instrument Info"), 120, 2520, true);
     c.labelPcmFile = PlaceLabel(new ElidedNameLabel(QStringLiteral("PCM file : "), BankNameShownWhole, frame),
@@ -210,6 +212,7 @@ QHash<const QLabel*, QString> WidestTexts(const MainControls& c)
         {c.labelWaveSize, largest.waveSize},
         {c.labelWaveRate, largest.waveRate},
         {c.labelWaveDutartion, largest.waveDuration},
+        {c.labelWavePitch, WidestPitchLabel(c.labelWavePitch->fontMetrics())},
         {c.labelPcmFile, WidestBankName(c.labelPcmFile->fontMetrics())},
         {c.labelSequence, largest.sequence},
     };

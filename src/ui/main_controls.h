@@ -27,6 +27,7 @@ struct MainControls {
     QLabel* labelWaveSize = nullptr;
     QLabel* labelWaveRate = nullptr;
     QLabel* labelWaveDutartion = nullptr;
+    QLabel* labelWavePitch = nullptr;  // "Pitch : ", below LabelWaveDutartion
     QLabel* labelInstrumentInfo = nullptr;
     QLabel* labelPcmFile = nullptr;
     QLabel* labelSequence = nullptr;

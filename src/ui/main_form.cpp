@@ -12,6 +12,7 @@
 #include "ui/instrument_list_input.h"
 #include "ui/instrument_menu.h"
 #include "ui/instrument_preview.h"
+#include "ui/line_tool_tips.h"
 #include "ui/list_views.h"
 #include "ui/off_window_thread.h"
 #include "ui/scan_report.h"
@@ -93,8 +94,11 @@ void MainForm::MakeFeatures()
     preview = std::make_unique<InstrumentPreview>(*this,
         PreviewControls{c.listInstruments, c.listPcm, c.buttonPlay, c.checkSelectAll, c.checkAutoPlay,
                         c.labelPcmFile, c.labelSequence, c.labelWaveSize, c.labelWaveRate, c.labelWaveDutartion,
-                        c.pictureWaveform},
+                        c.labelWavePitch, c.pictureWaveform},
         shell.audio, shell.messageBoxes, session, state.view, state.catalogue);
+
+    if (auto* tips = qobject_cast<LineToolTips*>(c.listInstruments->itemDelegate()))
+        tips->SetDetail([this](int row) { return preview->LinePitch(row); });
 
     drag = std::make_unique<InstrumentDrag>(*this,
         DragControls{c.listInstruments, c.listPcm, c.checkSelectAll, c.checkSeq, c.checkRam},

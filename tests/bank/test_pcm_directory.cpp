@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "faulty_file_system.h"
 #include "bank/listed_bank.h"
 #include "bank/pcm_directory.h"
 
@@ -6,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 class TestPcmDirectory : public QObject {
     Q_OBJECT
@@ -118,22 +121,28 @@ private slots:
         QTest::addColumn<QString>("bank");
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("lookFails");  // the error number of the look at the name, or 0
         const QString gone = QStringLiteral("cannot be opened: it was removed or renamed since the folder was listed");
-        QTest::newRow("gone") << "gone.pcm" << "gone.pcm" << gone;
-        QTest::newRow("still there") << "here.pcm" << "here.pcm" << "the reason";
-        QTest::newRow("a link to nothing") << "dangling.pcm" << "dangling.pcm" << "the reason";
-        QTest::newRow("another file's failure") << "gone.pcm" << "/out/gone.pcm_00_A.wav" << "the reason";
+        QTest::newRow("gone") << "gone.pcm" << "gone.pcm" << gone << 0;
+        QTest::newRow("still there") << "here.pcm" << "here.pcm" << "the reason" << 0;
+        QTest::newRow("a link to nothing") << "dangling.pcm" << "dangling.pcm" << "the reason" << 0;
+        QTest::newRow("another file's failure") << "gone.pcm" << "/out/gone.pcm_00_A.wav" << "the reason" << 0;
+        QTest::newRow("the name cannot be looked at") << "gone.pcm" << "gone.pcm" << "the reason" << EIO;
     }
     void listedBankFailure()
     {
         QFETCH(QString, bank);
         QFETCH(QString, where);
         QFETCH(QString, told);
+        QFETCH(int, lookFails);
+        FaultyFileSystem files;
+        if (lookFails != 0)
+            files.Fail(FileOperation::Status, lookFails);
         QTemporaryDir folder;
         QFile here(folder.filePath("here.pcm"));
         QVERIFY(here.open(QIODevice::WriteOnly));
         QVERIFY(QFile::link(folder.filePath("nothing"), folder.filePath("dangling.pcm")));
-        const Error failure = ListedBankFailure(folder.path(), bank, Error{where, QStringLiteral("the reason")});
+        const Error failure = ListedBankFailure(folder.path(), bank, Error{where, QStringLiteral("the reason")}, files);
         QCOMPARE(failure.where, where);
         QCOMPARE(failure.what, told);
     }

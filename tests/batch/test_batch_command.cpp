@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -306,6 +309,111 @@ private slots:
         QVERIFY2(run.err.startsWith(failure), qPrintable(run.err));
     }
 
+    // A bank of a tone (with an odd last byte), a tone at rate 0, a
+    // constant and a sample too short for any pitch.
+    static BankBuilder PitchedBank()
+    {
+        BankBuilder builder;
+        builder.Add("Tone", 1, 32000, SineSamples(16000, 261.63, 32000) + QByteArray(1, 'x'));
+        builder.Add("No Rate", 2, 0, SineSamples(16000));
+        builder.Add("Flat", 3, 22050, QByteArray(8000, '\x10'));
+        builder.Add("Click", 4, 44100, BigEndianSamples({9000, -9000}));
+        return builder;
+    }
+
+    void listTellsThePitch()
+    {
+        PitchedBank().Write(Path("a"), "tones.pcm");
+        const CommandRun run = RunCommand({"--list", "--pitch", "a/tones.pcm"}, root->path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        const QStringList expected{
+            "bank\tposition\tsequence\tname\trate\tsamples\tpitch",
+            "tones.pcm\t0\t1\tTone\t32000\t16000.5\tC4 0 cents",
+            "tones.pcm\t1\t2\tNo Rate\t0\t16000\tnone",
+            "tones.pcm\t2\t3\tFlat\t22050\t4000\tnone",
+            "tones.pcm\t3\t4\tClick\t44100\t2\tnone",
+        };
+        QCOMPARE(run.out, expected.join('\n') + '\n');
+    }
+
+    // The JSON listing holds what the lines hold, a damaged bank told in
+    // its own object with the instruments read before the damage.
+    void listAsJson_data()
+    {
+        QTest::addColumn<bool>("pitch");
+        QTest::newRow("without the pitch") << false;
+        QTest::newRow("with the pitch") << true;
+    }
+    void listAsJson()
+    {
+        QFETCH(bool, pitch);
+        PitchedBank().Write(Path("a"), "tones.pcm");
+        const BankBuilder damaged = FirstBank();
+        damaged.Write(Path("a"), "bad.pcm", damaged.DataStart(1) + 1);
+        QStringList arguments{"--list", "--json", "a/tones.pcm", "a/bad.pcm", "a/gone.pcm"};
+        if (pitch)
+            arguments.insert(1, "--pitch");
+        const CommandRun run = RunCommand(arguments, root->path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(Lines(run.err).size(), 2);
+
+        QJsonParseError parsing;
+        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &parsing);
+        QCOMPARE(parsing.error, QJsonParseError::NoError);
+        QVERIFY(document.isArray());
+        const QJsonArray banks = document.array();
+        QCOMPARE(banks.size(), 3);
+
+        const auto instrument = [&](int position, const QString& name, int sequence, QJsonValue rate,
+                                    QJsonValue samples, QJsonValue pitchValue) {
+            QJsonObject object{{"position", position}, {"name", name}, {"sequence", sequence}, {"rate", rate},
+                               {"samples", samples}};
+            if (pitch)
+                object.insert("pitch", pitchValue);
+            return object;
+        };
+        const QJsonObject tones = banks[0].toObject();
+        QCOMPARE(tones.keys(), (QStringList{"bank", "instruments", "size"}));
+        QCOMPARE(tones["bank"].toString(), QStringLiteral("tones.pcm"));
+        QCOMPARE(tones["size"].toDouble(), double(QFileInfo(Path("a/tones.pcm")).size()));
+        const QJsonArray toneList = tones["instruments"].toArray();
+        QCOMPARE(toneList.size(), 4);
+        QJsonObject first = toneList[0].toObject();
+        if (pitch) {
+            const QJsonObject key = first.take("pitch").toObject();
+            QCOMPARE(key.keys(), (QStringList{"cents", "confidence", "name", "note"}));
+            QCOMPARE(key["note"].toInt(), 60);
+            QCOMPARE(key["name"].toString(), QStringLiteral("C4"));
+            QVERIFY(std::abs(key["cents"].toDouble()) <= 1);
+            QVERIFY(key["confidence"].toDouble() > 0.8 && key["confidence"].toDouble() <= 1);
+            first.insert("pitch", QJsonValue::Null);
+        }
+        QCOMPARE(first, instrument(0, "Tone", 1, 32000, 16000.5, QJsonValue::Null));
+        QCOMPARE(toneList[2].toObject(), instrument(2, "Flat", 3, 22050, 4000, QJsonValue::Null));
+
+        const QJsonObject bad = banks[1].toObject();
+        QCOMPARE(bad["bank"].toString(), QStringLiteral("bad.pcm"));
+        QVERIFY2(bad["error"].toString().startsWith("the bank is damaged"), qPrintable(bad["error"].toString()));
+        QJsonArray badList = bad["instruments"].toArray();
+        if (pitch) {
+            QJsonObject piano = badList[0].toObject();
+            QCOMPARE(piano.take("pitch").toObject()["name"].toString(), QStringLiteral("A4"));
+            piano.insert("pitch", QJsonValue::Null);
+            badList[0] = piano;
+        }
+        QCOMPARE(badList,
+                 (QJsonArray{instrument(0, "Piano 1", 7, 44100, 700, QJsonValue::Null),
+                             instrument(1, "A_B_C", 0, QJsonValue::Null, QJsonValue::Null, QJsonValue::Null),
+                             instrument(2, "Strings", 255, QJsonValue::Null, QJsonValue::Null, QJsonValue::Null)}));
+
+        const QJsonObject gone = banks[2].toObject();
+        QCOMPARE(gone["bank"].toString(), QStringLiteral("gone.pcm"));
+        QVERIFY(gone["size"].isNull());
+        QVERIFY(gone["instruments"].toArray().isEmpty());
+        QVERIFY(gone["error"].toString().contains("cannot be opened"));
+    }
+
     // Each format writes the files of the window's export under its own
     // extension, holding exactly the bank's samples.
     void formatsWriteTheirFiles_data()
@@ -389,6 +497,10 @@ private slots:
                                                  << "--only \"Strngs\" matches no instrument of the banks given";
         QTest::newRow("only past the last position") << QStringList{"--only", "3", "RAM1.PCM"}
                                                      << "--only \"3\" matches no instrument";
+        QTest::newRow("pitch without list") << QStringList{"--pitch", "RAM1.PCM"}
+                                            << "--pitch and --json go with --list";
+        QTest::newRow("json without list") << QStringList{"--json", "--output", "x", "RAM1.PCM"}
+                                           << "--pitch and --json go with --list";
         QTest::newRow("value for a switch") << QStringList{"--list=yes", "RAM1.PCM"}
                                             << "Unexpected value after '--list'";
     }
@@ -419,7 +531,9 @@ private slots:
         QCOMPARE(run.err, QString());
         for (const char* part : {"Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR]",
                                  "[--format wav|flac|aiff] [--only NAME-OR-POSITION]... BANK...",
-                                 "veltrane-extract --list BANK...", "--help | --version", "--no-sequence", "--no-bank-name", "--output DIR",
+                                 "veltrane-extract --list [--json] [--pitch] BANK...", "--pitch", "--json",
+                                 "\"confidence\"", "--help | --version", "--no-sequence", "--no-bank-name",
+                                 "--output DIR",
                                  "--format FORMAT", "--only NAME-OR-POSITION", "matches no instrument",
                                  "\"wav\" in the current folder", "--list",
                                  "bank<TAB>position<TAB>sequence<TAB>name<TAB>rate<TAB>samples",

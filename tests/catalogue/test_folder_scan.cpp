@@ -224,12 +224,19 @@ private slots:
         QTest::addColumn<int>("errorNumber");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QString>("reason");  // empty: nothing to tell
+        QTest::addColumn<QString>("damage");  // the first bank's, told with the system's reason; empty: none
         const QStringList all{"a.pcm", "b.pcm"};
         QTest::newRow("the folder refused") << FileOperation::OpenFolder << EACCES << QStringList{}
-                                           << "the folder cannot be listed: permission denied";
+                                           << "the folder cannot be listed: permission denied" << QString();
         QTest::newRow("the listing fails") << FileOperation::List << EIO << QStringList{}
-                                          << "the folder cannot be listed: the disk reported an input/output error";
-        QTest::newRow("a bank cannot be looked at") << FileOperation::Status << EIO << all << QString();
+                                          << "the folder cannot be listed: the disk reported an input/output error"
+                                          << QString();
+        QTest::newRow("a bank cannot be looked at") << FileOperation::Status << EIO << all << QString()
+                                                    << QString();
+        QTest::newRow("a bank cannot be opened") << FileOperation::OpenForReading << EIO << all << QString()
+                                                 << "a.pcm: cannot be opened: Input/output error";
+        QTest::newRow("a bank cannot be read") << FileOperation::Read << EIO << all << QString()
+            << "a.pcm: the bank is damaged: reading failed at byte 0: Input/output error, inside the 36-byte header";
     }
     void faults()
     {
@@ -237,6 +244,7 @@ private slots:
         QFETCH(int, errorNumber);
         QFETCH(QStringList, listed);
         QFETCH(QString, reason);
+        QFETCH(QString, damage);
         QTemporaryDir folder;
         WriteFile(QDir(folder.path()).filePath("a.pcm"), Bank({"Piano 1"}));
         WriteFile(QDir(folder.path()).filePath("b.pcm"), Bank({"Organ"}));
@@ -247,9 +255,12 @@ private slots:
         const FolderScan scan = ScanPcmFolder(folder.path(), files);
 
         QCOMPARE(scan.pcmFiles, listed);
-        QCOMPARE(scan.catalogue.Count(), int(listed.size()));
+        QCOMPARE(scan.catalogue.Count(), int(listed.size()) - !damage.isEmpty());
         QCOMPARE(scan.message, QStringLiteral("%1 PCM files").arg(listed.size()));
-        QVERIFY(scan.damaged.isEmpty());
+        QStringList damaged;
+        for (const Error& bank : scan.damaged)
+            damaged.append(bank.text());
+        QCOMPARE(damaged, damage.isEmpty() ? QStringList() : QStringList{damage});
         QCOMPARE(scan.listingFailure.has_value(), !reason.isEmpty());
         if (scan.listingFailure)
             QCOMPARE(scan.listingFailure->text(), QDir::toNativeSeparators(folder.path()) + QStringLiteral(": ") + reason);

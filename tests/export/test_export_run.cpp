@@ -233,6 +233,7 @@ private slots:
     {
         BankBuilder().Add("One", 4, 44100, BigEndianSamples({5})).Write(banks, "B.pcm");
         FaultyFileSystem files;
+        files.AnswerType(FileSystemType::Btrfs);
         files.Fail(FileOperation::FlushFileSystem, EIO, 1, false);
         const ExportRunResult run =
             RunExport({Bank("A.pcm"), Bank("B.pcm")}, output, NameChoices{false, false}, nullptr, files);
@@ -308,14 +309,16 @@ private slots:
                                                << "Z.pcm_09_Last.wav: cannot be written: the disk is full";
         QTest::newRow("input/output error writing") << Fault{FileOperation::Write, EIO, 2, false} << true << 2
             << "A.pcm_02_Two.wav: cannot be written: the disk reported an input/output error";
-        QTest::newRow("input/output error looking at a name") << Fault{FileOperation::Status, EIO, 1, false} << true
+        // The first look is at the opened bank, the second at the first output name.
+        QTest::newRow("input/output error looking at a name") << Fault{FileOperation::Status, EIO, 2, false} << true
             << 1 << "A.pcm_01_One.wav: cannot be written: the disk reported an input/output error";
         QTest::newRow("names in the way") << Fault{FileOperation::Link, EEXIST, 1, true} << true << 0
             << "A.pcm_01_One.wav: cannot be written: something of that name is already there";
         QTest::newRow("input/output error replacing a file") << Fault{FileOperation::Rename, EIO, 1, false} << true
             << 2 << "A.pcm_02_Two.wav: cannot be written: the disk reported an input/output error";
-        QTest::newRow("permissions of a replaced file refused") << Fault{FileOperation::SetPermissions, EPERM, 1, false}
-            << true << 2 << "A.pcm_02_Two.wav: cannot be written: permission denied";
+        QTest::newRow("input/output error keeping the permissions")
+            << Fault{FileOperation::SetPermissions, EIO, 1, false} << true << 2
+            << "A.pcm_02_Two.wav: cannot be written: the disk reported an input/output error";
         QTest::newRow("the folder refused") << Fault{FileOperation::OpenFolder, EACCES, 1, true} << true << 0
             << "wav: the output folder cannot be created: permission denied";
         QTest::newRow("no room for the folder") << Fault{FileOperation::CreateFolder, ENOSPC, 1, true} << false << 0
@@ -341,6 +344,7 @@ private slots:
             Put(output + "/A.pcm_02_Two.wav", earlier);
         }
         FaultyFileSystem files;
+        files.AnswerType(FileSystemType::Btrfs);
         files.Fail(fault.operation, fault.errorNumber, fault.call, fault.lasting);
         const QList<ExportBank> run{Bank("A.pcm"), Bank("Z.pcm")};
 

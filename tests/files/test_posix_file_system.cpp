@@ -269,6 +269,54 @@ private slots:
         QCOMPARE(files.TryLock(other.Descriptor()).value_or(false), true);
     }
 
+    // A bank is read through a link as the user named it, a pipe is opened
+    // without waiting for a writer, and a read brings what is there, then 0.
+    void readingFollowsLinksNeverWaits()
+    {
+        Put(root->filePath("bank"), "twelve bytes");
+        QVERIFY(QFile::link(root->filePath("bank"), root->filePath("link")));
+        QCOMPARE(::mkfifo(QFile::encodeName(root->filePath("pipe")).constData(), 0600), 0);
+        const auto opened = files.OpenForReading(QFile::encodeName(root->filePath("link")));
+        QVERIFY(opened);
+        const FileHandle bank(files, *opened);
+        const auto status = files.Status(bank.Descriptor());
+        QVERIFY(status);
+        QCOMPARE(status->kind, NameStatus::Kind::RegularFile);
+        QCOMPARE(status->size, qint64(12));
+        char bytes[32] = {};
+        QCOMPARE(files.Read(bank.Descriptor(), bytes, sizeof bytes).value_or(-1), qint64(12));
+        QCOMPARE(QByteArray(bytes), QByteArray("twelve bytes"));
+        QCOMPARE(files.Read(bank.Descriptor(), bytes, sizeof bytes).value_or(-1), qint64(0));
+
+        const auto pipe = files.OpenForReading(QFile::encodeName(root->filePath("pipe")));
+        QVERIFY(pipe);
+        const FileHandle pipeHandle(files, *pipe);
+        QCOMPARE(files.Status(pipeHandle.Descriptor())->kind, NameStatus::Kind::Other);
+        QCOMPARE(files.OpenForReading(QFile::encodeName(root->filePath("missing"))).error().number, ENOENT);
+    }
+
+    // The type tells memory from disk; the flushes of one file succeed on both.
+    void fileSystemTypeAndFlushes()
+    {
+        constexpr qint64 Tmpfs = 0x01021994;
+        if (!QFileInfo(QStringLiteral("/dev/shm")).isDir())
+            QSKIP("no /dev/shm");
+        const auto shm = files.OpenFolder("/dev/shm");
+        QVERIFY(shm);
+        const FileHandle memory(files, *shm);
+        QCOMPARE(files.FileSystemType(memory.Descriptor()).value_or(-1), Tmpfs);
+        for (const int where : {memory.Descriptor(), Folder()}) {
+            const auto created = files.CreateUnnamed(where, 0600);
+            QVERIFY(created);
+            const FileHandle file(files, *created);
+            QVERIFY(files.Write(file.Descriptor(), "bytes", 5));
+            QVERIFY(files.StartWriteBack(file.Descriptor(), 0, 5));
+            QVERIFY(files.WaitForWriteBack(file.Descriptor()));
+            QVERIFY(files.FlushData(file.Descriptor()));
+            QVERIFY(files.Touch(where));
+        }
+    }
+
     void listingShowsHiddenNames()
     {
         Put(root->filePath(".hidden"), "x");

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -166,19 +168,40 @@ QStringList ListingLines(const BankOutcome& bank)
     return lines;
 }
 
-QStringList CheckList(const Run& run, const Workspace& space, const QStringList& arguments,
+// The listing with the pitch column taken off each line (the pitch is the
+// analysis's to tell; the model knows the rest), or the JSON array's count
+// of banks, which is all the model checks of it.
+QString ListingWithoutPitch(const QString& out, const BatchOptions& options)
+{
+    if (options.json) {
+        const QJsonDocument document = QJsonDocument::fromJson(out.toUtf8());
+        return document.isArray() && document.array().size() == options.banks.size() ? QString() : out;
+    }
+    if (!options.pitch)
+        return out;
+    QStringList lines = out.split(u'\n');
+    for (QString& line : lines) {
+        const qsizetype tab = line.lastIndexOf(u'\t');
+        if (tab >= 0)
+            line.truncate(tab);
+    }
+    return lines.join(u'\n');
+}
+
+QStringList CheckList(const Run& run, const Workspace& space, const BatchOptions& options,
                       const TreeSnapshot& before)
 {
     QStringList lines{QStringLiteral("bank\tposition\tsequence\tname\trate\tsamples")};
     QStringList failed;
-    for (const QString& argument : arguments) {
+    for (const QString& argument : options.banks) {
         const BankOutcome bank = Outcome(space, argument);
         lines += ListingLines(bank);
         if (bank.Fails())
             failed.append(argument);
     }
     QStringList breaches = CheckStatus(run, failed.isEmpty() ? 0 : 1) + CheckUnchanged(run, before);
-    if (run.out != lines.join(u'\n') + u'\n')
+    const QString expected = options.json ? QString() : lines.join(u'\n') + u'\n';
+    if (ListingWithoutPitch(run.out, options) != expected)
         breaches.append(QStringLiteral("the listing is\n%1\nexpected\n%2").arg(run.out, lines.join(u'\n')));
     const QStringList messages = run.err.split(u'\n', Qt::SkipEmptyParts);
     bool named = messages.size() == failed.size();
@@ -343,9 +366,10 @@ ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const
                 // A file of that name, from before or from this run, stays.
                 const QString kept =
                     plan.tree.files.contains(path) ? QStringLiteral("; the older file of this name is kept") : QString();
+                // One arg for all three: a name holding "%1" must stay as it is.
                 skips.append(QStringLiteral("  skipped %1: %2 cannot hold a sample rate of %3 Hz")
-                                 .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format))
-                                 .arg(record.rate)
+                                 .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format),
+                                      QString::number(record.rate))
                              + kept);
                 continue;
             }
@@ -475,8 +499,7 @@ QStringList CheckUnmatched(const Run& run, const Workspace& space, const BatchOp
     if (!told || !run.out.isEmpty())
         breaches.append(QStringLiteral("an --only that matches nothing printed \"%1\" and \"%2\", expected the "
                                        "values \"%3\" and %4 banks not read whole")
-                            .arg(run.out, run.err, unmatched.join("\", \""))
-                            .arg(unreadable));
+                            .arg(run.out, run.err, unmatched.join("\", \""), QString::number(unreadable)));
     return breaches;
 }
 
@@ -569,7 +592,7 @@ QStringList CheckBatchBytes(QByteArrayView bytes)
     else if (options->mode == BatchOptions::Mode::Help)
         breaches = CheckHelp(run, before);
     else if (options->mode == BatchOptions::Mode::List)
-        breaches = CheckList(run, *space, options->banks, before);
+        breaches = CheckList(run, *space, *options, before);
     else
         breaches = CheckExport(run, *space, *options, before);
     if (run.status < 0 || run.status > 2)

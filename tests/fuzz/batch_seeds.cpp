@@ -31,6 +31,15 @@ QByteArray SilentBank()
     return bank.Bytes();
 }
 
+// An instrument whose name holds "%1", at a rate FLAC refuses, so that its
+// skip line carries the name as it is.
+QByteArray PercentNamedBank()
+{
+    BankBuilder bank;
+    bank.Add("%1", 2, 0, BigEndianSamples({1, 2})).Add("Lead", 3, 44100, BigEndianSamples({3}));
+    return bank.Bytes();
+}
+
 } // namespace
 
 QList<FuzzSeed> BatchSeeds()
@@ -62,6 +71,8 @@ QList<FuzzSeed> BatchSeeds()
          Command({"--format=aiff", "--output", "out", "banks/Cut.pcm", "banks/fuzz1.pcm", "banks/missing.pcm",
                   "banks/"}, {fuzzed})},
         {"export-flac-refused-rate-in-cut-data", Command({"--format", "flac", "banks/fuzz1.pcm"}, {silentCut})},
+        {"finding-skipped-name-holding-percent-one", Command({"--format", "flac", "banks/fuzz1.pcm"},
+                                                            {PercentNamedBank()})},
         {"export-aiff-same-names", Command({"--format", "aiff", "--no-sequence", "banks/fuzz1.pcm"}, {silent})},
         {"export-wav-named-format", Command({"--format", "wav", "--no-bank-name", "banks/fuzz1.pcm"}, {silent})},
         {"export-only-names-and-positions",
@@ -77,6 +88,10 @@ QList<FuzzSeed> BatchSeeds()
         {"list", Command({"--list", "banks/RAM1.PCM", "banks/Cut.pcm", "banks/fuzz1.pcm"}, {cut})},
         {"list-names-led-by-a-colon", Command({"--list", ":Colon.pcm", ":missing.pcm"})},
         {"list-with-output", Command({"--list", "--output", "o", "banks/RAM1.PCM"})},
+        {"list-pitch", Command({"--list", "--pitch", "banks/RAM1.PCM", "banks/fuzz1.pcm", "banks/fuzz2.pcm"},
+                               {fuzzed, cut})},
+        {"list-json-pitch", Command({"--list", "--json", "--pitch", "banks/Cut.pcm", "banks/missing.pcm",
+                                     "banks/fuzz1.pcm"}, {silentCut})},
         {"help", Command({"--help"})},
         {"help-short-with-bank", Command({"-h", "banks/RAM1.PCM"})},
         {"unknown-option", Command({"--bogus", "banks/RAM1.PCM"})},

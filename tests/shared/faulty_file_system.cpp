@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 void FaultyFileSystem::Fail(FileOperation operation, int errorNumber, int call, bool lasting)
 {
     const std::lock_guard hold(lock);
@@ -58,6 +60,11 @@ SystemResult<NameStatus> FaultyFileSystem::Status(int folder, const QByteArray& 
                                           [&](FileSystem& real) { return real.Status(folder, name); });
 }
 
+SystemResult<NameStatus> FaultyFileSystem::Status(int file)
+{
+    return Pass<SystemResult<NameStatus>>(FileOperation::Status, [&](FileSystem& real) { return real.Status(file); });
+}
+
 SystemResult<> FaultyFileSystem::CreateFolder(int folder, const QByteArray& name, mode_t mode)
 {
     return Pass<SystemResult<>>(FileOperation::CreateFolder,
@@ -80,6 +87,20 @@ SystemResult<int> FaultyFileSystem::OpenExisting(int folder, const QByteArray& n
 {
     return Pass<SystemResult<int>>(FileOperation::OpenExisting,
                                    [&](FileSystem& real) { return real.OpenExisting(folder, name); });
+}
+
+SystemResult<int> FaultyFileSystem::OpenForReading(const QByteArray& path)
+{
+    return Pass<SystemResult<int>>(FileOperation::OpenForReading,
+                                   [&](FileSystem& real) { return real.OpenForReading(path); });
+}
+
+SystemResult<qint64> FaultyFileSystem::Read(int file, char* bytes, qint64 count)
+{
+    return Pass<SystemResult<qint64>>(FileOperation::Read, [&](FileSystem& real) {
+        const qint64 limit = readLimit;
+        return real.Read(file, bytes, limit > 0 ? std::min(count, limit) : count);
+    });
 }
 
 SystemResult<> FaultyFileSystem::Write(int file, const char* bytes, qint64 count)
@@ -130,9 +151,25 @@ SystemResult<> FaultyFileSystem::StartWriteBack(int file, qint64 offset, qint64 
                                 [&](FileSystem& real) { return real.StartWriteBack(file, offset, count); });
 }
 
+SystemResult<> FaultyFileSystem::WaitForWriteBack(int file)
+{
+    return Pass<SystemResult<>>(FileOperation::WaitForWriteBack,
+                                [&](FileSystem& real) { return real.WaitForWriteBack(file); });
+}
+
 SystemResult<> FaultyFileSystem::Flush(int fileOrFolder)
 {
     return Pass<SystemResult<>>(FileOperation::Flush, [&](FileSystem& real) { return real.Flush(fileOrFolder); });
+}
+
+SystemResult<> FaultyFileSystem::FlushData(int file)
+{
+    return Pass<SystemResult<>>(FileOperation::FlushData, [&](FileSystem& real) { return real.FlushData(file); });
+}
+
+SystemResult<> FaultyFileSystem::Touch(int fileOrFolder)
+{
+    return Pass<SystemResult<>>(FileOperation::Touch, [&](FileSystem& real) { return real.Touch(fileOrFolder); });
 }
 
 SystemResult<> FaultyFileSystem::FlushFileSystem(int fileOrFolder)
@@ -152,6 +189,15 @@ SystemResult<DiskSpace> FaultyFileSystem::FreeSpace(int fileOrFolder)
         if (answeredSpace)
             return *answeredSpace;
         return real.FreeSpace(fileOrFolder);
+    });
+}
+
+SystemResult<qint64> FaultyFileSystem::FileSystemType(int fileOrFolder)
+{
+    return Pass<SystemResult<qint64>>(FileOperation::FileSystemType, [&](FileSystem& real) -> SystemResult<qint64> {
+        if (answeredType)
+            return *answeredType;
+        return real.FileSystemType(fileOrFolder);
     });
 }
 

@@ -4,15 +4,24 @@
 
 #include <QMap>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
 
+// File system types (f_type of statfs) for FaultyFileSystem::AnswerType:
+// one of each way a run's files are flushed.
+namespace FileSystemType {
+inline constexpr qint64 Btrfs = 0x9123683E;  // the whole file system flushed
+inline constexpr qint64 Ext4 = 0xEF53;       // the run's own files, then the folder
+inline constexpr qint64 Fuse = 0x65735546;   // each file on its own
+} // namespace FileSystemType
+
 // The operations of FileSystem, to name the one a fault is put on.
 enum class FileOperation {
-    OpenFolder, OpenSubfolder, Status, CreateFolder, CreateUnnamed, CreateNew, OpenExisting, Write, WriteAt, SetPermissions, Link,
-    Rename, Remove,
-    List, TryLock, StartWriteBack, Flush, FlushFileSystem, FreeSpace, Close,
+    OpenFolder, OpenSubfolder, Status, CreateFolder, CreateUnnamed, CreateNew, OpenExisting, OpenForReading, Read, Write,
+    WriteAt, SetPermissions, Link, Rename, Remove, List, TryLock, StartWriteBack, WaitForWriteBack, Flush, FlushData,
+    Touch, FlushFileSystem, FreeSpace, FileSystemType, Close,
 };
 
 // The system's own file operations, except for the calls a test makes fail:
@@ -34,7 +43,14 @@ public:
     // Below `folder` FreeSpace answers `space` instead, as a second disk
     // there would: the folder asked of is found from its descriptor.
     void AnswerSpaceUnder(const QString& folder, DiskSpace space) { spaceUnder.insert(folder, space); }
-    // The faults go and the counts start again; an answered space stays.
+    // FileSystemType answers `type` for every file system, so the run
+    // flushes as on that one, until it is asked to answer another.
+    void AnswerType(qint64 type) { answeredType = type; }
+    // Every Read brings at most `bytes` bytes, as a pipe or a network
+    // file system may; 0 lifts the limit.
+    void LimitReads(qint64 bytes) { readLimit = bytes; }
+    // The faults go and the counts start again; the answered spaces and
+    // type and a read limit stay.
     void Clear();
     int Calls(FileOperation operation) const
     {
@@ -45,10 +61,13 @@ public:
     SystemResult<int> OpenFolder(const QByteArray& path) override;
     SystemResult<int> OpenSubfolder(int folder, const QByteArray& name) override;
     SystemResult<NameStatus> Status(int folder, const QByteArray& name) override;
+    SystemResult<NameStatus> Status(int file) override;
     SystemResult<> CreateFolder(int folder, const QByteArray& name, mode_t mode) override;
     SystemResult<int> CreateUnnamed(int folder, mode_t mode) override;
     SystemResult<int> CreateNew(int folder, const QByteArray& name, mode_t mode) override;
     SystemResult<int> OpenExisting(int folder, const QByteArray& name) override;
+    SystemResult<int> OpenForReading(const QByteArray& path) override;
+    SystemResult<qint64> Read(int file, char* bytes, qint64 count) override;
     SystemResult<> Write(int file, const char* bytes, qint64 count) override;
     SystemResult<> WriteAt(int file, qint64 offset, const char* bytes, qint64 count) override;
     SystemResult<> SetPermissions(int file, mode_t permissions) override;
@@ -58,9 +77,13 @@ public:
     SystemResult<QList<QByteArray>> List(int folder) override;
     SystemResult<bool> TryLock(int file) override;
     SystemResult<> StartWriteBack(int file, qint64 offset, qint64 count) override;
+    SystemResult<> WaitForWriteBack(int file) override;
     SystemResult<> Flush(int fileOrFolder) override;
+    SystemResult<> FlushData(int file) override;
+    SystemResult<> Touch(int fileOrFolder) override;
     SystemResult<> FlushFileSystem(int fileOrFolder) override;
     SystemResult<DiskSpace> FreeSpace(int fileOrFolder) override;
+    SystemResult<qint64> FileSystemType(int fileOrFolder) override;
     SystemResult<> Close(int descriptor) override;
 
 private:
@@ -91,4 +114,6 @@ private:
     QMap<FileOperation, Action> actions;
     std::optional<DiskSpace> answeredSpace;
     QMap<QString, DiskSpace> spaceUnder;
+    std::optional<qint64> answeredType;
+    std::atomic<qint64> readLimit = 0;
 };

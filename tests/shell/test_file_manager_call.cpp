@@ -46,18 +46,18 @@ private slots:
         QVERIFY(folder.isValid());
         QFile configuration(folder.filePath(QStringLiteral("bus.conf")));
         QVERIFY(configuration.open(QIODevice::WriteOnly));
-        configuration.write(QStringLiteral(
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig><type>session</type><listen>unix:tmpdir=%1</listen><auth>EXTERNAL</auth>\n"
-            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                                .arg(folder.path())
-                                .toUtf8());
+        configuration.write(
+            QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                           "<busconfig><type>session</type><listen>unix:tmpdir=%1</listen><auth>EXTERNAL</auth>\n"
+                           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                .arg(folder.path())
+                .toUtf8());
         configuration.close();
         daemon.start(QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                QStringLiteral("--config-file=") + configuration.fileName()});
+                     {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                      QStringLiteral("--config-file=") + configuration.fileName()});
         QVERIFY2(daemon.waitForStarted(), "dbus-daemon (package dbus-daemon) is needed");
         QTRY_VERIFY(daemon.canReadLine());
         address = QString::fromUtf8(daemon.readLine()).trimmed();
@@ -100,7 +100,7 @@ private slots:
             if (present) {
                 QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
                 QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake,
-                    QDBusConnection::ExportAllSlots));
+                                           QDBusConnection::ExportAllSlots));
             }
         }
 
@@ -109,8 +109,8 @@ private slots:
         QDBusConnection::disconnectFromBus(name);
         thread.quit();
         QVERIFY(thread.wait());
-        QCOMPARE(fake.shown, shown ? QStringList{QStringLiteral("file:///home/someone/Music/Veltrane/wav%20%231")}
-                                   : QStringList());
+        QCOMPARE(fake.shown,
+                 shown ? QStringList{QStringLiteral("file:///home/someone/Music/Veltrane/wav%20%231")} : QStringList());
         QCOMPARE(fake.startupId, QString());
     }
 };

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <memory>
 
@@ -167,6 +169,55 @@ private slots:
             catalogue ? QStringLiteral("5 Instruments") : QStringLiteral("3 Instruments"));
     }
 
+    // The previewed sample's pitch, from its cache file, below the duration.
+    void pitchLabel_data()
+    {
+        QTest::addColumn<bool>("catalogue");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("pitch");
+        QTest::newRow("per bank, 440 Hz") << false << 0 << "Pitch : A4 0 cents";
+        QTest::newRow("catalogue, 440 Hz") << true << 0 << "Pitch : A4 0 cents";
+        QTest::newRow("a constant has none") << false << 1 << "Pitch : none";
+        QTest::newRow("rate 0 has none") << false << 2 << "Pitch : none";
+        QTest::newRow("110 Hz at 8000 Hz") << true << 3 << "Pitch : A2 0 cents";
+        QTest::newRow("880 Hz at 32000 Hz") << true << 4 << "Pitch : A5 0 cents";
+    }
+    void pitchLabel()
+    {
+        QFETCH(bool, catalogue);
+        QFETCH(int, line);
+        QFETCH(QString, pitch);
+        auto form = Open();
+        ShowView(*form, catalogue);
+        QCOMPARE(form->Controls().labelWavePitch->text(), QStringLiteral("Pitch : "));
+        ClickRow(form->Controls().listInstruments, line);
+        QCOMPARE(form->Controls().labelWavePitch->text(), pitch);
+    }
+
+    // A line of the bank in the cache tells its pitch when the pointer
+    // rests on it, previewed or not; a line of a bank not converted keeps
+    // the list's own tooltip, and so does a line whose file went.
+    void lineToolTipsTellThePitch()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        ShowView(*form, true);
+        QListWidget* list = c.listInstruments;
+        const auto toolTip = [&](int row) {
+            QHelpEvent help(QEvent::ToolTip, list->visualItemRect(list->item(row)).center(),
+                            list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center()));
+            QApplication::sendEvent(list->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(toolTip(0), list->toolTip());
+        ClickRow(list, 1);
+        QCOMPARE(toolTip(0), QStringLiteral("Pitch : A4 0 cents"));
+        QCOMPARE(toolTip(1), QStringLiteral("Pitch : none"));
+        QCOMPARE(toolTip(4), list->toolTip());
+        QVERIFY(QFile::remove(PreviewFolder() + "0_2.wav"));
+        QCOMPARE(toolTip(2), list->toolTip());
+    }
+
     void catalogueGetsStatisticsOfABankFirstPreviewedPerBank()
     {
         auto form = Open();
@@ -232,6 +283,7 @@ private slots:
         // known now, and B's are never shown for it.
         QCOMPARE(form->Preview().Extractions(), 3);
         QCOMPARE(WaveLabels(*form), BareWaveLabels());
+        QCOMPARE(c.labelWavePitch->text(), QStringLiteral("Pitch : "));
         QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "2"}));
         QCOMPARE(Boxes().size(), 1);
         QVERIFY(Boxes()[0].text.contains(QStringLiteral("A.pcm")));

@@ -136,6 +136,13 @@ private slots:
             {"LabelWaveRate", "Rate : 65535 Hz"},
             {"LabelWaveDutartion", "Dutartion : 1073741805.5 sec"},
             {"LabelWaveDutartion", "Dutartion : 1073741806.000 sec"},
+            // Pitches of two-letter notes at the lowest octave and of the
+            // widest letters, at either end of the tuning.
+            {"LabelWavePitch", "Pitch : C#-1 -50 cents"},
+            {"LabelWavePitch", "Pitch : D#-1 +50 cents"},
+            {"LabelWavePitch", "Pitch : G#-1 -50 cents"},
+            {"LabelWavePitch", "Pitch : A#-1 +50 cents"},
+            {"LabelWavePitch", "Pitch : none"},
             {"LabelInstrumentInfo", "Instrument Info"},
             // Bank names of 32 characters, of the widest letters.
             {"LabelPCMFile", QString(28, u'W') + ".PCM"},

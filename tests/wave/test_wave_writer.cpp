@@ -422,7 +422,7 @@ private slots:
         rows("input/output error", FileOperation::Write, EIO, 2, "the disk reported an input/output error");
         rows("the flush fails", FileOperation::Flush, EIO, 1, "the disk reported an input/output error");
         rows("a folder appears at the name", FileOperation::Rename, EISDIR, 1, "a folder of that name is in the way");
-        rows("the permissions cannot be kept", FileOperation::SetPermissions, EPERM, 1, "permission denied");
+        rows("the permissions fail", FileOperation::SetPermissions, EIO, 1, "the disk reported an input/output error");
         rows("the closing write fails", FileOperation::Close, EIO, 1, "the disk reported an input/output error");
         QTest::newRow("no permission to create, unnamed") << int(Naming::Unnamed) << int(FileOperation::CreateUnnamed)
                                                           << EACCES << 1 << "permission denied";
@@ -496,24 +496,43 @@ private slots:
         QCOMPARE(Contents(path), ExpectedWave(SineSamples(4), 44100));
     }
 
-    // An export flushes once at its end, the cache and the drag-out never;
-    // a failed flush names the files it concerns, each once.
+    // An export is on the disk at its end, flushed as its file system
+    // allows: the whole file system once, or its own files waited for and
+    // then the folder, or (served from elsewhere) each file on its own as
+    // it is named. The cache and the drag-out are never flushed; files on
+    // their own are flushed with their folder as each is named.
     void durability_data()
     {
         QTest::addColumn<int>("durability");
+        QTest::addColumn<qint64>("type");
         QTest::addColumn<int>("flushesWhileWriting");   // of files and folders
-        QTest::addColumn<int>("fileSystemFlushes");     // at the end
-        QTest::newRow("an export run") << int(Durability::Run) << 0 << 1;
-        QTest::newRow("the cache and the drag-out") << int(Durability::None) << 0 << 0;
-        QTest::newRow("files on their own") << int(Durability::EachFile) << 2 * 3 << 0;
+        QTest::addColumn<int>("flushes");               // of files and folders, at the end
+        QTest::addColumn<int>("fileSystemFlushes");
+        QTest::addColumn<int>("writeBackWaits");        // of files' bytes alone
+        QTest::addColumn<int>("dataFlushes");           // of files' bytes and sizes
+        QTest::newRow("an export, whole file system") << int(Durability::Run) << FileSystemType::Btrfs << 0 << 1 << 1
+                                                      << 0 << 0;
+        QTest::newRow("an export, own files") << int(Durability::Run) << FileSystemType::Ext4 << 0 << 1 << 0 << 2
+                                              << 0;
+        QTest::newRow("an export, each file") << int(Durability::Run) << FileSystemType::Fuse << 0 << 1 << 0 << 0
+                                              << 3;
+        QTest::newRow("the cache and the drag-out") << int(Durability::None) << FileSystemType::Fuse << 0 << 0 << 0
+                                                    << 0 << 0;
+        QTest::newRow("files on their own") << int(Durability::EachFile) << FileSystemType::Fuse << 2 * 3 << 2 * 3
+                                            << 0 << 0 << 0;
     }
     void durability()
     {
         QFETCH(int, durability);
+        QFETCH(qint64, type);
         QFETCH(int, flushesWhileWriting);
+        QFETCH(int, flushes);
         QFETCH(int, fileSystemFlushes);
+        QFETCH(int, writeBackWaits);
+        QFETCH(int, dataFlushes);
         QTemporaryDir folder;
         FaultyFileSystem files;
+        files.AnswerType(type);
         WriteRun run(Durability(durability), files);
         for (const char* name : {"a.wav", "b.wav", "a.wav"}) {
             BankFile bank = OpenStream(folder.path(), SineSamples(10));
@@ -521,35 +540,86 @@ private slots:
         }
         QCOMPARE(files.Calls(FileOperation::Flush), flushesWhileWriting);
         QCOMPARE(files.Calls(FileOperation::FlushFileSystem), 0);
+        QCOMPARE(files.Calls(FileOperation::WaitForWriteBack), 0);
         QVERIFY(run.Finish().isEmpty());
-        QCOMPARE(files.Calls(FileOperation::FlushFileSystem), fileSystemFlushes);
+        const auto counts = [&] {
+            return QList<int>{files.Calls(FileOperation::Flush), files.Calls(FileOperation::FlushFileSystem),
+                              files.Calls(FileOperation::WaitForWriteBack), files.Calls(FileOperation::FlushData)};
+        };
+        const QList<int> expected{flushes, fileSystemFlushes, writeBackWaits, dataFlushes};
+        QCOMPARE(counts(), expected);
         // Nothing new to flush a second time.
         QVERIFY(run.Finish().isEmpty());
-        QCOMPARE(files.Calls(FileOperation::FlushFileSystem), fileSystemFlushes);
+        QCOMPARE(counts(), expected);
         QCOMPARE(Listing(folder.path()), QStringList({"a.wav", "b.wav", "stream.pcm"}));
+    }
+
+    // Where the file system keeps no modes of its own, a replaced file
+    // keeps the default mode instead of failing.
+    void refusedPermissionsKeepTheDefault_data()
+    {
+        QTest::addColumn<int>("errorNumber");
+        QTest::newRow("not implemented (fusefat)") << ENOSYS;
+        QTest::newRow("not permitted") << EPERM;
+        QTest::newRow("not supported") << EOPNOTSUPP;
+    }
+    void refusedPermissionsKeepTheDefault()
+    {
+        QFETCH(int, errorNumber);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("shared.wav");
+        Put(path, "old");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        FaultyFileSystem files;
+        files.Fail(FileOperation::SetPermissions, errorNumber);
+        WriteRun run(Durability::Run, files);
+        BankFile bank = OpenStream(folder.path(), SineSamples(4));
+        QVERIFY(WriteWaveFile(path, bank, 8, 44100, run));
+        QVERIFY(run.Finish().isEmpty());
+        QCOMPARE(Contents(path), ExpectedWave(SineSamples(4), 44100));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, 0666 & ~mask);
     }
 
     void failedFlushNamesItsFiles_data()
     {
+        QTest::addColumn<qint64>("type");
         QTest::addColumn<int>("operation");
         QTest::addColumn<int>("call");
-        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<bool>("lasting");
         // Flush calls: the folder's after the file system's, then one per
         // file in the order written while the writer looks for the culprits.
-        QTest::newRow("the file system's flush fails") << int(FileOperation::FlushFileSystem) << 1
-                                                       << QStringList({"a.wav", "b.wav", "c.wav"});
-        QTest::newRow("the folder's flush fails") << int(FileOperation::Flush) << 1
-                                                  << QStringList({"a.wav", "b.wav", "c.wav"});
+        QTest::newRow("the file system's flush fails") << FileSystemType::Btrfs << int(FileOperation::FlushFileSystem)
+                                                       << 1 << false;
+        QTest::newRow("the folder's flush fails") << FileSystemType::Btrfs << int(FileOperation::Flush) << 1 << false;
+        QTest::newRow("own files: every wait fails") << FileSystemType::Ext4 << int(FileOperation::WaitForWriteBack)
+                                                     << 1 << true;
+        QTest::newRow("own files: the folder's flush fails") << FileSystemType::Ext4 << int(FileOperation::Flush)
+                                                             << 1 << false;
+        QTest::newRow("each file: every flush fails") << FileSystemType::Fuse << int(FileOperation::FlushData) << 1
+                                                      << true;
+        QTest::newRow("each file: reopening fails") << FileSystemType::Fuse << int(FileOperation::OpenExisting) << 1
+                                                    << true;
+        QTest::newRow("each file: the folder's flush fails") << FileSystemType::Fuse << int(FileOperation::Flush)
+                                                             << 1 << false;
     }
+    // Every file is named once, in the order written, and a name written
+    // twice counts twice among the files not known to be on the disk.
     void failedFlushNamesItsFiles()
     {
+        QFETCH(qint64, type);
         QFETCH(int, operation);
         QFETCH(int, call);
-        QFETCH(QStringList, named);
+        QFETCH(bool, lasting);
+        const QStringList named{"a.wav", "b.wav", "c.wav"};
         QTemporaryDir folder;
         FaultyFileSystem files;
-        files.Fail(FileOperation(operation), EIO, call);
+        files.AnswerType(type);
         WriteRun run(Durability::Run, files);
+        files.Fail(FileOperation(operation), EIO, call, lasting);
         for (const char* name : {"a.wav", "b.wav", "c.wav", "a.wav"}) {
             BankFile bank = OpenStream(folder.path(), SineSamples(10));
             QVERIFY(WriteWaveFile(folder.filePath(name), bank, 20, 44100, run));
@@ -562,6 +632,7 @@ private slots:
         for (const Error& failure : run.Finish())
             reported << failure.text();
         QCOMPARE(reported, expected);
+        QCOMPARE(run.UnflushedCommits(), 4);
     }
 
     void failedFlushFindsTheFileItFailedOn()
@@ -569,6 +640,7 @@ private slots:
         // Each file flushed on its own tells which one the disk failed.
         QTemporaryDir folder;
         FaultyFileSystem files;
+        files.AnswerType(FileSystemType::Btrfs);
         files.Fail(FileOperation::FlushFileSystem, EIO);
         files.Fail(FileOperation::Flush, EIO, 2);  // a.wav's, then b.wav's
         WriteRun run(Durability::Run, files);
