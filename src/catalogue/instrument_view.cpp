@@ -46,14 +46,14 @@ void InstrumentView::Reset(Kind newKind, int newLineCount)
     listedBanks.clear();
 }
 
-SelectedBanks ReadSelectedBanks(const BankSelection& selection)
+SelectedBanks ReadSelectedBanks(const BankSelection& selection, FileSystem& files)
 {
     SelectedBanks banks{RowsInOrder(selection), {}, {}};
     for (int row : banks.rows) {
         const QString& file = selection.pcmFiles[row];
-        banks.directories.append(ReadPcmDirectory(selection.folder, file));
+        banks.directories.append(ReadPcmDirectory(selection.folder, file, files));
         const std::optional<Error>& damage = banks.directories.last().damage;
-        banks.unreadable.append(damage ? std::optional(ListedBankFailure(selection.folder, file, *damage))
+        banks.unreadable.append(damage ? std::optional(ListedBankFailure(selection.folder, file, *damage, files))
                                        : std::nullopt);
     }
     return banks;

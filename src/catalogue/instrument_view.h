@@ -4,6 +4,7 @@
 #include "bank/pcm_directory.h"
 #include "base/error.h"
 #include "catalogue/catalogue.h"
+#include "files/file_system.h"
 
 #include <QList>
 #include <QString>
@@ -30,8 +31,8 @@ struct SelectedBanks {
     QList<std::optional<Error>> unreadable;
 };
 
-// Reads the directories of the banks `selection` selects.
-SelectedBanks ReadSelectedBanks(const BankSelection& selection);
+// Reads the directories of the banks `selection` selects through `files`.
+SelectedBanks ReadSelectedBanks(const BankSelection& selection, FileSystem& files = SystemFiles());
 
 // What the window puts on screen after a view change; a label left empty
 // (no value) keeps its text.

@@ -12,8 +12,8 @@
 #include <QListWidget>
 
 ListViews::ListViews(QWidget& window, const ListViewControls& controls, MessageBoxes& messageBoxes,
-                     const ListViewState& state)
-    : window(window), controls(controls), messageBoxes(messageBoxes), state(state)
+                     const ListViewState& state, FileSystem& files)
+    : window(window), controls(controls), messageBoxes(messageBoxes), state(state), files(files)
 {
     const ListViewControls& c = controls;
     // The selection signal covers the mouse and the keyboard alike (arrows,
@@ -71,7 +71,8 @@ BankSelection ListViews::Selection() const
 void ListViews::ShowSelectedBanks()
 {
     const int listing = ++listings;
-    const SelectedBanks banks = RunOffWindowThread([selection = Selection()] { return ReadSelectedBanks(selection); });
+    const SelectedBanks banks =
+        RunOffWindowThread([selection = Selection(), &files = files] { return ReadSelectedBanks(selection, files); });
     if (listing != listings)
         return;
     const ViewUpdate update = state.view.ShowSelectedBanks(banks, state.lastBankSize);

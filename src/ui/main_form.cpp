@@ -80,7 +80,7 @@ void MainForm::MakeFeatures()
         ListViewControls{c.listPcm, c.listInstruments, c.checkSelectAll, c.textSearch, c.labelNoInstruments,
                          c.labelPcmSize},
         shell.messageBoxes, ListViewState{state.pcmFolder, state.pcmFiles, state.catalogue, state.view,
-                                          state.lastBankSize});
+                                          state.lastBankSize}, files);
 
     exportCommands = std::make_unique<ExportCommands>(*this,
         ExportControls{c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.listPcm, c.checkSeq, c.checkRam},

@@ -352,6 +352,31 @@ private slots:
         QCOMPARE(CatalogueNames(*form), (QStringList{"Piano 1", "Strings"}));
     }
 
+    // A selected bank whose reading stalls is listed off the window's
+    // thread: the window answers a click meanwhile under a busy cursor,
+    // and the bank's instruments are listed when it ends.
+    void listingStallsOffTheWindowThread()
+    {
+        Bank(programFolder->path(), "a1.pcm", {"Piano 1", "Strings"});
+        FaultyFileSystem files;
+        auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
+        const MainControls& c = form->Controls();
+        Stall stall;
+        files.Clear();
+        files.Before(FileOperation::OpenForReading, 1, [&stall] { stall.Hold(); });
+        bool autoPlayDuringListing = true;
+        const StallWatch watch(stall, [&] {
+            Click(c.checkAutoPlay);
+            autoPlayDuringListing = c.checkAutoPlay->isChecked();
+        });
+        ClickRow(c.listPcm, 0);
+        QVERIFY(watch.Ran());
+        QCOMPARE(watch.Cursor(), std::optional(Qt::BusyCursor));
+        QVERIFY(!autoPlayDuringListing);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(Lines(c.listInstruments), (QStringList{"Piano 1", "Strings"}));
+    }
+
     // A start-up whose folder reads slowly shows the window, answering,
     // once the wait is longer than a moment, not only when the banks are
     // read; it cannot be closed before they are.
