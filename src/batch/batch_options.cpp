@@ -43,7 +43,7 @@ std::expected<SampleFormat, QString> FormatValue(const QCommandLineParser& parse
         return std::unexpected(QStringLiteral("--format is given more than once"));
     if (const auto format = FormatNamed(values.constFirst()))
         return *format;
-    return std::unexpected(QStringLiteral("--format takes wav, flac or aiff, not \"%1\"").arg(values.constFirst()));
+    return std::unexpected(QStringLiteral("--format takes wav, flac, aiff, sfz or sf2, not \"%1\"").arg(values.constFirst()));
 }
 
 std::expected<BatchOptions, QString> ReadOptions(const QCommandLineParser& parser, const OptionSet& set)
@@ -108,7 +108,8 @@ QString BatchHelpText()
 {
     return QStringLiteral(
         "Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR]\n"
-        "                        [--format wav|flac|aiff] [--only NAME-OR-POSITION]... BANK...\n"
+        "                        [--format wav|flac|aiff|sfz|sf2]\n"
+        "                        [--only NAME-OR-POSITION]... BANK...\n"
         "       veltrane-extract --list [--json] [--pitch] BANK...\n"
         "       veltrane-extract --help | --version\n"
         "\n"
@@ -127,7 +128,12 @@ QString BatchHelpText()
         "  --format FORMAT  wav (the default), flac (lossless, level 5, names end in\n"
         "                   \".flac\") or aiff (16-bit big-endian, names end in\n"
         "                   \".aif\"); a sample at a rate the format cannot hold\n"
-        "                   (0 Hz in FLAC and AIFF) is skipped with the reason\n"
+        "                   (0 Hz in FLAC and AIFF) is skipped with the reason;\n"
+        "                   sfz and sf2 make instruments of each bank, its\n"
+        "                   samples grouped by name and mapped to keys by pitch:\n"
+        "                   sfz a folder named after the bank, a .sfz per\n"
+        "                   instrument beside its WAV files, sf2 one SoundFont\n"
+        "                   BANK.sf2 (the prefix options do not apply)\n"
         "  --only NAME-OR-POSITION\n"
         "                   export only the instruments of that name (as --list\n"
         "                   shows it, exact case) or at that 0-based position in\n"

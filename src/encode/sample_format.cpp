@@ -15,6 +15,8 @@ constexpr std::array Formats = {
     FormatFacts{SampleFormat::Wav, "WAV", ".wav"},
     FormatFacts{SampleFormat::Flac, "FLAC", ".flac"},
     FormatFacts{SampleFormat::Aiff, "AIFF", ".aif"},
+    FormatFacts{SampleFormat::Sfz, "SFZ", ".sfz"},
+    FormatFacts{SampleFormat::Sf2, "SF2", ".sf2"},
 };
 
 const FormatFacts& FactsOf(SampleFormat format)
@@ -25,6 +27,11 @@ const FormatFacts& FactsOf(SampleFormat format)
 }
 
 } // namespace
+
+bool IsSamplerFormat(SampleFormat format)
+{
+    return format == SampleFormat::Sfz || format == SampleFormat::Sf2;
+}
 
 QString FormatExtension(SampleFormat format)
 {

@@ -4,6 +4,7 @@
 #include "encode/encode_pool.h"
 #include "files/durability.h"
 #include "files/write_run.h"
+#include "export/sampler_extraction.h"
 
 #include <QDir>
 
@@ -28,7 +29,12 @@ BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const 
     options.notify = [&](const QString& bankText, int k, int n) {
         observer.SampleStarted(bankText, k, n, before + k);
     };
-    done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices, options);
+    if (IsSamplerFormat(options.format))
+        done.result = ExtractPcmToSampler(bank.folder, bank.bankText, outputFolder, *options.run,
+                                          SamplerScope{options.format, bank.entries, bank.oneInstrument},
+                                          options.notify);
+    else
+        done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices, options);
     samplesStarted += done.result.samplesStarted;
     if (bank.listed && done.result.failure)
         done.result.failure = ListedBankFailure(bank.folder, bank.bankText, *done.result.failure, options.run->Files());
@@ -82,7 +88,7 @@ ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputF
     WriteRun files(Durability::Run, fileSystem);
     // One pool for the whole run: its threads are started once.
     std::optional<EncodePool> pool;
-    if (format != SampleFormat::Wav && encoding)
+    if (format != SampleFormat::Wav && !IsSamplerFormat(format) && encoding)
         pool.emplace(*encoding);
     // Made before the first bank, so the folder is there even for a run of no banks.
     if (auto folder = MakeOutputFolder(outputFolder, fileSystem); !folder)

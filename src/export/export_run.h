@@ -29,6 +29,8 @@ struct ExportBank {
     // The entries to export, by their 0-based position in the bank; the
     // whole bank when absent.
     std::optional<QSet<EntryIndex>> entries;
+    // In SFZ and SF2, the entries make one instrument whatever their names.
+    bool oneInstrument = false;
 };
 
 // How the extraction of one bank of a run went.

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -259,14 +258,9 @@ SystemResult<WriteRun::BegunFile> WriteRun::CreateTemporary(RunFolder& folder)
 // none does, all of them are, with the flush's reason.
 QList<Error> WriteRun::Unflushed(RunFolder& folder, SystemError failure)
 {
-    const QStringList commits = folder.committed;
     folder.committed.removeDuplicates();
     QList<Error> failures;
-    QSet<QString> failed;
-    const auto fail = [&](const QString& path, int number) {
-        failures.append(CannotWrite(path, number));
-        failed.insert(path);
-    };
+    const auto fail = [&](const QString& path, int number) { failures.append(CannotWrite(path, number)); };
     for (const QString& path : folder.committed) {
         const auto opened = files.OpenExisting(folder.handle.Descriptor(), NativeName(path));
         if (!opened) {
@@ -281,8 +275,6 @@ QList<Error> WriteRun::Unflushed(RunFolder& folder, SystemError failure)
         for (const QString& path : folder.committed)
             fail(path, failure.number);
     }
-    unflushedCommits += int(std::count_if(commits.begin(), commits.end(),
-                                          [&](const QString& path) { return failed.contains(path); }));
     return failures;
 }
 
@@ -292,15 +284,11 @@ QList<Error> WriteRun::Unflushed(RunFolder& folder, const QHash<QString, int>& f
     QStringList once = folder.committed;
     once.removeDuplicates();
     QList<Error> failures;
-    QSet<QString> failed;
     for (const QString& path : once) {
         const auto own = fileFailures.constFind(path);
         if (own == fileFailures.constEnd() && !folderFailure)
             continue;
         failures.append(CannotWrite(path, own != fileFailures.constEnd() ? *own : folderFailure->number));
-        failed.insert(path);
     }
-    unflushedCommits += int(std::count_if(folder.committed.begin(), folder.committed.end(),
-                                          [&](const QString& path) { return failed.contains(path); }));
     return failures;
 }

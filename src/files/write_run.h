@@ -46,9 +46,6 @@ public:
     // the folder itself. Each failure names a file whose bytes may not have
     // reached the disk; nothing to do under the other durabilities.
     QList<Error> Finish();
-    // How many commits the failures of Finish() cover: a name committed
-    // twice in the run is one failure but two files written.
-    int UnflushedCommits() const { return unflushedCommits; }
 
 private:
     // A file begun for writing, without a name or under a temporary one.
@@ -83,7 +80,6 @@ private:
     FileSystem& files;
     Durability durability;
     std::vector<std::unique_ptr<RunFolder>> folders;
-    int unflushedCommits = 0;
     // Folders removed since the run opened them, kept for the files still
     // open in them.
     std::vector<std::unique_ptr<RunFolder>> removedFolders;

@@ -39,6 +39,8 @@ int LibraryFormat(SampleFormat format)
     case SampleFormat::Aiff:
         return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
     case SampleFormat::Wav:
+    case SampleFormat::Sfz:
+    case SampleFormat::Sf2:
         break;
     }
     return 0;

@@ -93,17 +93,27 @@ void DesktopAudio::StartSink(const QAudioDevice& device, const QAudioFormat& for
     sink = std::make_unique<QAudioSink>(device, format);
     QAudioSink* playing = sink.get();
     const WaveStream* source = stream.get();
-    // A sink that has played the whole stream lets its device go; an idle
-    // sink whose stream goes on has only run dry for a moment.
-    QObject::connect(playing, &QAudioSink::stateChanged, playing, [playing, source](QAudio::State state) {
+    // A sink that has played the whole stream lets its device and the file
+    // go; an idle sink whose stream goes on has only run dry for a moment.
+    // Both are released from a queued call, never inside the sink's own
+    // signal, and the call is dropped with the sink should another sound
+    // replace it first.
+    watch = QObject::connect(playing, &QAudioSink::stateChanged, playing, [this, playing, source](QAudio::State state) {
         if (state == QAudio::IdleState && source->atEnd())
-            playing->stop();
+            QMetaObject::invokeMethod(playing, [this] { ReleaseSound(); }, Qt::QueuedConnection);
+        // Some sound servers refuse a stream only once it has begun to connect.
+        else if (state == QAudio::StoppedState && playing->error() != QAudio::NoError)
+            QMetaObject::invokeMethod(playing, [this] { Refused(); }, Qt::QueuedConnection);
     });
     sink->start(stream.get());
-    if (sink->error() == QAudio::OpenError) {
-        ReleaseSound();
-        ShowCannotPlay(QStringLiteral("the sound device refused it"));
-    }
+    if (sink->state() == QAudio::StoppedState && sink->error() != QAudio::NoError)
+        Refused();
+}
+
+void DesktopAudio::Refused()
+{
+    ReleaseSound();
+    ShowCannotPlay(QStringLiteral("the sound device refused it"));
 }
 
 void DesktopAudio::ShowCannotPlay(const QString& reason)
@@ -111,17 +121,20 @@ void DesktopAudio::ShowCannotPlay(const QString& reason)
     messages.Show(nullptr, CannotPlayMessage(reason), MessageIcon::Warning);
 }
 
+// Asks no device: a sound begun while a device was there is released
+// even when the device has gone since.
 void DesktopAudio::StopSound()
 {
-    if (!hasOutputDevice())
-        return;
     ReleaseSound();
 }
 
 void DesktopAudio::ReleaseSound()
 {
-    if (sink)
+    if (sink) {
+        // Stopped on purpose, the sink has nothing more to tell.
+        QObject::disconnect(watch);
         sink->stop();
+    }
     sink.reset();
     stream.reset();
 }

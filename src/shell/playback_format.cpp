@@ -21,20 +21,27 @@ QAudioFormat Format(int rate, int channels, QAudioFormat::SampleFormat sampleFor
 
 } // namespace
 
-std::expected<QAudioFormat, QString> ChoosePlaybackFormat(const QAudioDevice& device, int rate)
+std::expected<QAudioFormat, QString> ChoosePlaybackFormat(const QAudioFormat& preferred, const FormatTest& takes,
+                                                          int rate)
 {
     const QAudioFormat own = Format(rate, 1, QAudioFormat::Int16);
-    if (rate >= LowestDeviceRate && device.isFormatSupported(own))
+    if (rate >= LowestDeviceRate && takes(own))
         return own;
-    const QAudioFormat preferred = device.preferredFormat();
     const int deviceRate = preferred.sampleRate() >= LowestDeviceRate ? preferred.sampleRate() : CommonDeviceRate;
     const int channels = std::max(preferred.channelCount(), 1);
     for (const QAudioFormat::SampleFormat sampleFormat : {QAudioFormat::Int16, QAudioFormat::Float}) {
         for (const int count : std::array{1, channels}) {
             const QAudioFormat format = Format(deviceRate, count, sampleFormat);
-            if (device.isFormatSupported(format))
+            if (takes(format))
                 return format;
         }
     }
     return std::unexpected(QStringLiteral("the sound device takes no format it could be played in"));
+}
+
+std::expected<QAudioFormat, QString> ChoosePlaybackFormat(const QAudioDevice& device, int rate)
+{
+    return ChoosePlaybackFormat(
+        device.preferredFormat(), [&device](const QAudioFormat& format) { return device.isFormatSupported(format); },
+        rate);
 }

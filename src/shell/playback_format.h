@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 
 class QAudioDevice;
 
@@ -13,8 +14,15 @@ class QAudioDevice;
 // less than 8000 Hz; a slower sample is converted to the device's rate.
 inline constexpr int LowestDeviceRate = 8000;
 
-// The format `device` plays a mono 16-bit sample of `rate` Hz in: the
-// sample's own where the device takes it, otherwise the device's preferred
-// rate and channels, in 16-bit or float samples. The reason when the
-// device takes none of these.
+// Tells whether a device takes a format, as QAudioDevice::isFormatSupported.
+using FormatTest = std::function<bool(const QAudioFormat&)>;
+
+// The format a device that prefers `preferred` and takes what `takes`
+// accepts plays a mono 16-bit sample of `rate` Hz in: the sample's own
+// where the device takes it, otherwise the device's preferred rate and
+// channels, in 16-bit or float samples. `takes` is never asked about a rate
+// below LowestDeviceRate. The reason when the device takes none of these.
+std::expected<QAudioFormat, QString> ChoosePlaybackFormat(const QAudioFormat& preferred, const FormatTest& takes,
+                                                          int rate);
+// The same for `device`.
 std::expected<QAudioFormat, QString> ChoosePlaybackFormat(const QAudioDevice& device, int rate);

@@ -53,7 +53,21 @@ void ExportCommands::ExportInstruments(const QList<PickedEntry>& picked)
     ExportChosen(PickedBanks(pcmFolder, BankTexts(), picked), std::int32_t(picked.size()));
 }
 
+void ExportCommands::ExportSamplerInstrument(const QList<PickedEntry>& picked)
+{
+    QList<ExportBank> banks = PickedBanks(pcmFolder, BankTexts(), picked);
+    for (ExportBank& bank : banks)
+        bank.oneInstrument = true;
+    const SampleFormat sampler = format == SampleFormat::Sf2 ? SampleFormat::Sf2 : SampleFormat::Sfz;
+    ExportChosen(banks, std::int32_t(picked.size()), sampler);
+}
+
 void ExportCommands::ExportChosen(const QList<ExportBank>& banks, std::int32_t total)
+{
+    ExportChosen(banks, total, format);
+}
+
+void ExportCommands::ExportChosen(const QList<ExportBank>& banks, std::int32_t total, SampleFormat chosen)
 {
     emit ExportStarted();
     progressDone = 0;
@@ -62,7 +76,7 @@ void ExportCommands::ExportChosen(const QList<ExportBank>& banks, std::int32_t t
         messageBoxes.Show(&window, QStringLiteral("Nothing selected"), MessageIcon::Warning);
     } else {
         ShowProgressForm();
-        const ExportRunResult run = Run(banks);
+        const ExportRunResult run = Run(banks, chosen);
         HideProgressForm();
         ReportFinished(run);
         ReportFailures(run);
@@ -80,7 +94,7 @@ void ExportCommands::ConvertAll()
     const QList<ExportBank> banks = ListedBanks();
     // The run makes the folder first, so it exists afterwards even when there
     // is no bank to extract; a bank that cannot make it reports why.
-    const ExportRunResult run = Run(banks);
+    const ExportRunResult run = Run(banks, format);
     HideProgressForm();
     emit ExportEnded();
     ReportFinished(run);
@@ -139,14 +153,14 @@ void ExportCommands::HideProgressForm()
     progress->hide();
 }
 
-ExportRunResult ExportCommands::Run(const QList<ExportBank>& banks)
+ExportRunResult ExportCommands::Run(const QList<ExportBank>& banks, SampleFormat chosen)
 {
     ProgressFeed feed;
     ExportRunResult run;
     // The worker gets copies of all it reads and tells its progress to the
     // feed alone, so nothing it touches is touched by this thread meanwhile.
     std::unique_ptr<QThread> worker(QThread::create(
-        [&run, &feed, runner = runner, banks, outputFolder = outputFolder, choices = Choices(), format = format] {
+        [&run, &feed, runner = runner, banks, outputFolder = outputFolder, choices = Choices(), format = chosen] {
             run = runner(banks, outputFolder, choices, &feed, format);
         }));
     worker->setObjectName(QStringLiteral("export"));

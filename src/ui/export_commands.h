@@ -76,6 +76,9 @@ public:
     // "Export Instruments…": the instruments `picked`, with the names and
     // prefixes of the bank export, against their count.
     void ExportInstruments(const QList<PickedEntry>& picked);
+    // "Export as Sampler Instrument…": the instruments `picked` of each bank
+    // as one instrument, in SF2 when that is the format chosen, else in SFZ.
+    void ExportSamplerInstrument(const QList<PickedEntry>& picked);
 
     // The samples whose extraction has begun, written or not, and the total
     // expected; both keep their values after a command until the next one
@@ -103,10 +106,11 @@ private:
     // A command over `banks` against `total` samples; none to do is
     // "Nothing selected".
     void ExportChosen(const QList<ExportBank>& banks, std::int32_t total);
+    void ExportChosen(const QList<ExportBank>& banks, std::int32_t total, SampleFormat chosen);
     NameChoices Choices() const;
     void ShowProgressForm();
     void HideProgressForm();
-    ExportRunResult Run(const QList<ExportBank>& banks);
+    ExportRunResult Run(const QList<ExportBank>& banks, SampleFormat chosen);
     void WaitShowingProgress(QThread& worker, ProgressFeed& feed);
     void ShowExportProgress(const QList<SampleProgress>& notifications);
     void ShowExportProgress(const SampleProgress& notification);

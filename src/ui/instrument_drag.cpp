@@ -56,15 +56,21 @@ void InstrumentDrag::ReportFailures(const QList<Error>& failures)
         return;
     messageBoxes.ShowList(&window,
         {ErrorParagraph(
-            QStringLiteral("These instruments could not be handed over as %1 files:").arg(FormatName(format)),
+            QStringLiteral("These instruments could not be handed over as %1 files:").arg(FormatName(DraggedFormat())),
             failures)},
         MessageIcon::Warning);
+}
+
+// A drag hands over loose files: WAV files where the format makes instruments.
+SampleFormat InstrumentDrag::DraggedFormat() const
+{
+    return IsSamplerFormat(format) ? SampleFormat::Wav : format;
 }
 
 std::unique_ptr<QMimeData> InstrumentDrag::MimeDataFor(const QList<int>& rows, QList<Error>& failures)
 {
     const DragFiles files = session.MakeDragFiles(rows, view, catalogue, controls.selectAll->isChecked(),
-        NameChoices{controls.includeSequence->isChecked(), controls.includeBankName->isChecked()}, format);
+        NameChoices{controls.includeSequence->isChecked(), controls.includeBankName->isChecked()}, DraggedFormat());
     QList<QUrl> urls;
     for (const QString& path : files.paths)
         urls.append(QUrl::fromLocalFile(path));

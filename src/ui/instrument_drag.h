@@ -59,6 +59,7 @@ public:
     void StartDrag();
 
 private:
+    SampleFormat DraggedFormat() const;
     void ReportFailures(const QList<Error>& failures);
 
     QWidget& window;

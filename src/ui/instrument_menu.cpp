@@ -32,10 +32,18 @@ InstrumentMenu::InstrumentMenu(QWidget& window, const InstrumentMenuControls& co
     copyName = AddItem(menu, "MICopyName", QStringLiteral("Copy Name"));
     menu->addSeparator();
     exportInstruments = AddItem(menu, "MIExportInstruments", QStringLiteral("Export Instruments\u2026"));
+    exportSampler = AddItem(menu, "MIExportSampler", QStringLiteral("Export as Sampler Instrument\u2026"));
     menu->addAction(controls.openWavFolder);
     connect(play, &QAction::triggered, this, &InstrumentMenu::PlayRequested);
     connect(copyName, &QAction::triggered, this, &InstrumentMenu::CopyCurrentName);
-    connect(exportInstruments, &QAction::triggered, this, &InstrumentMenu::ExportSelected);
+    connect(exportInstruments, &QAction::triggered, this, [this] {
+        if (const auto picked = SelectedInstruments())
+            emit ExportRequested(*picked);
+    });
+    connect(exportSampler, &QAction::triggered, this, [this] {
+        if (const auto picked = SelectedInstruments())
+            emit SamplerExportRequested(*picked);
+    });
 }
 
 // Below the current line, as a menu opened from the keyboard stands in a list.
@@ -63,6 +71,7 @@ void InstrumentMenu::ShowAt(const QPoint& globalPlace)
     play->setEnabled(current);
     copyName->setEnabled(current);
     exportInstruments->setEnabled(!list->selectedItems().isEmpty());
+    exportSampler->setEnabled(!list->selectedItems().isEmpty());
     menu->popup(globalPlace);
 }
 
@@ -73,14 +82,14 @@ void InstrumentMenu::CopyCurrentName()
 }
 
 // Two selected banks are refused in every view, as for a preview or a drag.
-void InstrumentMenu::ExportSelected()
+std::optional<QList<PickedEntry>> InstrumentMenu::SelectedInstruments()
 {
     if (RefusedForSeveralBanks(window, messageBoxes, *controls.banks))
-        return;
+        return std::nullopt;
     QList<PickedEntry> picked;
     for (const int row : SelectedRowsOf(*controls.instruments)) {
         if (const auto instrument = view.ResolveLine(row, catalogue))
             picked.append(PickedEntry{instrument->pcmIndex, instrument->entryIndex});
     }
-    emit ExportRequested(picked);
+    return picked;
 }

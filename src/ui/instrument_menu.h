@@ -5,6 +5,8 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 class Catalogue;
 class Clipboard;
 class InstrumentView;
@@ -25,7 +27,8 @@ struct InstrumentMenuControls {
 // The instrument list's context menu, opened by a right click or by the
 // Menu key (or Shift+F10), as InstrumentListInput tells: "Play" plays the current instrument as Space
 // does, "Copy Name" puts its name on the clipboard, "Export Instruments…"
-// exports the selected lines, and "Open WAV Folder" is the File menu's.
+// exports the selected lines, "Export as Sampler Instrument…" makes one
+// instrument of them, and "Open WAV Folder" is the File menu's.
 class InstrumentMenu : public QObject {
     Q_OBJECT
 
@@ -40,6 +43,7 @@ public:
     QAction& Play() const { return *play; }
     QAction& CopyName() const { return *copyName; }
     QAction& ExportInstruments() const { return *exportInstruments; }
+    QAction& ExportSampler() const { return *exportSampler; }
 
     // Opens the menu at `globalPlace`, its items enabled as the list stands.
     void ShowAt(const QPoint& globalPlace);
@@ -53,10 +57,15 @@ signals:
     // "Export Instruments…": the instruments of the selected lines, in
     // their order.
     void ExportRequested(const QList<PickedEntry>& instruments);
+    // "Export as Sampler Instrument…": the same lines, to play as one
+    // instrument.
+    void SamplerExportRequested(const QList<PickedEntry>& instruments);
 
 private:
     void CopyCurrentName();
-    void ExportSelected();
+    // The instruments of the selected lines; none, after telling why, when
+    // they cannot be told apart.
+    std::optional<QList<PickedEntry>> SelectedInstruments();
     QPoint KeyboardPlace() const;
 
     QWidget& window;
@@ -69,4 +78,5 @@ private:
     QAction* play = nullptr;
     QAction* copyName = nullptr;
     QAction* exportInstruments = nullptr;
+    QAction* exportSampler = nullptr;
 };

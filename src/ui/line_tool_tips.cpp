@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QToolTip>
 
 bool LineToolTips::ShowsWhole(const QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -25,7 +26,9 @@ bool LineToolTips::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
                 lines.append(text);
         }
         if (!lines.isEmpty()) {
-            QToolTip::showText(event->globalPos(), lines.join(QLatin1Char('\n')), view->viewport(), option.rect);
+            // A line's text is never markup, and each line of the tooltip stays one line.
+            const QString text = Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpaceNoWrap);
+            QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
             return true;
         }
     }

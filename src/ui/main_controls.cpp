@@ -324,6 +324,8 @@ void BuildFormatMenu(MainMenus& menus)
     menus.formatWav = AddFormat(menus.format, group, "MFormatWav", QStringLiteral("WAV"));
     menus.formatFlac = AddFormat(menus.format, group, "MFormatFlac", QStringLiteral("FLAC"));
     menus.formatAiff = AddFormat(menus.format, group, "MFormatAiff", QStringLiteral("AIFF"));
+    menus.formatSfz = AddFormat(menus.format, group, "MFormatSfz", QStringLiteral("SFZ instrument"));
+    menus.formatSf2 = AddFormat(menus.format, group, "MFormatSf2", QStringLiteral("SF2 SoundFont"));
     menus.formatWav->setChecked(true);
 }
 

@@ -53,6 +53,8 @@ struct MainMenus {
     QAction* formatWav = nullptr;
     QAction* formatFlac = nullptr;
     QAction* formatAiff = nullptr;
+    QAction* formatSfz = nullptr;
+    QAction* formatSf2 = nullptr;
     QAction* exit = nullptr;
     QMenu* help = nullptr;
     QAction* about = nullptr;

@@ -113,6 +113,8 @@ void MainForm::MakeFeatures()
     connect(instrumentMenu.get(), &InstrumentMenu::PlayRequested, preview.get(), &InstrumentPreview::PlayInstrument);
     connect(instrumentMenu.get(), &InstrumentMenu::ExportRequested, exportCommands.get(),
             &ExportCommands::ExportInstruments);
+    connect(instrumentMenu.get(), &InstrumentMenu::SamplerExportRequested, exportCommands.get(),
+            &ExportCommands::ExportSamplerInstrument);
     FollowListInput();
     FollowFormatMenu();
 }
@@ -138,7 +140,8 @@ void MainForm::FollowFormatMenu()
 {
     const QList<std::pair<QAction*, SampleFormat>> items = {
         {menus.formatWav, SampleFormat::Wav}, {menus.formatFlac, SampleFormat::Flac},
-        {menus.formatAiff, SampleFormat::Aiff}};
+        {menus.formatAiff, SampleFormat::Aiff}, {menus.formatSfz, SampleFormat::Sfz},
+        {menus.formatSf2, SampleFormat::Sf2}};
     for (const auto& [action, format] : items)
         connect(action, &QAction::triggered, this, [this, format = format] { state.format = format; });
 }

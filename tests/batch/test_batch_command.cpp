@@ -488,7 +488,7 @@ private slots:
         QTest::newRow("list with a format") << QStringList{"--list", "--format", "flac", "RAM1.PCM"}
                                             << "--list writes no files";
         QTest::newRow("unknown format") << QStringList{"--format", "mp3", "RAM1.PCM"}
-                                        << "--format takes wav, flac or aiff, not \"mp3\"";
+                                        << "--format takes wav, flac, aiff, sfz or sf2, not \"mp3\"";
         QTest::newRow("format twice") << QStringList{"--format=flac", "--format", "aiff", "RAM1.PCM"}
                                       << "--format is given more than once";
         QTest::newRow("only without value") << QStringList{"RAM1.PCM", "--only"} << "Missing value after '--only'";
@@ -530,7 +530,8 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
         for (const char* part : {"Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR]",
-                                 "[--format wav|flac|aiff] [--only NAME-OR-POSITION]... BANK...",
+                                 "[--format wav|flac|aiff|sfz|sf2]\n", "[--only NAME-OR-POSITION]... BANK...",
+                                 "sfz and sf2 make instruments of each bank",
                                  "veltrane-extract --list [--json] [--pitch] BANK...", "--pitch", "--json",
                                  "\"confidence\"", "--help | --version", "--no-sequence", "--no-bank-name",
                                  "--output DIR",

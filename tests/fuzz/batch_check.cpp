@@ -8,6 +8,7 @@
 #include "bank/entry_name.h"
 #include "batch/batch_command.h"
 #include "batch/batch_options.h"
+#include "encode/sample_format.h"
 #include "export/wave_names.h"
 
 #include "sound_decoding.h"
@@ -593,7 +594,10 @@ QStringList CheckBatchBytes(QByteArrayView bytes)
         breaches = CheckHelp(run, before);
     else if (options->mode == BatchOptions::Mode::List)
         breaches = CheckList(run, *space, *options, before);
-    else
+    // The model knows loose sample files alone; the SFZ and SF2 instruments
+    // are held to their own tests, and their runs here to the sanitizers
+    // and the exit status.
+    else if (!IsSamplerFormat(options->format))
         breaches = CheckExport(run, *space, *options, before);
     if (run.status < 0 || run.status > 2)
         breaches.prepend(QStringLiteral("exit status %1 is none of 0, 1 and 2").arg(run.status));

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QAudioDevice>
+#include <QDir>
+#include <QFileInfo>
 #include <QAudioSink>
 #include <QElapsedTimer>
 #include <QMediaDevices>
@@ -27,6 +29,17 @@ constexpr int ServerStartMilliseconds = 10000;
 constexpr int StreamMilliseconds = 10000;
 constexpr int PactlMilliseconds = 3000;
 const QString SinkName = QStringLiteral("veltrane_null");
+
+// Whether this process holds the file at `path` open.
+bool IsOpen(const QString& path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::Files | QDir::System))
+        if (descriptor.symLinkTarget() == wanted)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -219,24 +232,34 @@ private slots:
         QVERIFY2(outputs.contains(SinkName), qPrintable(outputs.join(u' ')));
 
         FakeMessageBoxes messages;
-        DesktopAudio audio(messages);
-        audio.PlayWave(PreviewCacheFile(folder.path(), 0, 0));
+        bool present = true;
+        DesktopAudio audio(messages, [&present] { return present; });
+        const QString firstFile = PreviewCacheFile(folder.path(), 0, 0);
+        const QString secondFile = PreviewCacheFile(folder.path(), 0, 1);
+        audio.PlayWave(firstFile);
         QTRY_COMPARE_WITH_TIMEOUT(Streams().size(), 1, StreamMilliseconds);
         const QString first = Streams().value(0);
+        QVERIFY(IsOpen(firstFile));
 
         // The next preview cuts the first one off.
-        audio.PlayWave(PreviewCacheFile(folder.path(), 0, 1));
+        audio.PlayWave(secondFile);
         QTRY_VERIFY_WITH_TIMEOUT(Streams().size() == 1 && Streams()[0] != first, StreamMilliseconds);
+        QVERIFY(!IsOpen(firstFile));
+        QVERIFY(IsOpen(secondFile));
 
+        // A device gone meanwhile still lets the sound and its file go.
+        present = false;
         audio.StopSound();
+        QVERIFY(audio.CurrentSink() == nullptr);
+        QVERIFY(!IsOpen(secondFile));
         QTRY_VERIFY_WITH_TIMEOUT(Streams().isEmpty(), StreamMilliseconds);
         QVERIFY(messages.boxes.isEmpty());
     }
 
-    // Every rate a bank can hold plays whole and lets the device go at its
-    // end; one the device is not handed as it is (Qt Multimedia divides by
-    // zero below 50 Hz) is converted to the device's own rate, 44100 Hz on
-    // the null sink.
+    // Every rate a bank can hold plays whole and lets the device and the
+    // file go at its end; one the device is not handed as it is (Qt
+    // Multimedia divides by zero below 50 Hz) is converted to the device's
+    // own rate, 44100 Hz on the null sink.
     void everyRatePlaysToItsEnd_data()
     {
         QTest::addColumn<int>("rate");
@@ -263,22 +286,19 @@ private slots:
 
         FakeMessageBoxes messages;
         DesktopAudio audio(messages);
+        const QString file = PreviewCacheFile(folder.path(), 0, 0);
         QElapsedTimer playing;
         playing.start();
-        audio.PlayWave(PreviewCacheFile(folder.path(), 0, 0));
+        audio.PlayWave(file);
         QVERIFY(audio.CurrentSink());
-        qint64 stoppedAt = -1;
-        QObject::connect(audio.CurrentSink(), &QAudioSink::stateChanged, [&](QAudio::State state) {
-            if (state == QAudio::StoppedState && stoppedAt < 0)
-                stoppedAt = playing.elapsed();
-        });
+        qint64 releasedAt = -1;
+        QObject::connect(audio.CurrentSink(), &QObject::destroyed, [&] { releasedAt = playing.elapsed(); });
         QTRY_COMPARE_WITH_TIMEOUT(StreamSpecifications(), QStringList{specification}, StreamMilliseconds);
-        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0, StreamMilliseconds);
-        QCOMPARE(audio.CurrentSink()->state(), QAudio::StoppedState);
-        QCOMPARE(audio.CurrentSink()->error(), QAudio::NoError);
-        // The null sink plays in real time: a sink stopped before the
+        QTRY_VERIFY_WITH_TIMEOUT(audio.CurrentSink() == nullptr, StreamMilliseconds);
+        QVERIFY(!IsOpen(file));
+        // The null sink plays in real time: a sink released before the
         // second was through would have cut the sound short.
-        QVERIFY2(stoppedAt >= 1000, qPrintable(QString::number(stoppedAt)));
+        QVERIFY2(releasedAt >= 1000, qPrintable(QString::number(releasedAt)));
         QTRY_VERIFY_WITH_TIMEOUT(Streams().isEmpty(), StreamMilliseconds);
         QVERIFY(messages.boxes.isEmpty());
     }

@@ -384,6 +384,30 @@ private slots:
         QVERIFY(form->close());
         verifyEmptied();
     }
+
+    // A drag hands over loose files, so with a sampler format chosen they
+    // are the WAV files of the same lines.
+    void handsOverWaveFilesWhileASamplerFormatIsChosen_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("SFZ") << "MFormatSfz";
+        QTest::newRow("SF2") << "MFormatSf2";
+    }
+    void handsOverWaveFilesWhileASamplerFormatIsChosen()
+    {
+        QFETCH(QString, format);
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        form->findChild<QAction*>(format)->trigger();
+        ClickRow(c.listPcm, 0);
+        Select(c.listInstruments, {0, 1});
+        QList<Error> failures;
+        const std::unique_ptr<QMimeData> mimeData = form->Drag().MimeDataFor({0, 1}, failures);
+        QVERIFY(failures.isEmpty());
+        QCOMPARE(FileNames(mimeData->urls()), (QStringList{"A.pcm_07_Grand Piano.wav", "A.pcm_12_Strings.wav"}));
+        for (const QUrl& url : mimeData->urls())
+            QVERIFY(Read(url.toLocalFile()).startsWith("RIFF"));
+    }
 };
 
 QTEST_MAIN(TestInstrumentDrag)

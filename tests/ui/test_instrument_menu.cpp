@@ -1,4 +1,6 @@
 #include "bank_builder.h"
+#include "fluid_render.h"
+#include "sfz_reading.h"
 #include "export/wave_names.h"
 #include "formats/sndfile_encoding.h"
 #include "sound_decoding.h"
@@ -104,7 +106,7 @@ private slots:
             items.append(action->isSeparator() ? "-" : action->text() + (action->isEnabled() ? "" : " (off)"));
         // Nothing current or selected yet: only the folder can be opened.
         QCOMPARE(items, QStringList({"Play (off)", "Copy Name (off)", "-", "Export Instruments\u2026 (off)",
-                                     "Open WAV Folder"}));
+                                     "Export as Sampler Instrument\u2026 (off)", "Open WAV Folder"}));
         QCOMPARE(Menu().actions().last(), form->Menus().openWavFolder);
         QTest::keyClick(&Menu(), Qt::Key_Escape);
         QTRY_VERIFY(!Menu().isVisible());
@@ -118,6 +120,7 @@ private slots:
         QCOMPARE(InstrumentLabels(*form), QStringList({"PCM file : ", "Sequence : "}));
         QVERIFY(form->InstrumentsMenu().Play().isEnabled());
         QVERIFY(form->InstrumentsMenu().ExportInstruments().isEnabled());
+        QVERIFY(form->InstrumentsMenu().ExportSampler().isEnabled());
         QTest::keyClick(&Menu(), Qt::Key_Escape);
         QTRY_VERIFY(!Menu().isVisible());
         // Shift+F10 opens it too.
@@ -241,6 +244,63 @@ private slots:
                  qPrintable(boxes[1]));
         QVERIFY2(boxes[1].contains("C.pcm: skipped " + silent + ": AIFF cannot hold a sample rate of 0 Hz"),
                  qPrintable(boxes[1]));
+    }
+
+    // "Export as Sampler Instrument…" makes one instrument of the picked
+    // lines of each bank, whatever their names: in SFZ unless SF2 is the
+    // format chosen.
+    void exportsTheLinesAsOneSamplerInstrument_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("bankFolder");
+        QTest::newRow("WAV chosen") << "" << QStringList{"A.pcm"} << QStringList{"Bass.wav", "Strings.sfz", "Strings.wav"};
+        QTest::newRow("SFZ chosen") << "MFormatSfz" << QStringList{"A.pcm"}
+                                    << QStringList{"Bass.wav", "Strings.sfz", "Strings.wav"};
+        QTest::newRow("SF2 chosen") << "MFormatSf2" << QStringList{"A.pcm.sf2"} << QStringList{};
+    }
+
+    void exportsTheLinesAsOneSamplerInstrument()
+    {
+        QFETCH(QString, format);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, bankFolder);
+        if (!format.isEmpty())
+            form->findChild<QAction*>(format)->trigger();
+        ClickRow(form->Controls().listPcm, 0);
+        Pick({1, 2});
+        RightClick(2);
+        Choose(form->InstrumentsMenu().ExportSampler());
+        QCOMPARE(Written(), files);
+        if (!bankFolder.isEmpty()) {
+            QCOMPARE(Listing(QDir(Output()).filePath("A.pcm")), bankFolder);
+            QCOMPARE(SfzProblems(QDir(Output()).filePath("A.pcm")), QStringList());
+        } else {
+            FluidPlayer player;
+            QVERIFY(player.Load(QDir(Output()).filePath("A.pcm.sf2")) >= 0);
+            QCOMPARE(player.PresetNames(), QStringList{"Strings"});
+        }
+        const int written = bankFolder.isEmpty() ? 1 : 3;
+        QCOMPARE(Boxes(fakes->messageBoxes),
+                 QStringList{QStringLiteral("information: Finished, %1 wave files were extracted").arg(written)});
+    }
+
+    // The File menu's SFZ and SF2 make the instruments of whole banks.
+    void convertsBanksIntoInstruments()
+    {
+        form->Menus().formatSfz->trigger();
+        QTest::mouseClick(form->Controls().buttonConvertAllWave, Qt::LeftButton);
+        QCOMPARE(Written(), (QStringList{"A.pcm", "B.pcm"}));
+        QCOMPARE(Listing(QDir(Output()).filePath("B.pcm")),
+                 (QStringList{"Bell.sfz", "Bell.wav", "Grand Piano.sfz", "Grand Piano.wav", "Pad.sfz", "Pad.wav"}));
+        QCOMPARE(SfzProblems(QDir(Output()).filePath("A.pcm")), QStringList());
+        QCOMPARE(SfzProblems(QDir(Output()).filePath("B.pcm")), QStringList());
+        form->Menus().formatSf2->trigger();
+        QTest::mouseClick(form->Controls().buttonConvertAllWave, Qt::LeftButton);
+        QCOMPARE(Written(), (QStringList{"A.pcm", "A.pcm.sf2", "B.pcm", "B.pcm.sf2"}));
+        FluidPlayer player;
+        QVERIFY(player.Load(QDir(Output()).filePath("B.pcm.sf2")) >= 0);
+        QCOMPARE(player.PresetNames(), (QStringList{"Grand Piano", "Bell", "Pad"}));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QHelpEvent>
@@ -207,7 +208,14 @@ private slots:
             QHelpEvent help(QEvent::ToolTip, list->visualItemRect(list->item(row)).center(),
                             list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center()));
             QApplication::sendEvent(list->viewport(), &help);
-            return QToolTip::isVisible() ? QToolTip::text() : QString();
+            if (!QToolTip::isVisible())
+                return QString();
+            // Read as the tooltip draws it.
+            if (!Qt::mightBeRichText(QToolTip::text()))
+                return QToolTip::text();
+            QTextDocument shown;
+            shown.setHtml(QToolTip::text());
+            return shown.toPlainText();
         };
         QCOMPARE(toolTip(0), list->toolTip());
         ClickRow(list, 1);

@@ -271,14 +271,15 @@ private slots:
         QVERIFY(items[3]->isSeparator());
         QCOMPARE(items[4]->objectName(), QStringLiteral("MFExit"));
         QCOMPARE(items[4]->text(), QStringLiteral("Exit"));
-        // Three exclusive choices, WAV at every start.
+        // Five exclusive choices, WAV at every start.
         QStringList formats;
         for (const QAction* choice : format->actions()) {
             QVERIFY(choice->isCheckable());
             QVERIFY(choice->actionGroup() && choice->actionGroup()->isExclusive());
             formats.append(choice->objectName() + ':' + choice->text() + (choice->isChecked() ? "*" : ""));
         }
-        QCOMPARE(formats, QStringList({"MFormatWav:WAV*", "MFormatFlac:FLAC", "MFormatAiff:AIFF"}));
+        QCOMPARE(formats, QStringList({"MFormatWav:WAV*", "MFormatFlac:FLAC", "MFormatAiff:AIFF",
+                                       "MFormatSfz:SFZ instrument", "MFormatSf2:SF2 SoundFont"}));
         QCOMPARE(help->actions().size(), 1);
         QCOMPARE(help->actions()[0]->objectName(), QStringLiteral("MHAbout"));
         QCOMPARE(help->actions()[0]->text(), QStringLiteral("About"));

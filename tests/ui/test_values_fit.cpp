@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <memory>
@@ -36,12 +37,23 @@ private:
 
     static QString Name(const QWidget* widget) { return widget->objectName(); }
 
+    // The text a tooltip of `text` reads as: rich text is drawn, anything
+    // else shows as it is, as the tooltip's label decides.
+    static QString Read(const QString& text)
+    {
+        if (!Qt::mightBeRichText(text))
+            return text;
+        QTextDocument document;
+        document.setHtml(text);
+        return document.toPlainText();
+    }
+
     // The pointer rests at `point` of `widget`: `expected` shows as its
-    // tooltip, or none shows when it is empty.
+    // tooltip, read as the tooltip draws it, or none shows when it is empty.
     static void VerifyToolTip(QWidget* widget, const QPoint& point, const QString& expected)
     {
         // A tooltip already showing the same text would prove nothing.
-        if (QToolTip::isVisible() && QToolTip::text() == expected) {
+        if (QToolTip::isVisible() && Read(QToolTip::text()) == expected) {
             QToolTip::hideText();
             QTRY_VERIFY(!QToolTip::isVisible());
         }
@@ -51,7 +63,7 @@ private:
             QTRY_VERIFY(!QToolTip::isVisible());
         } else {
             QVERIFY(QToolTip::isVisible());
-            QCOMPARE(QToolTip::text(), expected);
+            QCOMPARE(Read(QToolTip::text()), expected);
         }
     }
 
@@ -275,6 +287,9 @@ private slots:
             << "USER STRINGS ENSEMBLE 2 (V12).PCM" << QStringLiteral("USER STRINGS EN\u2026MBLE 2 (V12).PCM");
         QTest::newRow("60 characters") << QString(52, u'a') + "RAM1.PCM"
                                        << QString(15, u'a') + QStringLiteral("\u2026") + QString(8, u'a') + "RAM1.PCM";
+        // A name that looks like markup is shown as it is, in the tooltip too.
+        QTest::newRow("markup") << "<font color=red>STRINGS & BRASS.PCM"
+                                << QStringLiteral("<font color=red\u2026INGS & BRASS.PCM");
     }
     void longBankNameIsElidedInTheMiddle()
     {
@@ -294,18 +309,19 @@ private slots:
     }
 
     // Lines keep their whole text and the list scrolls sideways; a line not
-    // wholly in view tells its text, any other the list's own tooltip.
+    // wholly in view tells its text, never read as markup, any other the
+    // list's own tooltip.
     void listLinesShowWhole()
     {
-        const QString longBank = QStringLiteral("A BANK NAME FAR TOO LONG FOR THE LIST.PCM");
-        WriteBank(longBank, {"WWWWWWWWWWWWWWWW", "Flute"});
+        const QString longBank = QStringLiteral("<font color=red>A BANK NAME FAR TOO LONG FOR THE LIST.PCM");
+        WriteBank(longBank, {"<b>WWWWWWWWWWWWW", "Flute"});
         WriteBank("B.PCM", {"Oboe"});
         const ApplicationFont font(QStringLiteral("DejaVu Sans"), 11);
         QVERIFY2(font.Missing().isEmpty(), qPrintable(font.Missing()));
         auto form = OpenMainForm();
         const MainControls& c = form->Controls();
         ClickRow(c.listPcm, 0);
-        QCOMPARE(Lines(c.listInstruments), (QStringList{"WWWWWWWWWWWWWWWW", "Flute"}));
+        QCOMPARE(Lines(c.listInstruments), (QStringList{"<b>WWWWWWWWWWWWW", "Flute"}));
 
         for (QListWidget* list : {c.listPcm, c.listInstruments}) {
             const QListWidgetItem* wide = list->item(0);
