@@ -1,7 +1,6 @@
 #include "instrument_view.h"
 
 #include "bank/listed_bank.h"
-#include "bank/pcm_directory.h"
 #include "catalogue/label_prefixes.h"
 
 #include <algorithm>
@@ -39,22 +38,49 @@ QString BankSizeText(const QString& size)
     return SizePrefix() + size + QStringLiteral(" bytes");
 }
 
+void InstrumentView::Reset(Kind newKind, int newLineCount)
+{
+    kind = newKind;
+    lineCount = newLineCount;
+    filterMap.clear();
+    listedBanks.clear();
+}
+
+SelectedBanks ReadSelectedBanks(const BankSelection& selection, FileSystem& files)
+{
+    SelectedBanks banks{RowsInOrder(selection), {}, {}};
+    for (int row : banks.rows) {
+        const QString& file = selection.pcmFiles[row];
+        banks.directories.append(ReadPcmDirectory(selection.folder, file, files));
+        const std::optional<Error>& damage = banks.directories.last().damage;
+        banks.unreadable.append(damage ? std::optional(ListedBankFailure(selection.folder, file, *damage, files))
+                                       : std::nullopt);
+    }
+    return banks;
+}
+
 ViewUpdate InstrumentView::ShowSelectedBanks(const BankSelection& selection, QString& lastBankSize)
 {
+    return ShowSelectedBanks(ReadSelectedBanks(selection), lastBankSize);
+}
+
+ViewUpdate InstrumentView::ShowSelectedBanks(const SelectedBanks& read, QString& lastBankSize)
+{
     ViewUpdate update;
-    for (int row : RowsInOrder(selection)) {
-        const PcmDirectory directory = ReadPcmDirectory(selection.folder, selection.pcmFiles[row]);
+    QList<ListedBank> banks;
+    for (qsizetype k = 0; k < read.rows.size(); ++k) {
+        const PcmDirectory& directory = read.directories[k];
         if (!directory.fileSize.isEmpty())
             lastBankSize = directory.fileSize;
         // The entries before the damage are listed, as the catalogue lists them.
-        if (directory.damage)
-            update.unreadable.append(ListedBankFailure(selection.folder, selection.pcmFiles[row], *directory.damage));
+        if (read.unreadable[k])
+            update.unreadable.append(*read.unreadable[k]);
+        banks.append(ListedBank{read.rows[k], int(update.lines.size()), int(directory.entries.size())});
         for (const DirectoryEntry& entry : directory.entries)
             update.lines.append(entry.name);
     }
-    kind = Kind::PerBank;
-    lineCount = int(update.lines.size());
-    filterMap.clear();
+    Reset(Kind::PerBank, int(update.lines.size()));
+    listedBanks = std::move(banks);
     update.countLabel = InstrumentCountText(lineCount);
     update.sizeLabel = BankSizeText(lastBankSize);
     return update;
@@ -80,9 +106,7 @@ ViewUpdate InstrumentView::RebuildAfterScan(bool selectAllChecked, const QString
 {
     if (selectAllChecked)
         return ShowAllBanks(searchText, catalogue);
-    kind = Kind::PerBank;
-    lineCount = 0;
-    filterMap.clear();
+    Reset(Kind::PerBank, 0);
     ViewUpdate update;
     update.countLabel = InstrumentCountText(0);
     return update;
@@ -103,35 +127,34 @@ ViewUpdate InstrumentView::ShowCatalogue(const Catalogue& catalogue)
     update.lines.reserve(catalogue.Count());
     for (int index = 1; index <= catalogue.Count(); ++index)
         update.lines.append(catalogue.Name(index));
-    kind = Kind::Catalogue;
-    lineCount = int(update.lines.size());
-    filterMap.clear();
+    Reset(Kind::Catalogue, int(update.lines.size()));
     return update;
 }
 
 ViewUpdate InstrumentView::ShowSearchResult(const QString& searchText, const Catalogue& catalogue)
 {
     ViewUpdate update;
-    filterMap.clear();
+    Reset(Kind::Filtered, 0);
     for (int index = 1; index <= catalogue.Count(); ++index) {
         if (catalogue.Name(index).contains(searchText, Qt::CaseSensitive)) {
             update.lines.append(catalogue.Name(index));
             filterMap.append(index);
         }
     }
-    kind = Kind::Filtered;
     lineCount = int(update.lines.size());
     return update;
 }
 
-std::optional<ResolvedLine> InstrumentView::ResolveLine(int line, const Catalogue& catalogue, int currentBank) const
+std::optional<ResolvedLine> InstrumentView::ResolveLine(int line, const Catalogue& catalogue) const
 {
     if (line < 0 || line >= lineCount)
         return std::nullopt;
     if (kind == Kind::PerBank) {
-        if (currentBank < 0)
-            return std::nullopt;
-        return ResolvedLine{currentBank, line, 0};
+        for (const ListedBank& bank : listedBanks) {
+            if (line < bank.firstLine + bank.lineCount)
+                return ResolvedLine{bank.pcmIndex, line - bank.firstLine, 0};
+        }
+        return std::nullopt;
     }
     const int index = kind == Kind::Filtered ? filterMap[line] : line + 1;
     // A rescan the view has not followed yet may have shrunk the catalogue.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "bank/bank_reader.h"
+#include "bank/pcm_directory.h"
 #include "base/error.h"
 #include "catalogue/catalogue.h"
+#include "files/file_system.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +19,20 @@ struct BankSelection {
     QStringList pcmFiles;
     QList<int> selectedRows;  // lines of the bank list, in any order
 };
+
+// The selected banks' directories, first line to last: the slow part of a
+// per-bank listing. It touches nothing but the bank files, so it may be
+// read on any thread.
+struct SelectedBanks {
+    QList<int> rows;                  // the selected lines that name a bank, in order, each once
+    QList<PcmDirectory> directories;  // one per line of `rows`
+    // One per line of `rows`: why the bank could not be read whole, told
+    // as for a listed bank (which looks at the file again), if it could not.
+    QList<std::optional<Error>> unreadable;
+};
+
+// Reads the directories of the banks `selection` selects through `files`.
+SelectedBanks ReadSelectedBanks(const BankSelection& selection, FileSystem& files = SystemFiles());
 
 // What the window puts on screen after a view change; a label left empty
 // (no value) keeps its text.
@@ -46,6 +62,8 @@ public:
     // cannot be read whole is reported and listed up to the damage. `lastBankSize` is the size of
     // the bank read last, held by the window; every header read updates it.
     ViewUpdate ShowSelectedBanks(const BankSelection& selection, QString& lastBankSize);
+    // The same listing of directories read beforehand.
+    ViewUpdate ShowSelectedBanks(const SelectedBanks& banks, QString& lastBankSize);
     // Checked: the catalogue, or the search result when `searchText` is not
     // blank, so the list and the filter always agree. Unchecked: the
     // per-bank view of `selection`.
@@ -65,12 +83,21 @@ public:
     const QList<int>& FilterMap() const { return filterMap; }
     int LineCount() const { return lineCount; }
 
-    // The instrument of line `line` (0-based). In the per-bank view it is
-    // entry `line` of `currentBank`, the bank list's current line (negative
-    // when there is none). No value for a line the view does not hold.
-    std::optional<ResolvedLine> ResolveLine(int line, const Catalogue& catalogue, int currentBank) const;
+    // The instrument of line `line` (0-based). In the per-bank view the
+    // view remembers which bank each line was listed from, so the line is
+    // the entry at its place in that bank's directory. No value for a line
+    // the view does not hold.
+    std::optional<ResolvedLine> ResolveLine(int line, const Catalogue& catalogue) const;
 
 private:
+    // The lines of one bank in the per-bank view.
+    struct ListedBank {
+        int pcmIndex = 0;
+        int firstLine = 0;
+        int lineCount = 0;
+    };
+
+    void Reset(Kind newKind, int newLineCount);
     ViewUpdate ShowAllBanks(const QString& searchText, const Catalogue& catalogue);
     ViewUpdate ShowCatalogue(const Catalogue& catalogue);
     ViewUpdate ShowSearchResult(const QString& searchText, const Catalogue& catalogue);
@@ -78,6 +105,9 @@ private:
     Kind kind = Kind::PerBank;
     int lineCount = 0;
     QList<int> filterMap;
+    // The banks the per-bank lines came from, in list order; empty in the
+    // other views.
+    QList<ListedBank> listedBanks;
 };
 
 // "N Instruments", as the count label reads.

@@ -1,24 +1,19 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
-// The bank list's selection as the window has it.
-struct BankListSelection {
-    int currentRow = -1;     // the bank list's current line; -1 when none is
-    QList<int> selectedRows;  // in any order
-};
+#include <optional>
 
-// Which bank the lines of the per-bank view belong to.
-struct BankChoice {
-    // The current line, unless it is not selected while exactly one other
-    // line is: the instrument list then shows that line's bank. -1 for none.
-    int bank = -1;
-    // Two or more banks are selected: their lines follow one another and
-    // cannot be told apart, so neither a preview nor a drag may go on, in
-    // any view ("Select one PCM at a time").
-    bool severalSelected = false;
-};
+// "Select one PCM at a time", as the refusal reads.
+QString OneBankText();
 
-// The one rule for which bank a selection of the bank list means, for the
-// preview and the drag alike.
-BankChoice ChooseBank(const BankListSelection& selection);
+// The one rule for every action on the instrument list's lines that works
+// on one bank at a time: the preview (a click, Space, "Play"), the drag-out
+// and "Export Instruments…", and any later export of picked instruments.
+// With two or more lines of the bank list selected it refuses, in every
+// view: in the per-bank view the lines of the banks follow one another and
+// cannot be told apart, and the catalogue views, where each line names its
+// bank, refuse as well, so that one selection never allows an action in one
+// view that it refuses in the next. No value: the action may go on.
+std::optional<QString> OneBankRefusal(const QList<int>& selectedBanks);

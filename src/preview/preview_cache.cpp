@@ -69,7 +69,7 @@ std::optional<int> CacheFileBank(const QByteArray& fileName)
 
 std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QString& bankFile, int pcmIndex,
                                              const QString& previewFolder, PreviewInfo& info, Catalogue* catalogue,
-                                             FileSystem& files)
+                                             FileSystem& files, const std::atomic<bool>* stop)
 {
     // The directory's names let a failure tell which instrument it kept from the preview.
     auto bank = OpenBankAtRecords(pcmFolder, bankFile, files);
@@ -84,6 +84,8 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
     WriteRun cache(Durability::None, files);
     const auto converted = ForEachSampleRecord(bank->file, bank->header.entryCount,
         [&](EntryIndex entry, const SampleRecordHeader& record, BankFile& file) -> std::expected<void, Error> {
+            if (stop && *stop)
+                return std::unexpected(Error{file.Name(), QStringLiteral("the preview was given up")});
             if (auto written = WriteWaveFile(PreviewCacheFile(previewFolder, pcmIndex, entry), file,
                                              record.dataLength, record.rate, cache);
                 !written)

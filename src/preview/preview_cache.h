@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <expected>
 #include <optional>
 
@@ -24,7 +25,8 @@ std::optional<int> CacheFileBank(const QByteArray& fileName);
 // catalogue records too; the files go through `files`. A damaged bank or a
 // cache file that cannot be written ends the extraction, and the failure
 // names the instrument that could not be prepared; the files written before
-// stay.
+// stay. Setting `stop`, from any thread, ends it before the next sample.
 std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QString& bankFile, int pcmIndex,
                                              const QString& previewFolder, PreviewInfo& info, Catalogue* catalogue,
-                                             FileSystem& files = SystemFiles());
+                                             FileSystem& files = SystemFiles(),
+                                             const std::atomic<bool>* stop = nullptr);

@@ -14,10 +14,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <utility>
-
 
 namespace {
 
@@ -64,7 +64,8 @@ PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& ca
                                const SoundEncoding* encoding)
     : files(files), encoding(encoding), temporaryFolder(temporaryFolder), memoryClaim(temporaryFolder, files),
       diskClaim(cacheFolder, files), folder(memoryClaim.Folder()), diskFolder(diskClaim.Folder()),
-      memoryUsable(!folder.isEmpty())
+      memoryUsable(!folder.isEmpty()),
+      waitForConversion([](QThread& worker) { worker.wait(); })
 {
     if (!memoryUsable && !diskFolder.isEmpty())
         notice = QStringLiteral("There is no runtime folder to convert previews into, so they are converted into %1 "
@@ -72,6 +73,16 @@ PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& ca
                      .arg(QDir::toNativeSeparators(QDir::cleanPath(diskFolder)));
     // Files left by a run that did not end cleanly go before anything is cached.
     Empty();
+}
+
+PreviewSession::~PreviewSession()
+{
+    GiveUp(false);
+}
+
+void PreviewSession::WaitForConversionsWith(ConversionWait wait)
+{
+    waitForConversion = std::move(wait);
 }
 
 const QString& PreviewSession::Primary() const
@@ -96,6 +107,8 @@ std::optional<QString> PreviewSession::TakeNotice()
 
 QList<Error> PreviewSession::UseBanks(const QString& newPcmFolder, const QStringList& newPcmFiles)
 {
+    // The conversion reads the bank list, and its files are named for the old one.
+    GiveUp(false);
     pcmFolder = newPcmFolder;
     pcmFiles = newPcmFiles;
     info.pcmIndex = -1;
@@ -106,6 +119,7 @@ QList<Error> PreviewSession::UseBanks(const QString& newPcmFolder, const QString
 
 QList<Error> PreviewSession::Empty()
 {
+    GiveUp(false);
     cachedBank = -1;
     QList<Error> failures;
     for (const QString& cache : {folder, diskFolder}) {
@@ -127,13 +141,13 @@ void PreviewSession::Release()
     memoryUsable = false;
 }
 
-std::optional<PreviewTarget> PreviewSession::Target(int line, const InstrumentView& view, const Catalogue& catalogue,
-                                                    int bank) const
+std::optional<PreviewTarget> PreviewSession::Target(int line, const InstrumentView& view,
+                                                    const Catalogue& catalogue) const
 {
     // Without a temporary folder or a cache folder there is nowhere to convert to.
     if (Primary().isEmpty())
         return std::nullopt;
-    const std::optional<ResolvedLine> resolved = view.ResolveLine(line, catalogue, bank);
+    const std::optional<ResolvedLine> resolved = view.ResolveLine(line, catalogue);
     if (!resolved || !ListsBank(resolved->pcmIndex))
         return std::nullopt;
     return PreviewTarget{resolved->pcmIndex, resolved->entryIndex, resolved->catalogueIndex, view.CurrentKind()};
@@ -170,6 +184,36 @@ bool PreviewSession::NeedsConversion(const PreviewTarget& target, const Catalogu
     return catalogue.Record(target.catalogueIndex).rate == 0;
 }
 
+std::optional<PreviewAnswer> PreviewSession::Preview(int line, const InstrumentView& view, Catalogue& catalogue,
+                                                     bool recordInCatalogue)
+{
+    const std::optional<PreviewTarget> target = Target(line, view, catalogue);
+    if (!target)
+        return std::nullopt;
+    PreviewAnswer answer;
+    answer.target = *target;
+    if (NeedsConversion(*target, catalogue)) {
+        answer.converted = true;
+        const auto conversion = ConvertWaiting(target->pcmIndex, recordInCatalogue ? &catalogue : nullptr);
+        if (conversion->given) {
+            answer.superseded = true;
+            return answer;
+        }
+        answer.notice = TakeNotice();
+        // An instrument before the damage previews as in a good bank; the
+        // damage is told whenever an instrument it keeps from being
+        // previewed is asked for, so no click ends in empty labels without a word.
+        if (!conversion->result && !info.Describes(target->pcmIndex, target->entry))
+            answer.damage = conversion->result.error();
+    }
+    answer.bank = BankText(target->pcmIndex);
+    answer.sequence = QString::number(target->entry);
+    answer.labels = Statistics(*target, catalogue);
+    if (Ready(*target))
+        answer.cacheFile = CacheFile(*target);
+    return answer;
+}
+
 std::expected<std::optional<Pitch>, Error> PreviewSession::PitchOf(const PreviewTarget& target)
 {
     const std::pair<int, EntryIndex> key{target.pcmIndex, target.entry};
@@ -185,67 +229,177 @@ std::expected<std::optional<Pitch>, Error> PreviewSession::PitchOf(const Preview
 
 std::expected<void, Error> PreviewSession::Convert(int pcmIndex, Catalogue* catalogue)
 {
-    return ConvertInto(pcmIndex, info, catalogue);
+    return ConvertWaiting(pcmIndex, catalogue)->result;
+}
+
+std::shared_ptr<PreviewSession::Conversion> PreviewSession::ConvertWaiting(int pcmIndex, Catalogue* catalogue)
+{
+    Settle();
+    const auto conversion = PrepareConversion(pcmIndex, info, catalogue);
+    if (!conversion->result)
+        return conversion;
+    conversion->worker.reset(QThread::create([this, work = conversion.get()] { RunConversion(*work); }));
+    running = conversion;
+    conversion->worker->start();
+    waitForConversion(*conversion->worker);
+    // Unless what ran during the wait has settled it already.
+    if (running == conversion)
+        Settle();
+    return conversion;
+}
+
+// The drag's conversions run where they are asked for: the drag needs the
+// files before it can begin.
+std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue)
+{
+    Settle();
+    const auto conversion = PrepareConversion(pcmIndex, statistics, catalogue);
+    if (!conversion->result)
+        return conversion->result;
+    RunConversion(*conversion);
+    Apply(*conversion, statistics);
+    return conversion->result;
+}
+
+std::shared_ptr<PreviewSession::Conversion> PreviewSession::PrepareConversion(int pcmIndex,
+                                                                              const PreviewInfo& statistics,
+                                                                              Catalogue* catalogue) const
+{
+    auto conversion = std::make_shared<Conversion>();
+    conversion->pcmIndex = pcmIndex;
+    if (!ListsBank(pcmIndex)) {
+        conversion->result = std::unexpected(Error{{}, QStringLiteral("bank %1 is not listed").arg(pcmIndex + 1)});
+        return conversion;
+    }
+    if (Primary().isEmpty()) {
+        conversion->result =
+            std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to convert into")});
+        return conversion;
+    }
+    conversion->bankFile = pcmFiles[pcmIndex];
+    conversion->statistics = statistics;
+    conversion->catalogue = catalogue;
+    if (catalogue)
+        conversion->records = *catalogue;
+    return conversion;
 }
 
 // Every cache file goes first, the other banks' and the ones this bank's
 // conversion writes anew, so the free space measured is what this bank may
 // use; what cannot be deleted now goes at the next emptying, and the
-// measure counts it as taken.
-std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue)
+// measure counts it as taken. It touches files and its own copies alone:
+// the bank list it reads changes only once the conversion has ended.
+void PreviewSession::RunConversion(Conversion& conversion) const
 {
-    if (!ListsBank(pcmIndex))
-        return std::unexpected(Error{{}, QStringLiteral("bank %1 is not listed").arg(pcmIndex + 1)});
-    if (Primary().isEmpty())
-        return std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to convert into")});
     DeleteCacheFiles(folder);
     DeleteCacheFiles(diskFolder);
-    // The bank is read afresh, and its pitches are analysed afresh with it.
-    pitches.clear();
-    auto target = FolderFor(pcmIndex);
-    if (!target)
-        return std::unexpected(target.error());
+    bool memory = memoryUsable;
+    auto target = FolderFor(conversion.pcmIndex, memory);
+    if (!target) {
+        conversion.result = std::unexpected(target.error());
+        return;
+    }
     auto made = MakeOwnFolder(files, *target, CacheOwnNames, PrivateFolderMode);
     // A runtime folder the user cannot write in leaves the disk to hold the
     // cache from now on, as if there were none; a full one is told as such.
     if (!made && *target == folder && !diskFolder.isEmpty() && RuntimeFolderUnusable(made.error().number)) {
-        memoryUsable = false;
-        notice = QStringLiteral("The runtime folder %1 cannot hold previews (%2), so they are converted into %3 on "
-                                "disk instead.")
-                     .arg(QDir::toNativeSeparators(QDir::cleanPath(temporaryFolder)),
-                          FileFailureReason(made.error().number),
-                          QDir::toNativeSeparators(QDir::cleanPath(diskFolder)));
-        target = FolderFor(pcmIndex);
-        if (!target)
-            return std::unexpected(target.error());
+        memory = false;
+        conversion.memoryRefused = true;
+        conversion.notice = QStringLiteral("The runtime folder %1 cannot hold previews (%2), so they are converted into "
+                                           "%3 on disk instead.")
+                                .arg(QDir::toNativeSeparators(QDir::cleanPath(temporaryFolder)),
+                                     FileFailureReason(made.error().number),
+                                     QDir::toNativeSeparators(QDir::cleanPath(diskFolder)));
+        target = FolderFor(conversion.pcmIndex, memory);
+        if (!target) {
+            conversion.result = std::unexpected(target.error());
+            return;
+        }
         made = MakeOwnFolder(files, *target, CacheOwnNames, PrivateFolderMode);
     }
-    cachedBank = pcmIndex;
-    cachedFolder = *target;
-    if (!made)
-        return std::unexpected(FolderFailure(*target, made.error()));
-    const auto converted =
-        ExtractPcmPreview(pcmFolder, pcmFiles[pcmIndex], pcmIndex, *target, statistics, catalogue, files);
+    conversion.folder = *target;
+    if (!made) {
+        conversion.result = std::unexpected(FolderFailure(*target, made.error()));
+        return;
+    }
+    const auto converted = ExtractPcmPreview(pcmFolder, conversion.bankFile, conversion.pcmIndex, conversion.folder,
+        conversion.statistics, conversion.records ? &*conversion.records : nullptr, files, &conversion.stop);
     if (!converted)
-        return std::unexpected(ListedBankFailure(pcmFolder, pcmFiles[pcmIndex], converted.error(), files));
-    return {};
+        conversion.result = std::unexpected(ListedBankFailure(pcmFolder, conversion.bankFile, converted.error(), files));
+}
+
+void PreviewSession::Settle()
+{
+    if (!running)
+        return;
+    const std::shared_ptr<Conversion> conversion = std::exchange(running, nullptr);
+    conversion->worker->wait();
+    Apply(*conversion, info);
+}
+
+// The conversion stops at its next sample; the rest of the one it is
+// writing is waited for as any conversion is, and it still counts as
+// running meanwhile, so nothing else starts on the cache.
+void PreviewSession::GiveUp(bool waitAnswering)
+{
+    const std::shared_ptr<Conversion> conversion = running;
+    if (!conversion)
+        return;
+    conversion->stop = true;
+    conversion->given = true;
+    if (waitAnswering)
+        waitForConversion(*conversion->worker);
+    conversion->worker->wait();
+    if (running == conversion)
+        running = nullptr;
+}
+
+void PreviewSession::StopConverting()
+{
+    GiveUp(true);
+}
+
+// The cache holds the bank's files from here on, those before a failure too.
+void PreviewSession::Apply(Conversion& conversion, PreviewInfo& statistics)
+{
+    if (conversion.memoryRefused) {
+        memoryUsable = false;
+        notice = std::move(conversion.notice);
+    }
+    // Without a cache that could take the bank, the one it had stays named.
+    if (!conversion.folder.isEmpty()) {
+        cachedBank = conversion.pcmIndex;
+        cachedFolder = conversion.folder;
+        // The bank was read afresh, and its pitches are analysed afresh with it.
+        pitches.clear();
+    }
+    statistics = std::move(conversion.statistics);
+    if (!conversion.catalogue || !conversion.records)
+        return;
+    const Catalogue& recorded = *conversion.records;
+    for (int index = recorded.FirstIndexOfBank(conversion.pcmIndex);
+         index > 0 && index <= recorded.Count() && recorded.Record(index).pcmIndex == conversion.pcmIndex; ++index) {
+        InstrumentRecord& record = conversion.catalogue->Record(index);
+        record.sampleCount = recorded.Record(index).sampleCount;
+        record.rate = recorded.Record(index).rate;
+    }
 }
 
 // A bank's WAV files take about as many bytes as the bank. When the free
 // space of memory cannot be measured, the disk is the safe choice; the
 // disk is refused only when it is known to lack room, since its writes
 // tell a full disk on their own.
-std::expected<QString, Error> PreviewSession::FolderFor(int pcmIndex) const
+std::expected<QString, Error> PreviewSession::FolderFor(int pcmIndex, bool memory) const
 {
-    if (memoryUsable && diskFolder.isEmpty())
+    if (memory && diskFolder.isEmpty())
         return folder;
     const qint64 bankSize = QFileInfo(PathInFolder(pcmFolder, pcmFiles[pcmIndex])).size();
-    if (memoryUsable && Room(temporaryFolder, bankSize) == true)
+    if (memory && Room(temporaryFolder, bankSize) == true)
         return folder;
     if (Room(diskFolder, bankSize) != false)
         return diskFolder;
     const QString disk = QDir::toNativeSeparators(QDir::cleanPath(diskFolder));
-    const QString where = memoryUsable
+    const QString where = memory
         ? QStringLiteral("the runtime folder %1 or the cache folder %2 can spare")
               .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), disk)
         : QStringLiteral("the cache folder %1 can spare").arg(disk);
@@ -299,13 +453,13 @@ std::optional<WaveLabels> PreviewSession::Statistics(const PreviewTarget& target
 }
 
 DragFiles PreviewSession::MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue,
-                                        int bank, bool recordInCatalogue, const NameChoices& names,
-                                        SampleFormat format)
+                                        bool recordInCatalogue, const NameChoices& names, SampleFormat format)
 {
+    Settle();
     DragBatch batch;
     DragFiles made;
     for (int line : lines) {
-        const auto file = MakeDragFile(line, view.ResolveLine(line, catalogue, bank),
+        const auto file = MakeDragFile(line, view.ResolveLine(line, catalogue),
                                        recordInCatalogue ? &catalogue : nullptr, names, format, batch);
         if (file)
             made.paths.append(*file);

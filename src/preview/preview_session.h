@@ -19,8 +19,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <expected>
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QThread;
 
 // The instrument a preview works on, fixed before any conversion runs.
 struct PreviewTarget {
@@ -28,6 +33,21 @@ struct PreviewTarget {
     EntryIndex entry = 0;
     int catalogueIndex = 0;  // 0 in the per-bank view
     InstrumentView::Kind kind = InstrumentView::Kind::PerBank;
+};
+
+// What the info panel shows for one preview, and what to play.
+struct PreviewAnswer {
+    PreviewTarget target;
+    QString bank;                      // "PCM file": the bank's file name as listed
+    QString sequence;                  // "Sequence": the entry's position
+    std::optional<WaveLabels> labels;  // no value: the labels stand bare, as laid out
+    QString cacheFile;                 // the file to draw and play; empty when it could not be made
+    std::optional<Error> damage;       // why the instrument cannot be prepared, its bank named
+    std::optional<QString> notice;     // told once: where previews go, when not into memory
+    bool converted = false;            // its bank was converted for this preview
+    // The bank list changed or the cache was emptied while the bank was
+    // converted: nothing of this preview is valid any more.
+    bool superseded = false;
 };
 
 // The files made for one drag, in the order of its lines, and what could
@@ -63,6 +83,28 @@ public:
     // are encoded through `encoding`; without one they cannot be made.
     explicit PreviewSession(const QString& temporaryFolder, const QString& cacheFolder = QString(),
                             FileSystem& files = SystemFiles(), const SoundEncoding* encoding = nullptr);
+    ~PreviewSession();
+    PreviewSession(const PreviewSession&) = delete;
+    PreviewSession& operator=(const PreviewSession&) = delete;
+
+    // How Convert waits for the conversion it runs on a thread of its own.
+    // By default it blocks; the window waits in an event loop so that it
+    // keeps answering, and what it handles meanwhile sees Converting().
+    using ConversionWait = std::function<void(QThread& worker)>;
+    void WaitForConversionsWith(ConversionWait wait);
+    // A conversion is running and being waited for.
+    bool Converting() const { return running != nullptr; }
+    // Gives a running conversion up: it stops at its next sample, and the
+    // rest of the one it is writing is waited for as Convert waits.
+    void StopConverting();
+
+    // The one call of a preview: resolves line `line` of `view`, converts
+    // its bank when NeedsConversion says so (recording the statistics in
+    // `catalogue` too when `recordInCatalogue`) and answers with what the
+    // info panel shows and the file to play. No value for a line that
+    // leads to no instrument of a listed bank, or without a cache.
+    std::optional<PreviewAnswer> Preview(int line, const InstrumentView& view, Catalogue& catalogue,
+                                         bool recordInCatalogue);
 
     // "<temporary folder>pa1x/", or empty when there is no temporary folder.
     const QString& Folder() const { return folder; }
@@ -74,23 +116,23 @@ public:
     QString DragFolder() const;
 
     // A scan rebuilt the bank list. The cache files are named by positions
-    // in the old list, so they go, and the statistics are forgotten. Tells
-    // what could not be deleted.
+    // in the old list, so they go, and the statistics are forgotten; a
+    // conversion still running is given up, its current sample waited for
+    // without answering (StopConverting first waits answering). Tells what
+    // could not be deleted.
     QList<Error> UseBanks(const QString& pcmFolder, const QStringList& pcmFiles);
     // Deletes the cache files and the dragged files in both caches, links as
     // links and never what they point to; other subfolders stay. A missing
     // folder is nothing to empty. Tells what could not be deleted; the rest
-    // goes all the same.
+    // goes all the same. A conversion still running is given up first.
     QList<Error> Empty();
     // Empties the cache and lets its folders go, a private one removed: the
     // program is ending. No cache is made afterwards.
     void Release();
 
-    // The instrument of line `line` of `view`; in the per-bank view it is
-    // entry `line` of bank `bank` (-1: none). No value without a cache, or
+    // The instrument of line `line` of `view`. No value without a cache, or
     // for a line that leads to no listed bank.
-    std::optional<PreviewTarget> Target(int line, const InstrumentView& view, const Catalogue& catalogue,
-                                        int bank) const;
+    std::optional<PreviewTarget> Target(int line, const InstrumentView& view, const Catalogue& catalogue) const;
     // A missing file is converted; so is a bank whose statistics are not the
     // ones at hand: per bank, when they describe another bank; in the
     // catalogue views, when the record has none yet because its bank was
@@ -101,7 +143,9 @@ public:
     // "Select All" is checked), in its records. The cache files of every
     // bank go first, so the cache holds this bank's alone. A damaged bank or
     // a file that cannot be written ends it, naming the instrument; the
-    // files written before stay.
+    // files written before stay. It runs on a thread of its own, waited for
+    // as WaitForConversionsWith says; a conversion called for meanwhile
+    // waits for it to end.
     std::expected<void, Error> Convert(int pcmIndex, Catalogue* catalogue);
     // The target's cache file, in the cache that holds its bank's files.
     QString CacheFile(const PreviewTarget& target) const;
@@ -135,11 +179,30 @@ public:
     // meet twice get " (2)", " (3)" ... before the extension, so every
     // instrument arrives. A line whose file cannot be made is left out with
     // its reason.
-    DragFiles MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue, int bank,
+    // A conversion still running is waited for first.
+    DragFiles MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue,
                             bool recordInCatalogue, const NameChoices& names,
                             SampleFormat format = SampleFormat::Wav);
 
 private:
+    // One bank's conversion: what it reads, copied so that it may run on
+    // any thread, and what it gives, applied to the session when it ends.
+    struct Conversion {
+        int pcmIndex = 0;
+        QString bankFile;
+        PreviewInfo statistics;            // the session's, updated as the bank is converted
+        std::optional<Catalogue> records;  // a copy of the catalogue that records the statistics
+        Catalogue* catalogue = nullptr;    // the catalogue they go into at the end
+        QString folder;                    // the cache it was converted into
+        std::expected<void, Error> result;
+        std::unique_ptr<QThread> worker;
+        std::atomic<bool> stop = false;
+        // The runtime folder could not hold the cache, and what to tell of it.
+        bool memoryRefused = false;
+        std::optional<QString> notice;
+        bool given = false;  // given up unapplied: the bank list changed or the cache was emptied
+    };
+
     // What one drag has learnt so far, so each bank's directory is read
     // once however many of its lines are dragged, and a bank that cannot be
     // converted is tried once.
@@ -153,13 +216,27 @@ private:
     QString CacheFile(int pcmIndex, EntryIndex entry) const;
     bool HasCacheFile(int pcmIndex, EntryIndex entry) const;
     std::expected<void, Error> ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue);
+    // A conversion of bank `pcmIndex` ready to run, or one whose result
+    // already tells why it cannot.
+    std::shared_ptr<Conversion> PrepareConversion(int pcmIndex, const PreviewInfo& statistics,
+                                                  Catalogue* catalogue) const;
+    std::shared_ptr<Conversion> ConvertWaiting(int pcmIndex, Catalogue* catalogue);
+    void RunConversion(Conversion& conversion) const;
+    // Ends the running conversion, if any: waits for it, then applies it.
+    void Settle();
+    // Ends the running conversion, if any, unapplied: stops it at its next
+    // sample and waits for that, as Convert waits with `waitAnswering`,
+    // else blocking.
+    void GiveUp(bool waitAnswering);
+    void Apply(Conversion& conversion, PreviewInfo& statistics);
     // The cache a bank goes to unless it is too large for it: the temporary
     // folder, or the one on disk when the temporary folder is not usable.
     const QString& Primary() const;
-    // Where bank `pcmIndex` is converted: the temporary folder, unless the
-    // bank would leave less than a quarter of it free; then the disk, unless
-    // it would leave less than a quarter of that free too.
-    std::expected<QString, Error> FolderFor(int pcmIndex) const;
+    // Where bank `pcmIndex` is converted: the temporary folder while
+    // `memory` says it is usable, unless the bank would leave less than a
+    // quarter of it free; then the disk, unless it would leave less than a
+    // quarter of that free too.
+    std::expected<QString, Error> FolderFor(int pcmIndex, bool memory) const;
     std::optional<bool> Room(const QString& path, qint64 bytes) const;
     // Makes `path`, the last `ownNames` names of it the cache's own, so
     // that a link or a file at one of them is replaced, never followed.
@@ -199,4 +276,7 @@ private:
     bool memoryUsable = true;
     // What the user is told once, when the cache is first used.
     std::optional<QString> notice;
+    ConversionWait waitForConversion;
+    // The conversion being waited for; the window's thread reads nothing it writes.
+    std::shared_ptr<Conversion> running;
 };

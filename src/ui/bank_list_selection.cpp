@@ -1,19 +1,11 @@
 #include "bank_list_selection.h"
 
+#include "preview/bank_choice.h"
+#include "shell/message_boxes.h"
+
 #include <QListWidget>
 
 #include <algorithm>
-
-BankListSelection SelectionOf(const QListWidget& banks)
-{
-    BankListSelection selection;
-    selection.currentRow = banks.currentRow();
-    for (int row = 0; row < banks.count(); ++row) {
-        if (banks.item(row)->isSelected())
-            selection.selectedRows.append(row);
-    }
-    return selection;
-}
 
 QList<int> SelectedRowsOf(const QListWidget& list)
 {
@@ -22,4 +14,12 @@ QList<int> SelectedRowsOf(const QListWidget& list)
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+bool RefusedForSeveralBanks(QWidget& window, MessageBoxes& messageBoxes, const QListWidget& banks)
+{
+    const std::optional<QString> refusal = OneBankRefusal(SelectedRowsOf(banks));
+    if (refusal)
+        messageBoxes.Show(&window, *refusal, MessageIcon::Error);
+    return refusal.has_value();
 }

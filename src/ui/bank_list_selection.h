@@ -1,13 +1,14 @@
 #pragma once
 
-#include "preview/bank_choice.h"
-
 #include <QList>
 
+class MessageBoxes;
 class QListWidget;
-
-// The current line and the selected lines of the bank list `banks`.
-BankListSelection SelectionOf(const QListWidget& banks);
+class QWidget;
 
 // The selected lines of `list`, top to bottom.
 QList<int> SelectedRowsOf(const QListWidget& list);
+
+// Shows over `window` why an action on one bank cannot go on with the bank
+// list `banks` selected as it is (OneBankRefusal); true when it refused.
+bool RefusedForSeveralBanks(QWidget& window, MessageBoxes& messageBoxes, const QListWidget& banks);

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointF>
 
 #include <functional>
 #include <memory>
@@ -17,7 +16,6 @@ class PreviewSession;
 class QCheckBox;
 class QListWidget;
 class QMimeData;
-class QMouseEvent;
 class QWidget;
 
 // The controls a drag reads.
@@ -32,12 +30,10 @@ struct DragControls {
 // Drags the selected lines of the instrument list out as files of the
 // format the "Format" menu chose, one per instrument, named as the export
 // names them with the prefix boxes as they stand; the preview session makes
-// them from its cache files, so their bytes are the export's. A drag starts from a press on a line that is
-// already selected; a press on any other line keeps its list meaning
-// (drawing a selection). Dragging changes neither the selection nor the
-// info panel: the press that may start a drag is held back until the mouse
-// moves far enough or is released, and a release hands it on as the click
-// it was.
+// them from its cache files, so their bytes are the export's. When a drag
+// begins is InstrumentListInput's to decide (from a press on a line that is
+// already selected); dragging changes neither the selection nor the info
+// panel.
 class InstrumentDrag : public QObject {
     Q_OBJECT
 
@@ -58,16 +54,12 @@ public:
     // whose file cannot be made is left out with its reason in `failures`.
     std::unique_ptr<QMimeData> MimeDataFor(const QList<int>& rows, QList<Error>& failures);
     void SetDragRunner(DragRunner runner);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Drags the selected lines out, unless two banks are selected; what
+    // cannot be made is told after the drag.
+    void StartDrag();
 
 private:
     SampleFormat DraggedFormat() const;
-    bool HoldPress(const QMouseEvent& press);
-    bool FollowMove(const QMouseEvent& move);
-    void HandOnHeldPress();
-    void StartDrag();
     void ReportFailures(const QList<Error>& failures);
 
     QWidget& window;
@@ -78,9 +70,4 @@ private:
     Catalogue& catalogue;
     const SampleFormat& format;
     DragRunner runDrag;
-    // The press held back while it is not yet known to be a click or a drag.
-    std::unique_ptr<QMouseEvent> heldPress;
-    QPointF pressPlace;
-    bool handingOn = false;
-    bool afterDrag = false;
 };

@@ -6,11 +6,8 @@
 #include "shell/message_boxes.h"
 #include "ui/bank_list_selection.h"
 
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
-
 
 namespace {
 
@@ -19,14 +16,6 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& caption)
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     return action;
-}
-
-// The keys that open a context menu from the keyboard on Linux desktops.
-bool OpensMenu(const QKeyEvent& key)
-{
-    const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
-           || (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
 }
 
 } // namespace
@@ -59,28 +48,6 @@ InstrumentMenu::InstrumentMenu(QWidget& window, const InstrumentMenuControls& co
         if (const auto picked = SelectedInstruments())
             emit SamplerExportRequested(*picked);
     });
-    controls.instruments->installEventFilter(this);
-    controls.instruments->viewport()->installEventFilter(this);
-}
-
-// A right click reaches the list's inside as a context menu event of the
-// mouse; the keys are taken here, and the context menu event that some
-// platforms send for the Menu key as well is dropped, so the menu opens
-// once.
-bool InstrumentMenu::eventFilter(QObject* watched, QEvent* event)
-{
-    QListWidget* list = controls.instruments;
-    if (event->type() == QEvent::KeyPress && watched == list && OpensMenu(static_cast<QKeyEvent&>(*event))) {
-        ShowAt(KeyboardPlace());
-        return true;
-    }
-    if (event->type() == QEvent::ContextMenu && (watched == list || watched == list->viewport())) {
-        const auto& request = static_cast<QContextMenuEvent&>(*event);
-        if (request.reason() == QContextMenuEvent::Mouse)
-            ShowAt(request.globalPos());
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 // Below the current line, as a menu opened from the keyboard stands in a list.
@@ -94,6 +61,11 @@ QPoint InstrumentMenu::KeyboardPlace() const
             place = line.bottomLeft();
     }
     return list->viewport()->mapToGlobal(place);
+}
+
+void InstrumentMenu::ShowBelowCurrentLine()
+{
+    ShowAt(KeyboardPlace());
 }
 
 void InstrumentMenu::ShowAt(const QPoint& globalPlace)
@@ -113,18 +85,14 @@ void InstrumentMenu::CopyCurrentName()
         clipboard.SetText(current->text());
 }
 
-// Lines of two banks listed one after the other cannot be told apart, as
-// for a preview or a drag; in the catalogue views every line names its bank.
+// Two selected banks are refused in every view, as for a preview or a drag.
 std::optional<QList<PickedEntry>> InstrumentMenu::SelectedInstruments()
 {
-    const BankChoice bank = ChooseBank(SelectionOf(*controls.banks));
-    if (bank.severalSelected && view.CurrentKind() == InstrumentView::Kind::PerBank) {
-        messageBoxes.Show(&window, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
+    if (RefusedForSeveralBanks(window, messageBoxes, *controls.banks))
         return std::nullopt;
-    }
     QList<PickedEntry> picked;
     for (const int row : SelectedRowsOf(*controls.instruments)) {
-        if (const auto instrument = view.ResolveLine(row, catalogue, bank.bank))
+        if (const auto instrument = view.ResolveLine(row, catalogue))
             picked.append(PickedEntry{instrument->pcmIndex, instrument->entryIndex});
     }
     return picked;

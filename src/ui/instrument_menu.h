@@ -25,7 +25,7 @@ struct InstrumentMenuControls {
 };
 
 // The instrument list's context menu, opened by a right click or by the
-// Menu key (or Shift+F10): "Play" plays the current instrument as Space
+// Menu key (or Shift+F10), as InstrumentListInput tells: "Play" plays the current instrument as Space
 // does, "Copy Name" puts its name on the clipboard, "Export Instruments…"
 // exports the selected lines, "Export as Sampler Instrument…" makes one
 // instrument of them, and "Open WAV Folder" is the File menu's.
@@ -47,6 +47,9 @@ public:
 
     // Opens the menu at `globalPlace`, its items enabled as the list stands.
     void ShowAt(const QPoint& globalPlace);
+    // Opens it below the current line, as a menu opened from the keyboard
+    // stands in a list.
+    void ShowBelowCurrentLine();
 
 signals:
     // "Play": the current instrument is to play again.
@@ -57,9 +60,6 @@ signals:
     // "Export as Sampler Instrument…": the same lines, to play as one
     // instrument.
     void SamplerExportRequested(const QList<PickedEntry>& instruments);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CopyCurrentName();

@@ -2,28 +2,20 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/instrument_view.h"
+#include "preview/bank_choice.h"
 #include "shell/audio.h"
 #include "shell/message_boxes.h"
 #include "ui/bank_list_selection.h"
+#include "ui/off_window_thread.h"
 #include "ui/waveform_view.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
-namespace {
-
-bool IsPress(QEvent::Type type)
-{
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-}
-
-} // namespace
+#include <utility>
 
 InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& controls, Audio& audio,
                                      MessageBoxes& messageBoxes, PreviewSession& session,
@@ -32,74 +24,8 @@ InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& con
       catalogue(catalogue)
 {
     setObjectName(QStringLiteral("InstrumentPreview"));
-    ConnectTriggers();
-}
-
-void InstrumentPreview::ConnectTriggers()
-{
-    QListWidget* list = controls.instruments;
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-    connect(list, &QListWidget::currentRowChanged, this, &InstrumentPreview::OnCurrentRowChanged);
-    connect(list, &QListWidget::itemSelectionChanged, this, &InstrumentPreview::OnSelectionChanged);
-    connect(list, &QListWidget::itemClicked, this, &InstrumentPreview::OnItemClicked);
+    session.WaitForConversionsWith([this](QThread& worker) { WaitForConversion(worker); });
     connect(controls.play, &QPushButton::clicked, this, &InstrumentPreview::PreviewInstrument);
-}
-
-bool InstrumentPreview::eventFilter(QObject* watched, QEvent* event)
-{
-    QListWidget* list = controls.instruments;
-    const bool key = watched == list && event->type() == QEvent::KeyPress;
-    bool press = watched == list->viewport() && IsPress(event->type());
-    if (press) {
-        // A right click opens the context menu: it moves the current line,
-        // as in any list, but previews nothing until "Play" is chosen.
-        rightClick = static_cast<const QMouseEvent&>(*event).button() == Qt::RightButton;
-        press = !rightClick;
-    }
-    if (key || press) {
-        // One key press or one click (press to release) previews at most once.
-        inUserInput = true;
-        inputIsKey = key;
-        previewedInInput = false;
-        // Whatever moves the list after this input has been handled is the
-        // program's doing, not the user's.
-        QTimer::singleShot(0, this, [this] { inUserInput = false; });
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-// A press or an arrow key moves the current line first: that is the moment
-// to preview, so a musician arrowing down the list hears each sample.
-void InstrumentPreview::OnCurrentRowChanged(int row)
-{
-    if (inUserInput && row >= 0)
-        PreviewOncePerInput();
-}
-
-// Space and Ctrl+Space change the selection without moving the current
-// line; a mouse press that only changes the selection waits for its click.
-void InstrumentPreview::OnSelectionChanged()
-{
-    if (inUserInput && inputIsKey)
-        PreviewOncePerInput();
-}
-
-// A click on the line that was already current moved nothing on its press.
-void InstrumentPreview::OnItemClicked()
-{
-    if (!rightClick)
-        PreviewOncePerInput();
-}
-
-void InstrumentPreview::PreviewOncePerInput()
-{
-    if (previewedInInput)
-        return;
-    // Set first: the preview lets pending events run, and the rest of this
-    // same click may be among them.
-    previewedInInput = true;
-    PreviewInstrument();
 }
 
 // The cache files and the statistics are named by positions in the old bank
@@ -119,70 +45,73 @@ void InstrumentPreview::PlayInstrument()
     Preview(true);
 }
 
+// A preview asked for while a conversion runs waits for it: the newest
+// request is kept and runs when the conversion ends, and the preview that
+// was converting then shows nothing, as a newer preview has won.
 void InstrumentPreview::Preview(bool playAlways)
+{
+    if (session.Converting()) {
+        waiting = waiting.value_or(false) || playAlways;
+        return;
+    }
+    for (std::optional<bool> next = playAlways; next; next = std::exchange(waiting, std::nullopt))
+        PreviewCurrentLine(*next);
+}
+
+void InstrumentPreview::PreviewCurrentLine(bool playAlways)
 {
     const int line = controls.instruments->currentRow();
     if (line < 0)
         return;
-    const BankChoice bank = ChooseBank(SelectionOf(*controls.banks));
-    if (bank.severalSelected) {
-        messageBoxes.Show(&window, QStringLiteral("Select one PCM at a time"), MessageIcon::Error);
+    if (RefusedForSeveralBanks(window, messageBoxes, *controls.banks))
         return;
-    }
-    const std::optional<PreviewTarget> target = session.Target(line, view, catalogue, bank.bank);
-    if (!target)
-        return;
-    const int generation = ++previewGeneration;
     // The sound of the instrument previewed before stops even when this one
     // does not play, so what sounds never disagrees with the info panel.
     audio.StopSound();
-    if (session.NeedsConversion(*target, catalogue)) {
-        const int scans = scanGeneration;
-        Convert(*target);
-        window.repaint();
-        QCoreApplication::processEvents();
-        // A click handled while the events ran previewed on its own; the
-        // newer preview wins, and a rescan leaves nothing of this one valid.
-        if (generation != previewGeneration || scans != scanGeneration)
-            return;
-    }
-    ShowInstrument(*target);
-    const std::optional<WaveLabels> statistics = session.Statistics(*target, catalogue);
-    ShowStatistics(statistics);
+    const int scans = scanGeneration;
+    const std::optional<PreviewAnswer> answer =
+        session.Preview(line, view, catalogue, controls.selectAll->isChecked());
+    if (!answer)
+        return;
+    if (answer->converted)
+        ++extractions;
+    // A rescan while the bank converted leaves nothing of this preview valid.
+    if (answer->superseded || scans != scanGeneration)
+        return;
+    if (answer->notice)
+        messageBoxes.Show(&window, *answer->notice, MessageIcon::Information);
+    if (answer->damage)
+        messageBoxes.Show(&window, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
+                                       .arg(answer->bank, answer->damage->text()),
+                          MessageIcon::Warning);
+    if (waiting)
+        return;
+    Show(*answer);
+    if (!answer->cacheFile.isEmpty() && (playAlways || controls.autoPlay->isChecked()))
+        audio.PlayWave(answer->cacheFile);
+}
+
+// The conversion runs on a thread of its own; the window repaints and
+// handles what the user does meanwhile, and the events that came during it
+// run before the preview goes on.
+void InstrumentPreview::WaitForConversion(QThread& worker)
+{
+    WaitAnswering(worker);
+    window.repaint();
+    QCoreApplication::processEvents();
+}
+
+void InstrumentPreview::Show(const PreviewAnswer& answer)
+{
+    controls.pcmFile->setText(answer.bank);
+    controls.sequence->setText(answer.sequence);
+    ShowStatistics(answer.labels);
     // Without its statistics the panel tells nothing of the sample, its pitch neither.
-    if (statistics)
-        ShowPitch(*target);
+    if (answer.labels)
+        ShowPitch(answer.target);
     else
         controls.wavePitch->setText(BarePitchLabel);
-    if (!session.Ready(*target)) {
-        ShowWaveform(QString());
-        return;
-    }
-    const QString cacheFile = session.CacheFile(*target);
-    ShowWaveform(cacheFile);
-    if (playAlways || controls.autoPlay->isChecked())
-        audio.PlayWave(cacheFile);
-}
-
-void InstrumentPreview::Convert(const PreviewTarget& target)
-{
-    ++extractions;
-    const auto converted = session.Convert(target.pcmIndex, controls.selectAll->isChecked() ? &catalogue : nullptr);
-    if (const std::optional<QString> notice = session.TakeNotice())
-        messageBoxes.Show(&window, *notice, MessageIcon::Information);
-    // An instrument before the damage previews as in a good bank; the damage
-    // is told whenever an instrument it keeps from being previewed is
-    // clicked, so no click ends in empty labels without a word.
-    if (!converted && !session.Info().Describes(target.pcmIndex, target.entry))
-        messageBoxes.Show(&window, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
-                                       .arg(session.BankText(target.pcmIndex), converted.error().text()),
-                          MessageIcon::Warning);
-}
-
-void InstrumentPreview::ShowInstrument(const PreviewTarget& target)
-{
-    controls.pcmFile->setText(session.BankText(target.pcmIndex));
-    controls.sequence->setText(QString::number(target.entry));
+    ShowWaveform(answer.cacheFile);
 }
 
 // The picture changes with the labels and, like them, stays until the next
@@ -205,10 +134,10 @@ void InstrumentPreview::ShowPitch(const PreviewTarget& target)
 
 QString InstrumentPreview::LinePitch(int line)
 {
-    const BankChoice bank = ChooseBank(SelectionOf(*controls.banks));
-    if (bank.severalSelected)
+    // What a preview would refuse is not told either.
+    if (OneBankRefusal(SelectedRowsOf(*controls.banks)))
         return QString();
-    const std::optional<PreviewTarget> target = session.Target(line, view, catalogue, bank.bank);
+    const std::optional<PreviewTarget> target = session.Target(line, view, catalogue);
     if (!target || !session.Ready(*target))
         return QString();
     const auto pitch = session.PitchOf(*target);

@@ -15,12 +15,13 @@ class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QThread;
 class QWidget;
 class WaveformView;
 
 // The controls a preview reads and fills.
 struct PreviewControls {
-    QListWidget* instruments = nullptr;  // ListInstruments: clicks and keys preview its current line
+    QListWidget* instruments = nullptr;  // ListInstruments: its current line is previewed
     QListWidget* banks = nullptr;        // ListPCM: which bank the per-bank lines are
     QPushButton* play = nullptr;         // "Play"
     QCheckBox* selectAll = nullptr;      // "Select All": statistics go into the catalogue too
@@ -34,10 +35,10 @@ struct PreviewControls {
     WaveformView* waveform = nullptr;
 };
 
-// Auditions an instrument: a click on the instrument list, a keyboard move
-// of its current line, or "Play" has the preview session make the
-// instrument's cache file, fills the info panel with what it returns and,
-// with "Auto Play" checked, plays the file.
+// Auditions an instrument: a click on the instrument list or a keyboard
+// move of its current line (as InstrumentListInput tells), or "Play", has
+// the preview session make the instrument's cache file, fills the info
+// panel with what it answers and, with "Auto Play" checked, plays the file.
 class InstrumentPreview : public QObject {
     Q_OBJECT
 
@@ -66,21 +67,11 @@ public:
     // How many bank conversions the previews have run so far.
     int Extractions() const { return extractions; }
 
-protected:
-    // Watches the instrument list's input so that one click or key press
-    // previews once, and list changes made by the program preview nothing.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void ConnectTriggers();
-    void OnCurrentRowChanged(int row);
-    void OnSelectionChanged();
-    void OnItemClicked();
-    void PreviewOncePerInput();
-
     void Preview(bool playAlways);
-    void Convert(const PreviewTarget& target);
-    void ShowInstrument(const PreviewTarget& target);
+    void PreviewCurrentLine(bool playAlways);
+    void WaitForConversion(QThread& worker);
+    void Show(const PreviewAnswer& answer);
     void ShowStatistics(const std::optional<WaveLabels>& labels);
     void ShowWaveform(const QString& cacheFile);
     void ShowPitch(const PreviewTarget& target);
@@ -93,15 +84,10 @@ private:
     const InstrumentView& view;
     Catalogue& catalogue;
     int extractions = 0;
-    // Counts the previews and the scans; a preview that lets pending events
-    // run checks afterwards whether a newer preview or a rescan superseded it.
-    int previewGeneration = 0;
+    // A preview asked for while a conversion ran, and whether it plays
+    // whatever "Auto Play" says.
+    std::optional<bool> waiting;
+    // Counts the scans; a preview that waited for a conversion checks
+    // afterwards whether a rescan superseded it.
     int scanGeneration = 0;
-    // Set while the instrument list handles a key press or a mouse press,
-    // so that only changes made by the user preview.
-    bool inUserInput = false;
-    bool inputIsKey = false;
-    bool previewedInInput = false;
-    // The last press on the list was of the right button.
-    bool rightClick = false;
 };

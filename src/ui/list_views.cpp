@@ -2,6 +2,7 @@
 
 #include "shell/message_boxes.h"
 #include "ui/bank_list_selection.h"
+#include "ui/off_window_thread.h"
 #include "ui/scan_report.h"
 
 #include <QCheckBox>
@@ -11,8 +12,8 @@
 #include <QListWidget>
 
 ListViews::ListViews(QWidget& window, const ListViewControls& controls, MessageBoxes& messageBoxes,
-                     const ListViewState& state)
-    : window(window), controls(controls), messageBoxes(messageBoxes), state(state)
+                     const ListViewState& state, FileSystem& files)
+    : window(window), controls(controls), messageBoxes(messageBoxes), state(state), files(files)
 {
     const ListViewControls& c = controls;
     // The selection signal covers the mouse and the keyboard alike (arrows,
@@ -61,12 +62,20 @@ void ListViews::SearchTextChanged()
 
 BankSelection ListViews::Selection() const
 {
-    return BankSelection{state.pcmFolder, state.pcmFiles, SelectionOf(*controls.banks).selectedRows};
+    return BankSelection{state.pcmFolder, state.pcmFiles, SelectedRowsOf(*controls.banks)};
 }
 
+// The banks are read off the window's thread, since a slow disk or mount
+// can stall them; the window answers meanwhile, and whatever changes the
+// list before they are read wins over them.
 void ListViews::ShowSelectedBanks()
 {
-    const ViewUpdate update = state.view.ShowSelectedBanks(Selection(), state.lastBankSize);
+    const int listing = ++listings;
+    const SelectedBanks banks =
+        RunOffWindowThread([selection = Selection(), &files = files] { return ReadSelectedBanks(selection, files); });
+    if (listing != listings)
+        return;
+    const ViewUpdate update = state.view.ShowSelectedBanks(banks, state.lastBankSize);
     Show(update);
     ReportUnreadable(update.unreadable);
 }
@@ -76,21 +85,25 @@ void ListViews::ToggleSelectAll()
     const ListViewControls& c = controls;
     const bool checked = c.selectAll->isChecked();
     c.banks->setEnabled(!checked);
-    const ViewUpdate update = state.view.ToggleSelectAll(checked, c.search->text(), state.catalogue,
-        Selection(), state.lastBankSize);
-    Show(update);
     c.search->setEnabled(checked);
-    ReportUnreadable(update.unreadable);
+    if (!checked) {
+        ShowSelectedBanks();
+        return;
+    }
+    ++listings;
+    Show(state.view.ToggleSelectAll(checked, c.search->text(), state.catalogue, Selection(), state.lastBankSize));
 }
 
 void ListViews::ApplySearch()
 {
+    ++listings;
     Show(state.view.ApplySearch(controls.search->text(), state.catalogue));
 }
 
 void ListViews::RebuildAfterScan(const QList<Error>& told)
 {
     const ListViewControls& c = controls;
+    ++listings;
     unreadableShown.clear();
     toldByScan.clear();
     for (const Error& error : told)

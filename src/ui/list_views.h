@@ -44,9 +44,10 @@ class ListViews : public QObject {
     Q_OBJECT
 
 public:
-    // `window` is the window its boxes stand over.
+    // `window` is the window its boxes stand over; the banks are read
+    // through `files`.
     ListViews(QWidget& window, const ListViewControls& controls, MessageBoxes& messageBoxes,
-              const ListViewState& state);
+              const ListViewState& state, FileSystem& files = SystemFiles());
 
     // The per-bank view of the banks selected in ListPCM, first to last.
     // Banks that cannot be read whole are listed up to the damage and reported
@@ -76,6 +77,7 @@ private:
     ListViewControls controls;
     MessageBoxes& messageBoxes;
     ListViewState state;
+    FileSystem& files;
     // The unreadable banks of the listing on screen; each has been reported,
     // so growing or moving a selection over one does not report it again.
     QStringList unreadableShown;
@@ -83,4 +85,7 @@ private:
     QStringList toldByScan;
     // Whether the mouse press being handled changed the bank selection.
     bool selectionChangedByPress = false;
+    // Counts what changes the list, so a listing whose banks were being
+    // read meanwhile knows it is out of date.
+    int listings = 0;
 };

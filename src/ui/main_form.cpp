@@ -11,12 +11,13 @@
 #include "ui/error_paragraph.h"
 #include "ui/export_commands.h"
 #include "ui/instrument_drag.h"
+#include "ui/instrument_list_input.h"
 #include "ui/instrument_menu.h"
 #include "ui/instrument_preview.h"
-#include "ui/keyboard_audition.h"
 #include "ui/keyboard_shortcuts.h"
 #include "ui/line_tool_tips.h"
 #include "ui/list_views.h"
+#include "ui/off_window_thread.h"
 #include "ui/scan_report.h"
 #include "ui/twips.h"
 #include "ui/wav_folder_command.h"
@@ -96,7 +97,9 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
         [this] { menuBar()->setActiveAction(menus.file->menuAction()); });
     MakeFeatures();
 
+    startingUp = true;
     RunStartUp();
+    startingUp = false;
     setMinimumSize(OpeningSize());
     resize(OpeningSize());
 }
@@ -132,8 +135,6 @@ QSize MainForm::OpeningSize() const
     return whole.boundedTo(shown->availableGeometry().size());
 }
 
-// The order counts: the instrument list hands its events to the filters
-// installed last first, so the drag sees a press before the preview does.
 void MainForm::MakeFeatures()
 {
     const MainControls& c = controls;
@@ -141,7 +142,7 @@ void MainForm::MakeFeatures()
         ListViewControls{c.listPcm, c.listInstruments, c.checkSelectAll, c.textSearch, c.labelNoInstruments,
                          c.labelPcmSize},
         shell.messageBoxes, ListViewState{state.pcmFolder, state.pcmFiles, state.catalogue, state.view,
-                                          state.lastBankSize});
+                                          state.lastBankSize}, files);
 
     exportCommands = std::make_unique<ExportCommands>(*this,
         ExportControls{c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.listPcm, c.checkSeq, c.checkRam},
@@ -161,9 +162,6 @@ void MainForm::MakeFeatures()
     if (auto* tips = qobject_cast<LineToolTips*>(c.listInstruments->itemDelegate()))
         tips->SetDetail([this](int row) { return preview->LinePitch(row); });
 
-    audition = std::make_unique<KeyboardAudition>(*c.listInstruments, shell.audio);
-    connect(audition.get(), &KeyboardAudition::PlayRequested, preview.get(), &InstrumentPreview::PlayInstrument);
-
     drag = std::make_unique<InstrumentDrag>(*this,
         DragControls{c.listInstruments, c.listPcm, c.checkSelectAll, c.checkSeq, c.checkRam},
         shell.messageBoxes, session, state.view, state.catalogue, state.format);
@@ -179,8 +177,26 @@ void MainForm::MakeFeatures()
             &ExportCommands::ExportInstruments);
     connect(instrumentMenu.get(), &InstrumentMenu::SamplerExportRequested, exportCommands.get(),
             &ExportCommands::ExportSamplerInstrument);
+    FollowListInput();
     FollowFormatMenu();
 }
+
+// One object decides what the user did on the instrument list; the
+// features only hear of it.
+void MainForm::FollowListInput()
+{
+    listInput = std::make_unique<InstrumentListInput>(*controls.listInstruments);
+    InstrumentListInput* input = listInput.get();
+    connect(input, &InstrumentListInput::PreviewRequested, preview.get(), &InstrumentPreview::PreviewInstrument);
+    connect(input, &InstrumentListInput::PlayRequested, preview.get(), &InstrumentPreview::PlayInstrument);
+    connect(input, &InstrumentListInput::StopRequested, this, [this] { shell.audio.StopSound(); });
+    connect(input, &InstrumentListInput::DragRequested, drag.get(), &InstrumentDrag::StartDrag);
+    connect(input, &InstrumentListInput::MenuRequestedAt, instrumentMenu.get(), &InstrumentMenu::ShowAt);
+    connect(input, &InstrumentListInput::MenuRequestedByKey, instrumentMenu.get(),
+            &InstrumentMenu::ShowBelowCurrentLine);
+}
+
+
 
 void MainForm::FollowFormatMenu()
 {
@@ -245,14 +261,31 @@ void MainForm::ShowTitle()
     setWindowTitle(QString::fromUtf8(BuildSettings::TitleAndVersion));
 }
 
+// The scan reads every bank, which a slow disk or mount can stall, so it
+// runs off the window's thread; the window answers meanwhile, and a scan
+// begun then (by an export's end or "PCM Path") wins over this one.
 void MainForm::ScanPcmFolder()
 {
-    FolderScan scan = ::ScanPcmFolder(state.pcmFolder, files);
+    const int scanning = ++scans;
+    // The new list makes any conversion running void.
+    session.StopConverting();
+    // A start-up that reads slowly shows the window meanwhile instead of
+    // nothing at all; the banks fill it when they are read.
+    FolderScan scan = RunOffWindowThread(
+        [folder = state.pcmFolder, &files = files] { return ::ScanPcmFolder(folder, files); },
+        [this] {
+            if (startingUp && !isVisible())
+                show();
+        });
+    if (scanning != scans)
+        return;
+    // First, while the window still holds the old banks: a preview begun
+    // during the scan that is converting one of them ends here.
+    const QList<Error> undeleted = session.UseBanks(state.pcmFolder, scan.pcmFiles);
     state.pcmFiles = scan.pcmFiles;
     state.catalogue = std::move(scan.catalogue);
     if (!scan.lastBankSize.isEmpty())
         state.lastBankSize = scan.lastBankSize;
-    const QList<Error> undeleted = session.UseBanks(state.pcmFolder, state.pcmFiles);
     {
         // Clearing the list is no selection by the user; the views follow
         // the new list through RebuildAfterScan below.
@@ -469,7 +502,9 @@ void MainForm::closeEvent(QCloseEvent* event)
     // A disabled window (an export or the About window is running) cannot be
     // closed, as on the platform the program comes from; closing it in the
     // middle of an export would end the program under the running loop.
-    if (!isEnabled()) {
+    // The window a slow start-up shows meanwhile waits for it likewise:
+    // the program's loop has not begun, so nothing could end it yet.
+    if (!isEnabled() || startingUp) {
         event->ignore();
         return;
     }

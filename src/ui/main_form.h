@@ -12,9 +12,9 @@
 class ColumnSplitter;
 class ExportCommands;
 class InstrumentDrag;
+class InstrumentListInput;
 class InstrumentMenu;
 class InstrumentPreview;
-class KeyboardAudition;
 class ListViews;
 class QLabel;
 class QScrollArea;
@@ -112,6 +112,7 @@ private:
     void ShowTitle();
     void ClearInstrumentList();
     void MakeFeatures();
+    void FollowListInput();
     void ShowProgressCaption(const QString& caption);
     void FollowFormatMenu();
     void ReportUndeleted(const QList<Error>& undeleted);
@@ -136,12 +137,15 @@ private:
     MainControls controls;
     MainMenus menus;
     QList<MessageParagraph> shownScanReport;  // the damage the last scan reported
+    int scans = 0;                            // scans begun, so a scan overtaken by a newer one is dropped
+    bool startingUp = false;                  // the constructor's start-up is running
     // Last, so they let go of the controls before the controls go.
     std::unique_ptr<ListViews> listViews;
     std::unique_ptr<ExportCommands> exportCommands;
     std::unique_ptr<InstrumentPreview> preview;
-    std::unique_ptr<KeyboardAudition> audition;
     std::unique_ptr<InstrumentDrag> drag;
     std::unique_ptr<WavFolderCommand> wavFolder;
     std::unique_ptr<InstrumentMenu> instrumentMenu;
+    // Last of all, so no input reaches a feature that is gone.
+    std::unique_ptr<InstrumentListInput> listInput;
 };

@@ -12,6 +12,10 @@
 //   2 c.pcm: Lead, then cut inside entry 2 catalogue 6
 //   3 d.pcm: zero-length
 //   4 e.pcm: E.Piano 10, grand piano       catalogue 7..8
+
+// Bank and entry of each line, in order.
+using Instruments = QList<QPair<int, int>>;
+
 class TestInstrumentView : public QObject {
     Q_OBJECT
 
@@ -41,7 +45,7 @@ private:
     {
         QCOMPARE(view.LineCount(), lines.size());
         for (int j = 0; j < lines.size(); ++j) {
-            const auto resolved = view.ResolveLine(j, catalogue, -1);
+            const auto resolved = view.ResolveLine(j, catalogue);
             QVERIFY(resolved);
             const int index = view.FilterActive() ? view.FilterMap()[j] : j + 1;
             QCOMPARE(resolved->catalogueIndex, index);
@@ -49,7 +53,7 @@ private:
             QCOMPARE(resolved->pcmIndex, catalogue.Record(index).pcmIndex);
             QCOMPARE(resolved->entryIndex, catalogue.Record(index).entryIndex);
         }
-        QVERIFY(!view.ResolveLine(int(lines.size()), catalogue, -1));
+        QVERIFY(!view.ResolveLine(int(lines.size()), catalogue));
     }
 
     QStringList AllNames() const
@@ -137,21 +141,39 @@ private slots:
                  QStringLiteral("gone.pcm: cannot be opened: it was removed or renamed since the folder was listed"));
     }
 
+    // The view remembers the bank each per-bank line came from: a line is
+    // the entry at its place in that bank, the damaged and empty banks
+    // between taking no lines.
+    void perBankResolution_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<Instruments>("instruments");
+        QTest::newRow("one bank") << QList<int>{4} << Instruments{{4, 0}, {4, 1}};
+        QTest::newRow("three banks, one empty, in list order")
+            << QList<int>{4, 3, 1} << Instruments{{1, 0}, {1, 1}, {4, 0}, {4, 1}};
+        QTest::newRow("a damaged bank's lines before the damage")
+            << QList<int>{2, 0} << Instruments{{0, 0}, {0, 1}, {0, 2}, {2, 0}};
+        QTest::newRow("no bank") << QList<int>{} << Instruments{};
+    }
     void perBankResolution()
     {
+        QFETCH(QList<int>, rows);
+        QFETCH(Instruments, instruments);
         InstrumentView view;
         QString lastBankSize;
-        view.ShowSelectedBanks(Selection({4}), lastBankSize);
-        for (int j = 0; j < 2; ++j) {
-            const auto resolved = view.ResolveLine(j, scan.catalogue, 4);
+        view.ShowSelectedBanks(Selection(rows), lastBankSize);
+        for (int j = 0; j < instruments.size(); ++j) {
+            const auto resolved = view.ResolveLine(j, scan.catalogue);
             QVERIFY(resolved);
-            QCOMPARE(resolved->pcmIndex, 4);
-            QCOMPARE(resolved->entryIndex, j);
+            QCOMPARE(resolved->pcmIndex, instruments[j].first);
+            QCOMPARE(resolved->entryIndex, instruments[j].second);
             QCOMPARE(resolved->catalogueIndex, 0);
         }
-        QVERIFY(!view.ResolveLine(2, scan.catalogue, 4));
-        QVERIFY(!view.ResolveLine(-1, scan.catalogue, 4));
-        QVERIFY(!view.ResolveLine(0, scan.catalogue, -1));
+        QVERIFY(!view.ResolveLine(int(instruments.size()), scan.catalogue));
+        QVERIFY(!view.ResolveLine(-1, scan.catalogue));
+        // Leaving the per-bank view forgets its banks.
+        view.ApplySearch(QStringLiteral("no such name"), scan.catalogue);
+        QVERIFY(!view.ResolveLine(0, scan.catalogue));
     }
 
     void catalogueView()
@@ -166,7 +188,7 @@ private slots:
         QCOMPARE(view.CurrentKind(), InstrumentView::Kind::Catalogue);
         QVERIFY(!view.FilterActive());
         VerifyCatalogueLines(view, update.lines, scan.catalogue);
-        const auto grand = view.ResolveLine(7, scan.catalogue, 0);
+        const auto grand = view.ResolveLine(7, scan.catalogue);
         QVERIFY(grand);
         QCOMPARE(grand->pcmIndex, 4);
         QCOMPARE(grand->entryIndex, 1);
@@ -250,11 +272,11 @@ private slots:
         ViewUpdate update = view.ToggleSelectAll(true, QString(), empty, BankSelection{}, lastBankSize);
         QVERIFY(update.lines.isEmpty());
         QCOMPARE(update.countLabel, std::optional<QString>("0 Instruments"));
-        QVERIFY(!view.ResolveLine(0, empty, 0));
+        QVERIFY(!view.ResolveLine(0, empty));
         update = view.ApplySearch(QStringLiteral("Piano"), empty);
         QVERIFY(update.lines.isEmpty());
         QVERIFY(view.FilterActive());
-        QVERIFY(!view.ResolveLine(0, empty, 0));
+        QVERIFY(!view.ResolveLine(0, empty));
     }
 
     void rebuildAfterScan_data()
@@ -285,7 +307,7 @@ private slots:
         if (selectAll)
             VerifyCatalogueLines(view, update.lines, scan.catalogue);
         else
-            QVERIFY(!view.ResolveLine(0, scan.catalogue, 0));
+            QVERIFY(!view.ResolveLine(0, scan.catalogue));
     }
 
     // A view not yet rebuilt after a rescan never reads past the catalogue.
@@ -296,10 +318,10 @@ private slots:
         view.ToggleSelectAll(true, QString(), scan.catalogue, Selection({}), lastBankSize);
         Catalogue smaller;
         smaller.Add(0, 0, QStringLiteral("Only"));
-        QVERIFY(view.ResolveLine(0, smaller, -1));
-        QVERIFY(!view.ResolveLine(1, smaller, -1));
+        QVERIFY(view.ResolveLine(0, smaller));
+        QVERIFY(!view.ResolveLine(1, smaller));
         view.ApplySearch(QStringLiteral("grand"), scan.catalogue);
-        QVERIFY(!view.ResolveLine(0, smaller, -1));
+        QVERIFY(!view.ResolveLine(0, smaller));
     }
 };
 

@@ -183,15 +183,18 @@ QList<int> SelectedRows(std::uint8_t mask)
     return rows;
 }
 
-QStringList CheckResolvedPerBank(const InstrumentView& view, const Catalogue& catalogue, int lines, int currentBank)
+// `instruments` holds the bank and entry of each line.
+QStringList CheckResolvedPerBank(const InstrumentView& view, const Catalogue& catalogue,
+                                 const QList<QPair<int, int>>& instruments)
 {
+    const int lines = int(instruments.size());
     for (int j = -1; j <= lines; ++j) {
-        const auto resolved = view.ResolveLine(j, catalogue, currentBank);
-        const bool held = j >= 0 && j < lines && currentBank >= 0;
+        const auto resolved = view.ResolveLine(j, catalogue);
+        const bool held = j >= 0 && j < lines;
         if (resolved.has_value() != held
-            || (held && (resolved->pcmIndex != currentBank || resolved->entryIndex != j
+            || (held && (resolved->pcmIndex != instruments[j].first || resolved->entryIndex != instruments[j].second
                          || resolved->catalogueIndex != 0)))
-            return {QStringLiteral("line %1 of the per-bank view of bank %2 resolves wrongly").arg(j).arg(currentBank)};
+            return {QStringLiteral("line %1 of the per-bank view resolves wrongly").arg(j)};
     }
     return {};
 }
@@ -223,18 +226,19 @@ QStringList CheckPerBankView(const QString& folder, const FolderScan& scan, cons
     QStringList lines;
     QStringList unreadable;
     QString size = scan.lastBankSize;
-    int currentBank = -1;
+    QList<QPair<int, int>> instruments;
     for (int k = 0; k < banks.size(); ++k) {
         if (!rows.contains(k))
             continue;
-        currentBank = currentBank < 0 ? k : currentBank;
         if (banks[k].model.HeaderRead())
             size = QString::number(*banks[k].model.fileSize);
         // A damaged bank is reported and lists the entries before the damage.
         if (!banks[k].model.DirectoryWhole())
             unreadable.append(banks[k].name);
-        for (const ModelEntry& entry : banks[k].model.entries)
-            lines.append(CleanEntryName(entry.nameBytes));
+        for (int entry = 0; entry < banks[k].model.entries.size(); ++entry) {
+            instruments.append({k, entry});
+            lines.append(CleanEntryName(banks[k].model.entries[entry].nameBytes));
+        }
     }
     InstrumentView view;
     QString shownSize = scan.lastBankSize;
@@ -246,7 +250,7 @@ QStringList CheckPerBankView(const QString& folder, const FolderScan& scan, cons
     if (view.CurrentKind() != InstrumentView::Kind::PerBank || view.LineCount() != lines.size()
         || !view.FilterMap().isEmpty())
         breaches.append(QStringLiteral("the per-bank view does not say it holds %1 lines").arg(lines.size()));
-    return breaches + CheckResolvedPerBank(view, scan.catalogue, int(lines.size()), currentBank);
+    return breaches + CheckResolvedPerBank(view, scan.catalogue, instruments);
 }
 
 // A bank listed alone shows the names the catalogue holds for it.
@@ -301,7 +305,7 @@ bool Contains(const QString& name, const QString& text)
 QStringList CheckResolvedSearch(const InstrumentView& view, const Catalogue& catalogue, const QList<int>& indices)
 {
     for (int j = -1; j <= indices.size(); ++j) {
-        const auto resolved = view.ResolveLine(j, catalogue, -1);
+        const auto resolved = view.ResolveLine(j, catalogue);
         const bool held = j >= 0 && j < indices.size();
         if (resolved.has_value() != held)
             return {QStringLiteral("line %1 of %2 search lines resolves wrongly").arg(j).arg(indices.size())};

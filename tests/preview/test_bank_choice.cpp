@@ -6,30 +6,26 @@ class TestBankChoice : public QObject {
     Q_OBJECT
 
 private slots:
-    void choosesTheListedBank_data()
+    // The one rule of every action on one bank: two selected banks are
+    // refused whatever the view, and one or none leave the action to go on
+    // (with none the lines lead to no bank, and the action does nothing).
+    void refusesTwoBanksOrMore_data()
     {
-        QTest::addColumn<int>("current");
         QTest::addColumn<QList<int>>("selected");
-        QTest::addColumn<int>("bank");
-        QTest::addColumn<bool>("several");
-        QTest::newRow("current and selected") << 2 << QList<int>{2} << 2 << false;
-        // A Ctrl click deselected the current line; the list shows the other one.
-        QTest::newRow("current not selected, one other is") << 0 << QList<int>{3} << 3 << false;
-        QTest::newRow("nothing selected keeps the current line") << 1 << QList<int>{} << 1 << false;
-        QTest::newRow("no line at all") << -1 << QList<int>{} << -1 << false;
-        QTest::newRow("selected without a current line") << -1 << QList<int>{4} << 4 << false;
-        QTest::newRow("two selected, current among them") << 1 << QList<int>{0, 1} << 1 << true;
-        QTest::newRow("two selected, current elsewhere") << 5 << QList<int>{2, 0} << 5 << true;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("none") << QList<int>{} << false;
+        QTest::newRow("one") << QList<int>{3} << false;
+        QTest::newRow("two, in any order") << QList<int>{2, 0} << true;
+        QTest::newRow("three") << QList<int>{0, 1, 2} << true;
     }
-    void choosesTheListedBank()
+    void refusesTwoBanksOrMore()
     {
-        QFETCH(int, current);
         QFETCH(QList<int>, selected);
-        QFETCH(int, bank);
-        QFETCH(bool, several);
-        const BankChoice choice = ChooseBank(BankListSelection{current, selected});
-        QCOMPARE(choice.bank, bank);
-        QCOMPARE(choice.severalSelected, several);
+        QFETCH(bool, refused);
+        const std::optional<QString> refusal = OneBankRefusal(selected);
+        QCOMPARE(refusal.has_value(), refused);
+        if (refused)
+            QCOMPARE(*refusal, QStringLiteral("Select one PCM at a time"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "bank_builder.h"
+#include "faulty_file_system.h"
 #include "preview/preview_cache.h"
 #include "preview/preview_labels.h"
 
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 class TestPreviewCache : public QObject {
     Q_OBJECT
@@ -142,6 +145,27 @@ private slots:
         QVERIFY(info.Describes(0, 0));
         QVERIFY(!info.Describes(0, 1));
         QVERIFY(!info.Describes(1, 0));
+    }
+
+    // A stop asked for while a sample is written takes effect before the
+    // next one: the files written stay whole, and the statistics tell only
+    // of them.
+    void stopsBeforeTheNextSample()
+    {
+        BankBuilder builder;
+        builder.Add("One", 0, 44100, Data(100)).Add("Two", 1, 44100, Data(100)).Add("Three", 2, 44100, Data(100));
+        builder.Write(banks.path(), "stop.pcm");
+        FaultyFileSystem files;
+        std::atomic<bool> stop = false;
+        files.Before(FileOperation::Write, 1, [&stop] { stop = true; });
+        PreviewInfo info;
+        const auto result = ExtractPcmPreview(banks.path(), "stop.pcm", 0, cache.path(), info, nullptr, files, &stop);
+        QVERIFY(!result);
+        QVERIFY2(result.error().text().contains(QStringLiteral("\"Two\" (instrument 2)")),
+                 qPrintable(result.error().text()));
+        QCOMPARE(QDir(cache.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"0_0.wav"});
+        QCOMPARE(QFileInfo(PreviewCacheFile(cache.path(), 0, 0)).size(), 44 + 100);
+        QCOMPARE(info.entriesKnown, 1);
     }
 
     void missingBankFails()

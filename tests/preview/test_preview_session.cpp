@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -176,9 +177,9 @@ private slots:
         session.UseBanks(banks->path(), scan.pcmFiles);
         session.Empty();
         const InstrumentView view = PerBank(0);
-        const bool targeted = session.Target(0, view, scan.catalogue, 0).has_value();
+        const bool targeted = session.Target(0, view, scan.catalogue).has_value();
         const bool converted = session.Convert(0, nullptr).has_value();
-        const DragFiles drag = session.MakeDragFiles({0}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles drag = session.MakeDragFiles({0}, view, scan.catalogue, false, NameChoices{});
         QVERIFY(QDir::setCurrent(before));
         QVERIFY(session.Folder().isEmpty());
         QVERIFY(session.DragFolder().isEmpty());
@@ -274,7 +275,7 @@ private slots:
         QVERIFY(session->Convert(0, nullptr));
         if (beforeDrag)
             putLink();
-        const DragFiles drag = session->MakeDragFiles({1}, PerBank(0), scan.catalogue, 0, false, NameChoices{});
+        const DragFiles drag = session->MakeDragFiles({1}, PerBank(0), scan.catalogue, false, NameChoices{});
         QVERIFY(drag.failures.isEmpty());
 
         const QString used = onDisk ? Disk() : Cache();
@@ -309,7 +310,7 @@ private slots:
         QCOMPARE(Entries(Cache()), (QStringList{"1_0.wav", "notes.txt"}));
         QVERIFY(Entries(Disk()).isEmpty());
         const InstrumentView view = PerBank(0);
-        QVERIFY(!session->Ready(*session->Target(0, view, scan.catalogue, 0)));
+        QVERIFY(!session->Ready(*session->Target(0, view, scan.catalogue)));
     }
 
     // Before converting, the bank's size is weighed against the free space of
@@ -351,7 +352,7 @@ private slots:
         const QString used = onDisk ? Disk() : Cache();
         VerifyCacheOfA(used, 3);
         const InstrumentView view = PerBank(0);
-        const auto target = session->Target(1, view, scan.catalogue, 0);
+        const auto target = session->Target(1, view, scan.catalogue);
         QVERIFY(target && session->Ready(*target));
         QCOMPARE(session->CacheFile(*target), used + "0_1.wav");
         if (onDisk) {
@@ -363,7 +364,7 @@ private slots:
                 QCOMPARE(status.st_mode & 0777, mode_t(0700));
             }
         }
-        const DragFiles drag = session->MakeDragFiles({1}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles drag = session->MakeDragFiles({1}, view, scan.catalogue, false, NameChoices{});
         QCOMPARE(drag.paths, QStringList{used + "drag/A.pcm_03_Piano.wav"});
         QCOMPARE(Contents(drag.paths[0]), WavesOfA()[1]);
 
@@ -432,10 +433,10 @@ private slots:
         // A copy takes its cache file's bytes: 50 for Strings, 46 for Piano.
         const InstrumentView view = PerBank(0);
         files.AnswerSpaceUnder(userCache->path(), DiskSpace{1050, 4000});
-        QCOMPARE(session.MakeDragFiles({0}, view, scan.catalogue, 0, false, NameChoices{}).paths,
+        QCOMPARE(session.MakeDragFiles({0}, view, scan.catalogue, false, NameChoices{}).paths,
                  QStringList{Disk() + "drag/A.pcm_12_Strings.wav"});
         files.AnswerSpaceUnder(userCache->path(), DiskSpace{1045, 4000});
-        const DragFiles refused = session.MakeDragFiles({1}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles refused = session.MakeDragFiles({1}, view, scan.catalogue, false, NameChoices{});
         QCOMPARE(refused.failures.size(), 1);
         QCOMPARE(refused.failures[0].text(),
                  QDir::toNativeSeparators(Disk() + "drag/A.pcm_03_Piano.wav")
@@ -474,7 +475,7 @@ private slots:
         const auto converted = session->Convert(0, nullptr);
         QVERIFY(!converted);
         QCOMPARE(converted.error().text(), gone);
-        const DragFiles drag = session->MakeDragFiles({0}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles drag = session->MakeDragFiles({0}, view, scan.catalogue, false, NameChoices{});
         QCOMPARE(drag.failures.size(), 1);
         QCOMPARE(drag.failures[0].text(), gone);
     }
@@ -556,7 +557,7 @@ private slots:
         files.Clear();
         files.Fail(fault.operation, fault.errorNumber, fault.call, fault.lasting);
 
-        const DragFiles drag = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles drag = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, false, NameChoices{});
 
         QCOMPARE(drag.failures.size(), failedLines.size());
         for (const Error& failure : drag.failures)
@@ -579,7 +580,7 @@ private slots:
         QCOMPARE(Entries(Cache() + "drag/"), made);
 
         files.Clear();
-        const DragFiles again = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, 0, false, NameChoices{});
+        const DragFiles again = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, false, NameChoices{});
         QVERIFY(again.failures.isEmpty());
         QCOMPARE(again.paths.size(), 3);
     }
@@ -632,7 +633,7 @@ private slots:
         auto session = Open();
         const InstrumentView bankA = PerBank(0);
         const InstrumentView bankB = PerBank(1);
-        const auto first = session->Target(2, bankA, scan.catalogue, 0);
+        const auto first = session->Target(2, bankA, scan.catalogue);
         QVERIFY(first);
         QCOMPARE(session->CacheFile(*first), Cache() + "0_2.wav");
         QCOMPARE(first->kind, InstrumentView::Kind::PerBank);
@@ -650,7 +651,7 @@ private slots:
         // Converting for the per-bank view records nothing in the catalogue.
         QCOMPARE(scan.catalogue.Record(3).rate, 0);
 
-        const auto bass = session->Target(0, bankB, scan.catalogue, 1);
+        const auto bass = session->Target(0, bankB, scan.catalogue);
         QVERIFY(bass && session->NeedsConversion(*bass, scan.catalogue));
         QVERIFY(session->Convert(1, nullptr));
         QCOMPARE(session->Info().pcmIndex, 1);
@@ -671,7 +672,7 @@ private slots:
     {
         auto session = Open();
         const InstrumentView view = WholeCatalogue();
-        const auto bass = session->Target(3, view, scan.catalogue, -1);
+        const auto bass = session->Target(3, view, scan.catalogue);
         QVERIFY(bass);
         QCOMPARE(bass->pcmIndex, 1);
         QCOMPARE(bass->catalogueIndex, 4);
@@ -695,21 +696,88 @@ private slots:
         const auto converted = session->Convert(2, nullptr);
         QVERIFY(!converted);
         QCOMPARE(converted.error().where, QStringLiteral("C.pcm"));
-        const auto whole = session->Target(0, view, scan.catalogue, 2);
-        const auto cut = session->Target(1, view, scan.catalogue, 2);
+        const auto whole = session->Target(0, view, scan.catalogue);
+        const auto cut = session->Target(1, view, scan.catalogue);
         QVERIFY(whole && cut);
         QVERIFY(session->Statistics(*whole, scan.catalogue));
         QVERIFY(!session->Ready(*cut));
         QVERIFY(!session->Statistics(*cut, scan.catalogue));
     }
 
+    // One call answers a preview: the labels, the file to play and the
+    // damage that keeps an instrument from it; the bank is converted once,
+    // and in the catalogue views its statistics go into the records when asked.
+    void previewAnswersInOneCall()
+    {
+        auto session = Open();
+        const InstrumentView bankA = PerBank(0);
+        auto answer = session->Preview(2, bankA, scan.catalogue, false);
+        QVERIFY(answer);
+        QVERIFY(answer->converted && !answer->superseded && !answer->damage);
+        QCOMPARE(answer->bank, QStringLiteral("A.pcm"));
+        QCOMPARE(answer->sequence, QStringLiteral("2"));
+        QVERIFY(answer->labels);
+        QCOMPARE(answer->labels->size, QStringLiteral("Size : 2 samples"));
+        QCOMPARE(answer->cacheFile, Cache() + "0_2.wav");
+        QCOMPARE(Contents(answer->cacheFile), WavesOfA()[2]);
+        answer = session->Preview(0, bankA, scan.catalogue, false);
+        QVERIFY(answer && !answer->converted);
+        QCOMPARE(answer->labels->rate, QStringLiteral("Rate : 22050 Hz"));
+        QCOMPARE(scan.catalogue.Record(1).rate, 0);
+
+        const InstrumentView catalogue = WholeCatalogue();
+        answer = session->Preview(1, catalogue, scan.catalogue, true);
+        QVERIFY(answer && answer->converted);
+        QCOMPARE(answer->labels->size, QStringLiteral("Size : 1 samples"));
+        QCOMPARE(scan.catalogue.Record(2).rate, 44100);
+        QCOMPARE(scan.catalogue.Record(4).rate, 0);
+
+        const InstrumentView bankC = PerBank(2);
+        answer = session->Preview(0, bankC, scan.catalogue, false);
+        QVERIFY(answer && answer->converted && !answer->damage);
+        QCOMPARE(answer->cacheFile, Cache() + "2_0.wav");
+        answer = session->Preview(1, bankC, scan.catalogue, false);
+        QVERIFY(answer && answer->converted && answer->damage);
+        QCOMPARE(answer->damage->where, QStringLiteral("C.pcm"));
+        QVERIFY(!answer->labels);
+        QVERIFY(answer->cacheFile.isEmpty());
+        QVERIFY(!session->Preview(3, bankC, scan.catalogue, false));
+    }
+
+    // A new bank list while a conversion runs gives it up: the preview is
+    // void, none of its statistics are kept, nothing of the old list stays
+    // in the cache, and the next preview converts afresh.
+    void newBankListGivesTheConversionUp()
+    {
+        auto session = Open();
+        const InstrumentView bankA = PerBank(0);
+        bool convertingMeanwhile = false;
+        session->WaitForConversionsWith([&](QThread& worker) {
+            convertingMeanwhile = session->Converting();
+            session->UseBanks(banks->path(), scan.pcmFiles);
+            worker.wait();
+        });
+        const auto answer = session->Preview(1, bankA, scan.catalogue, false);
+        QVERIFY(convertingMeanwhile);
+        QVERIFY(answer && answer->converted && answer->superseded);
+        QVERIFY(!session->Converting());
+        QCOMPARE(session->Info().pcmIndex, -1);
+        QVERIFY(Entries(Cache()).isEmpty());
+
+        session->WaitForConversionsWith([](QThread& worker) { worker.wait(); });
+        const auto again = session->Preview(1, bankA, scan.catalogue, false);
+        QVERIFY(again && again->converted && !again->superseded);
+        QCOMPARE(Contents(again->cacheFile), WavesOfA()[1]);
+    }
+
     void linesOfNoListedBankHaveNoTarget()
     {
         auto session = Open();
         const InstrumentView view = PerBank(0);
-        QVERIFY(!session->Target(0, view, scan.catalogue, -1));
-        QVERIFY(!session->Target(3, view, scan.catalogue, 0));
-        QVERIFY(!session->Target(0, view, scan.catalogue, 3));
+        QVERIFY(session->Target(2, view, scan.catalogue));
+        QVERIFY(!session->Target(3, view, scan.catalogue));
+        QVERIFY(!session->Target(0, PerBank(3), scan.catalogue));
+        QVERIFY(!session->Target(0, InstrumentView(), scan.catalogue));
     }
 
     // Dragged files carry the export's names and bytes; a name met twice in
@@ -720,7 +788,7 @@ private slots:
         QVERIFY(session->Convert(1, nullptr));
         const InstrumentView view = PerBank(0);
         const DragFiles drag =
-            session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, 0, false, NameChoices{true, true});
+            session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, false, NameChoices{true, true});
         QVERIFY(drag.failures.isEmpty());
         QCOMPARE(drag.paths, (QStringList{Cache() + "drag/A.pcm_12_Strings.wav", Cache() + "drag/A.pcm_03_Piano.wav",
                                           Cache() + "drag/A.pcm_12_Strings (2).wav"}));
@@ -729,7 +797,7 @@ private slots:
         QCOMPARE(session->Info().pcmIndex, 1);
         QCOMPARE(scan.catalogue.Record(1).rate, 0);
 
-        const DragFiles plain = session->MakeDragFiles({1}, view, scan.catalogue, 0, true, NameChoices{false, false});
+        const DragFiles plain = session->MakeDragFiles({1}, view, scan.catalogue, true, NameChoices{false, false});
         QCOMPARE(plain.paths, QStringList{Cache() + "drag/Piano.wav"});
     }
 
@@ -742,7 +810,7 @@ private slots:
         auto session = std::make_unique<PreviewSession>(Temp(), QString(), SystemFiles(), &encoding);
         session->UseBanks(banks->path(), scan.pcmFiles);
         const DragFiles drag =
-            session->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, 0, false, NameChoices{}, SampleFormat::Aiff);
+            session->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, false, NameChoices{}, SampleFormat::Aiff);
         QVERIFY(drag.failures.isEmpty());
         QCOMPARE(drag.paths, (QStringList{Cache() + "drag/A.pcm_12_Strings.aif", Cache() + "drag/A.pcm_03_Piano.aif"}));
         QCOMPARE(Contents(drag.paths[0]), FakeEncoded(SampleFormat::Aiff, 22050, BigEndianSamples({1, -1, 2})));
@@ -751,7 +819,7 @@ private slots:
 
         auto bare = Open();
         const DragFiles none =
-            bare->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, 0, false, NameChoices{}, SampleFormat::Flac);
+            bare->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, false, NameChoices{}, SampleFormat::Flac);
         QVERIFY(none.paths.isEmpty());
         QCOMPARE(none.failures.size(), 2);
         QCOMPARE(none.failures[1].text(), QDir::toNativeSeparators(Cache() + "drag/A.pcm_03_Piano.flac")
@@ -762,7 +830,7 @@ private slots:
     void dragFailuresNameTheirCause()
     {
         auto session = Open();
-        const DragFiles drag = session->MakeDragFiles({0, 1, 5}, PerBank(2), scan.catalogue, 2, false, NameChoices{});
+        const DragFiles drag = session->MakeDragFiles({0, 1, 5}, PerBank(2), scan.catalogue, false, NameChoices{});
         QCOMPARE(drag.paths, QStringList{Cache() + "drag/C.pcm_00_Whole.wav"});
         QCOMPARE(drag.failures.size(), 2);
         QCOMPARE(drag.failures[0].where, QStringLiteral("C.pcm"));

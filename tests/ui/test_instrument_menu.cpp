@@ -207,9 +207,8 @@ private slots:
         QCOMPARE(Boxes(fakes->messageBoxes), QStringList{"information: Finished, 2 wave files were extracted"});
     }
 
-    // Lines of two banks listed together are refused, as a preview is; in
-    // the catalogue view each line names its bank.
-    void twoBanksOfOneListAreRefused()
+    // Two selected banks are refused as a preview is, in every view.
+    void twoBanksAreRefused()
     {
         ClickRow(form->Controls().listPcm, 0);
         ClickRow(form->Controls().listPcm, 1, Qt::ControlModifier);
@@ -222,12 +221,13 @@ private slots:
         QCOMPARE(Boxes(fakes->messageBoxes), QStringList{"error: Select one PCM at a time"});
         QVERIFY(!QFileInfo::exists(Output()));
 
-        fakes->messageBoxes.boxes.clear();
         ShowCatalogue();
         Pick({1, 4});
+        fakes->messageBoxes.boxes.clear();
         RightClick(4);
         Choose(form->InstrumentsMenu().ExportInstruments());
-        QCOMPARE(Written(), QStringList({"A.pcm_12_Strings.wav", "B.pcm_00_Bell.wav"}));
+        QCOMPARE(Boxes(fakes->messageBoxes), QStringList{"error: Select one PCM at a time"});
+        QVERIFY(!QFileInfo::exists(Output()));
     }
 
     // A file the format cannot hold is named in the run's failure box; the

@@ -1,5 +1,6 @@
 #include "bank_builder.h"
 #include "faulty_file_system.h"
+#include "stall_watch.h"
 #include "ui/instrument_preview.h"
 #include "ui/main_form.h"
 #include "window_fixture.h"
@@ -541,7 +542,8 @@ private slots:
     }
 
     // Without a current line in the bank list, the one selected line is the
-    // bank; with neither, there is no bank and nothing happens.
+    // bank; with neither, the lines still lead to the bank they were listed
+    // from.
     void withoutACurrentBank()
     {
         auto form = Open();
@@ -561,11 +563,45 @@ private slots:
         }
         QCOMPARE(c.listInstruments->count(), 3);
         ClickRow(c.listInstruments, 0);
-        c.buttonPlay->click();
-        QCOMPARE(audio->events, (QStringList{"stop", "play 0_2.wav"}));
-        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "2"}));
+        QCOMPARE(audio->events, (QStringList{"stop", "play 0_2.wav", "stop", "play 0_0.wav"}));
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "0"}));
         QCOMPARE(form->Preview().Extractions(), 1);
         QVERIFY(Boxes().isEmpty());
+    }
+
+    // A conversion whose cache writes stall runs off the window's thread
+    // under a busy cursor; a click on another line meanwhile is handled at
+    // once (the line moves) and its preview waits for the conversion, then
+    // wins: the bank is converted once and only that line plays.
+    void clickWaitsForAStalledConversion()
+    {
+        FaultyFileSystem files;
+        files.AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
+        const Shell shell{*audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, fakes->messageBoxes,
+                          fakes->clipboard};
+        auto form = Shown(std::make_unique<MainForm>(shell, programFolder->path(), nullptr, files));
+        const MainControls& c = form->Controls();
+        ShowView(*form, false);
+        Stall stall;
+        files.Clear();
+        files.Before(FileOperation::Write, 1, [&stall] { stall.Hold(); });
+        int lineDuringConversion = -1;
+        QStringList soundDuringConversion;
+        const StallWatch watch(stall, [&] {
+            ClickRow(c.listInstruments, 1);
+            lineDuringConversion = c.listInstruments->currentRow();
+            soundDuringConversion = audio->events;
+        });
+        ClickRow(c.listInstruments, 0);
+        QVERIFY(watch.Ran());
+        QCOMPARE(watch.Cursor(), std::optional(Qt::BusyCursor));
+        QCOMPARE(lineDuringConversion, 1);
+        QCOMPARE(soundDuringConversion, QStringList{"stop"});
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(audio->events, (QStringList{"stop", "stop", "play 0_1.wav"}));
+        QCOMPARE(InstrumentLabels(*form), (QStringList{"A.pcm", "1"}));
+        QCOMPARE(WaveLabels(*form).first(), QStringLiteral("Size : 1000.5 samples"));
+        QCOMPARE(form->Preview().Extractions(), 1);
     }
 
     // A click handled while a conversion lets pending events run previews

@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(view.FilterMap(), filterMap);
         // Each line leads to the catalogue instrument it shows.
         for (int line = 0; line < c.listInstruments->count(); ++line) {
-            const auto resolved = view.ResolveLine(line, form->State().catalogue, -1);
+            const auto resolved = view.ResolveLine(line, form->State().catalogue);
             QVERIFY(resolved);
             QCOMPARE(form->State().catalogue.Name(resolved->catalogueIndex), lines[line]);
         }
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(c.labelNoInstruments->text(), QStringLiteral("5 Instruments"));
         QVERIFY(view.FilterActive());
         QCOMPARE(view.FilterMap(), QList<int>{5});
-        const auto resolved = view.ResolveLine(0, form->State().catalogue, -1);
+        const auto resolved = view.ResolveLine(0, form->State().catalogue);
         QVERIFY(resolved);
         QCOMPARE(resolved->pcmIndex, 1);
         QCOMPARE(resolved->entryIndex, 2);

@@ -1,6 +1,7 @@
 #include "bank_builder.h"
 #include "build_settings.h"
 #include "faulty_file_system.h"
+#include "stall_watch.h"
 #include "ui/main_form.h"
 #include "ui/waveform_view.h"
 #include "window_fixture.h"
@@ -26,8 +27,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 class TestMainForm : public QObject, public WindowFixture {
@@ -492,6 +495,98 @@ private slots:
         QCOMPARE(form->State().catalogue.Record(3).entryIndex, 1);
         QCOMPARE(c.listInstruments->count(), 0);
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+    }
+
+    // A folder whose listing stalls, as on a slow network mount, is scanned
+    // off the window's thread: the window answers a click meanwhile under
+    // a busy cursor, and the scan's banks are listed when it ends.
+    void scanStallsOffTheWindowThread()
+    {
+        Bank(programFolder->path(), "a1.pcm", {"Piano 1"});
+        FaultyFileSystem files;
+        auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
+        const MainControls& c = form->Controls();
+        QCOMPARE(Lines(c.listPcm), QStringList{"a1.pcm"});
+        Bank(programFolder->path(), "B2.pcm", {"Strings"});
+        Stall stall;
+        files.Clear();
+        files.Before(FileOperation::List, 1, [&stall] { stall.Hold(); });
+        bool autoPlayDuringScan = true;
+        const StallWatch watch(stall, [&] {
+            Click(c.checkAutoPlay);
+            autoPlayDuringScan = c.checkAutoPlay->isChecked();
+        });
+        form->RunStartUp();
+        QVERIFY(watch.Ran());
+        QCOMPARE(watch.Cursor(), std::optional(Qt::BusyCursor));
+        QVERIFY(!autoPlayDuringScan);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(Lines(c.listPcm), (QStringList{"a1.pcm", "B2.pcm"}));
+        QCOMPARE(CatalogueNames(*form), (QStringList{"Piano 1", "Strings"}));
+    }
+
+    // A selected bank whose reading stalls is listed off the window's
+    // thread: the window answers a click meanwhile under a busy cursor,
+    // and the bank's instruments are listed when it ends.
+    void listingStallsOffTheWindowThread()
+    {
+        Bank(programFolder->path(), "a1.pcm", {"Piano 1", "Strings"});
+        FaultyFileSystem files;
+        auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files));
+        const MainControls& c = form->Controls();
+        Stall stall;
+        files.Clear();
+        files.Before(FileOperation::OpenForReading, 1, [&stall] { stall.Hold(); });
+        bool autoPlayDuringListing = true;
+        const StallWatch watch(stall, [&] {
+            Click(c.checkAutoPlay);
+            autoPlayDuringListing = c.checkAutoPlay->isChecked();
+        });
+        ClickRow(c.listPcm, 0);
+        QVERIFY(watch.Ran());
+        QCOMPARE(watch.Cursor(), std::optional(Qt::BusyCursor));
+        QVERIFY(!autoPlayDuringListing);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(Lines(c.listInstruments), (QStringList{"Piano 1", "Strings"}));
+    }
+
+    // A start-up whose folder reads slowly shows the window, answering,
+    // once the wait is longer than a moment, not only when the banks are
+    // read; it cannot be closed before they are.
+    void slowStartUpShowsTheWindowMeanwhile()
+    {
+        Bank(programFolder->path(), "a1.pcm", {"Piano 1"});
+        FaultyFileSystem files;
+        Stall stall;
+        // The window lists its own cache folders before the scan begins; only
+        // the scan's listing, off the window's thread, is the slow one.
+        int listing = 1;
+        std::function<void()> holdTheScan;
+        holdTheScan = [&] {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                stall.Hold();
+            else
+                files.Before(FileOperation::List, ++listing, holdTheScan);
+        };
+        files.Before(FileOperation::List, listing, holdTheScan);
+        QString shownTitle;
+        bool closedMeanwhile = true;
+        const StallWatch watch(stall, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QStringLiteral("MainForm") && window->isVisible()) {
+                    shownTitle = window->windowTitle();
+                    closedMeanwhile = window->close();
+                }
+            }
+        });
+        const auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, files);
+        QVERIFY(watch.Ran());
+        QCOMPARE(shownTitle, Title());
+        // Closing it then waits for the start-up to end.
+        QVERIFY(!closedMeanwhile);
+        QVERIFY(form->isVisible());
+        QCOMPARE(Lines(form->Controls().listPcm), QStringList{"a1.pcm"});
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void damagedBanksAreReportedOnce_data()

@@ -1,9 +1,11 @@
 #include "bank_builder.h"
+#include "ui/instrument_list_input.h"
 #include "ui/instrument_preview.h"
 #include "ui/main_form.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,11 +15,10 @@
 
 #include <memory>
 
-class TestKeyboardAudition : public QObject, public WindowFixture {
+class TestInstrumentListInput : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-
     QStringList Played() const
     {
         QStringList names;
@@ -55,6 +56,67 @@ private slots:
     }
 
     void cleanup() { EndFixture(); }
+
+    // The router alone on a bare list, its first line selected: each
+    // gesture tells one thing, a press on a selected line waits to be a
+    // click or a drag, and the program's own changes to the list tell
+    // nothing.
+    void eachGestureTellsOneThing_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("click on another line") << "click" << 1 << QStringList{"preview"};
+        QTest::newRow("click on the selected line") << "click" << 0 << QStringList{"preview"};
+        QTest::newRow("drag from the selected line") << "drag" << 0 << QStringList{"drag"};
+        QTest::newRow("press on another line and move") << "drag" << 1 << QStringList{"preview"};
+        QTest::newRow("right click") << "right click" << 1 << QStringList{"menu at"};
+        QTest::newRow("arrow") << "key" << int(Qt::Key_Down) << QStringList{"preview"};
+        QTest::newRow("space") << "key" << int(Qt::Key_Space) << QStringList{"play"};
+        QTest::newRow("escape") << "key" << int(Qt::Key_Escape) << QStringList{"stop"};
+        QTest::newRow("menu key") << "key" << int(Qt::Key_Menu) << QStringList{"menu by key"};
+        QTest::newRow("the program moves the line") << "program" << 2 << QStringList{};
+    }
+    void eachGestureTellsOneThing()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(int, row);
+        QFETCH(QStringList, told);
+        QListWidget list;
+        list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list.addItems({"Grand Piano", "Strings", "Choir"});
+        list.setCurrentRow(0);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const InstrumentListInput input(list);
+        QStringList heard;
+        connect(&input, &InstrumentListInput::PreviewRequested, [&] { heard.append("preview"); });
+        connect(&input, &InstrumentListInput::PlayRequested, [&] { heard.append("play"); });
+        connect(&input, &InstrumentListInput::StopRequested, [&] { heard.append("stop"); });
+        connect(&input, &InstrumentListInput::MenuRequestedAt, [&] { heard.append("menu at"); });
+        connect(&input, &InstrumentListInput::MenuRequestedByKey, [&] { heard.append("menu by key"); });
+        connect(&input, &InstrumentListInput::DragRequested, [&] { heard.append("drag"); });
+
+        QWidget* inside = list.viewport();
+        const QPoint place = gesture == "key" ? QPoint() : list.visualItemRect(list.item(row)).center();
+        if (gesture == "click") {
+            QTest::mouseClick(inside, Qt::LeftButton, {}, place);
+        } else if (gesture == "drag") {
+            QTest::mousePress(inside, Qt::LeftButton, {}, place);
+            QTest::mouseMove(inside, place + QPoint(0, 50));
+            QTest::mouseRelease(inside, Qt::LeftButton, {}, place + QPoint(0, 50));
+        } else if (gesture == "right click") {
+            QTest::mouseClick(inside, Qt::RightButton, {}, place);
+            QContextMenuEvent request(QContextMenuEvent::Mouse, place, inside->mapToGlobal(place));
+            QCoreApplication::sendEvent(inside, &request);
+            QCOMPARE(list.currentRow(), row);
+        } else if (gesture == "key") {
+            QTest::keyClick(&list, Qt::Key(row));
+        } else {
+            list.setCurrentRow(row);
+        }
+        QCOMPARE(heard, told);
+    }
 
     void toolTipTellsTheKeys()
     {
@@ -188,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyboardAudition)
-#include "test_keyboard_audition.moc"
+QTEST_MAIN(TestInstrumentListInput)
+#include "test_instrument_list_input.moc"
