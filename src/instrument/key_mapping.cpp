@@ -35,8 +35,10 @@ KeyMap MapKeys(const QList<std::optional<SampleRoot>>& roots)
         if (!roots[k])
             map.unmapped.append(k);
     }
-    std::stable_sort(pitched.begin(), pitched.end(),
-                     [&](int a, int b) { return roots[a]->note < roots[b]->note; });
+    // Entries of one note keep their order: the index breaks the tie (libstdc++
+    // 12's stable_sort warns under newer clangs).
+    std::sort(pitched.begin(), pitched.end(),
+              [&](int a, int b) { return roots[a]->note != roots[b]->note ? roots[a]->note < roots[b]->note : a < b; });
     QList<int> kept;
     for (const int k : pitched) {
         if (!kept.isEmpty() && roots[kept.back()]->note == roots[k]->note)
