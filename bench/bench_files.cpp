@@ -40,8 +40,8 @@ std::expected<BankOnDisk, Error> MakeBank(const QString& subfolder, const QStrin
 QByteArray InstrumentName(int number)
 {
     static constexpr std::array<const char*, 16> Words = {
-        "Grand Piano", "Strings", "Brass", "Choir Aah", "Nylon Gtr", "Fretless", "Jazz Organ", "Flute",
-        "Kick", "Warm Pad", "Tenor Sax", "Trumpet", "Violin", "Cello", "Harp", "Bells",
+        "Grand Piano", "Strings",  "Brass",     "Choir Aah", "Nylon Gtr", "Fretless", "Jazz Organ", "Flute",
+        "Kick",        "Warm Pad", "Tenor Sax", "Trumpet",   "Violin",    "Cello",    "Harp",       "Bells",
     };
     return QByteArray(Words[size_t(number % int(Words.size()))]) + ' '
         + QByteArray::number(number / int(Words.size()) + 1);
@@ -65,26 +65,26 @@ std::expected<BankOnDisk, Error> MakeScanFolder()
     return BankOnDisk{last->folder, QString(), 0};
 }
 
-} // namespace
+}  // namespace
 
 const std::expected<BankOnDisk, Error>& LargeBank()
 {
-    static const auto bank = MakeBank(QStringLiteral("large"), QStringLiteral("large.pcm"),
-        EvenSamples("Large ", 256, Megabyte));
+    static const auto bank =
+        MakeBank(QStringLiteral("large"), QStringLiteral("large.pcm"), EvenSamples("Large ", 256, Megabyte));
     return bank;
 }
 
 const std::expected<BankOnDisk, Error>& SmallSamplesBank()
 {
-    static const auto bank = MakeBank(QStringLiteral("small"), QStringLiteral("small.pcm"),
-        EvenSamples("Small ", 1365, 2048));
+    static const auto bank =
+        MakeBank(QStringLiteral("small"), QStringLiteral("small.pcm"), EvenSamples("Small ", 1365, 2048));
     return bank;
 }
 
 const std::expected<BankOnDisk, Error>& PreviewBank()
 {
-    static const auto bank = MakeBank(QStringLiteral("preview"), QStringLiteral("preview.pcm"),
-        EvenSamples("Preview ", 64, Megabyte));
+    static const auto bank =
+        MakeBank(QStringLiteral("preview"), QStringLiteral("preview.pcm"), EvenSamples("Preview ", 64, Megabyte));
     return bank;
 }
 

@@ -6,9 +6,9 @@
 
 #include "catalogue/folder_scan.h"
 #include "catalogue/instrument_view.h"
+#include "export/export_run.h"
 #include "preview/preview_cache.h"
 #include "preview/preview_info.h"
-#include "export/export_run.h"
 
 #include <QDir>
 
@@ -141,7 +141,7 @@ void SearchCatalogue(benchmark::State& state, const char* text)
     state.SetItemsProcessed(state.iterations() * catalogue.Count());
 }
 
-} // namespace
+}  // namespace
 
 // The file benchmarks run a few long passes; the median of the repetitions
 // is the figure, as one slow pass from the system should not move it.

@@ -82,7 +82,7 @@ int Preview(const QStringList& arguments)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -77,7 +77,10 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double Percent(int part, int whole) { return whole == 0 ? NAN : 100.0 * part / whole; }
+double Percent(int part, int whole)
+{
+    return whole == 0 ? NAN : 100.0 * part / whole;
+}
 
 bool WriteWave(const QString& path, const MadeSound& sound)
 {
@@ -149,8 +152,8 @@ std::optional<AubioRun> RunAubio(const QString& name, const QStringList& options
     for (const QString& file : files) {
         QProcess process;
         process.start("aubiopitch", options + QStringList{"-i", file});
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
             std::fprintf(stderr, "aubiopitch %s failed on %s: %s\n", qPrintable(options.join(' ')), qPrintable(file),
                          process.readAllStandardError().constData());
             return std::nullopt;
@@ -219,9 +222,8 @@ void PrintTable(const std::vector<MadeSound>& sounds, const std::vector<Method>&
     row("tones: median cents error", [&](std::size_t m) { return number(Median(scores[m].centsErrors), " cents"); });
     row("tones: octave errors",
         [&](std::size_t m) { return number(Percent(scores[m].octaveErrors, scores[m].tones), " %"); });
-    row("unpitched: no pitch", [&](std::size_t m) {
-        return number(Percent(scores[m].unpitchedRefused, scores[m].unpitched), " %");
-    });
+    row("unpitched: no pitch",
+        [&](std::size_t m) { return number(Percent(scores[m].unpitchedRefused, scores[m].unpitched), " %"); });
     row("time for all sounds", [&](std::size_t m) { return number(methods[m].seconds, " s"); });
 
     std::printf("\nnote exact (tones) or no pitch (unpitched) by kind:\n");
@@ -234,8 +236,8 @@ void PrintTable(const std::vector<MadeSound>& sounds, const std::vector<Method>&
             for (std::size_t i = 0; i < sounds.size(); ++i)
                 if (sounds[i].kind == kind)
                     Count(score, sounds[i], method.verdicts[i]);
-            const double share = score.tones > 0 ? Percent(score.exact, score.tones)
-                                                 : Percent(score.unpitchedRefused, score.unpitched);
+            const double share =
+                score.tones > 0 ? Percent(score.exact, score.tones) : Percent(score.unpitchedRefused, score.unpitched);
             std::printf(" %16s", number(share, " %").c_str());
         }
         std::printf("\n");
@@ -253,7 +255,7 @@ void PrintMisses(const std::vector<MadeSound>& sounds, const Method& method)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

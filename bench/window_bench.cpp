@@ -117,7 +117,8 @@ int TimePreview(MainForm& form, const FakeShell& services)
     const qint64 elapsed = clock.nsecsElapsed();
     if (!c.labelWaveSize->text().endsWith(QStringLiteral(" samples")) || services.audio.played.size() != 1)
         return Fail(QStringLiteral("the preview showed \"%1\" and played %2 files")
-                        .arg(c.labelWaveSize->text()).arg(services.audio.played.size()));
+                        .arg(c.labelWaveSize->text())
+                        .arg(services.audio.played.size()));
     return Report(elapsed);
 }
 
@@ -172,7 +173,7 @@ int TimeConversion(const QString& programFolder, const QString& runtimeFolder)
     return Report(elapsed);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

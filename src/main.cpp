@@ -27,7 +27,7 @@ QStringList ArgumentsOf(int argc, char** argv)
     return arguments;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,8 +55,8 @@ int main(int argc, char** argv)
     const Shell shell{audio, functions, folderBrowse, linkOpener, messageBoxes, clipboard};
     const SndfileEncoding encoding;
 
-    const ProgramFolder folder = ChooseProgramFolder(
-        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+    const ProgramFolder folder = ChooseProgramFolder(QCoreApplication::applicationDirPath(),
+                                                     QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
     MainForm mainForm(shell, folder.path, nullptr, SystemFiles(), &encoding);
     // A logout, Ctrl+C in a terminal or a lost display ends the program as
     // "Exit" does, its preview cache emptied.

@@ -31,12 +31,24 @@ QByteArray Synthesize(const Wave& wave, double frequency, int rate, double secon
     return bytes;
 }
 
-double Sine(double phase) { return std::sin(2 * std::numbers::pi * phase); }
-double Saw(double phase) { return 2 * phase - 1; }
-double Square(double phase) { return phase < 0.5 ? 1 : -1; }
-double Noise(double) { return QRandomGenerator::global()->generateDouble() * 2 - 1; }
+double Sine(double phase)
+{
+    return std::sin(2 * std::numbers::pi * phase);
+}
+double Saw(double phase)
+{
+    return 2 * phase - 1;
+}
+double Square(double phase)
+{
+    return phase < 0.5 ? 1 : -1;
+}
+double Noise(double)
+{
+    return QRandomGenerator::global()->generateDouble() * 2 - 1;
+}
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

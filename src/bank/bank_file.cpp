@@ -21,7 +21,7 @@ QString SystemText(int errorNumber)
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
-} // namespace
+}  // namespace
 
 std::expected<BankFile, Error> BankFile::Open(const QString& path, FileSystem& files)
 {
@@ -47,7 +47,10 @@ BankFile::BankFile(FileSystem& files, FileHandle file, QString name)
 {
 }
 
-void BankFile::AlignedFree::operator()(char* memory) const { std::free(memory); }
+void BankFile::AlignedFree::operator()(char* memory) const
+{
+    std::free(memory);
+}
 
 BankFile::BankFile(BankFile&&) noexcept = default;
 BankFile& BankFile::operator=(BankFile&&) noexcept = default;

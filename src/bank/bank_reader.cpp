@@ -8,11 +8,14 @@ namespace {
 
 std::uint32_t BigEndian32(const unsigned char* bytes)
 {
-    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16)
-        | (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]);
+    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8)
+        | std::uint32_t(bytes[3]);
 }
 
-int BigEndian16(const unsigned char* bytes) { return (bytes[0] << 8) | bytes[1]; }
+int BigEndian16(const unsigned char* bytes)
+{
+    return (bytes[0] << 8) | bytes[1];
+}
 
 Error Damaged(const BankFile& file, const QString& what)
 {
@@ -24,7 +27,7 @@ QString OfCount(int index, int count)
     return count > 0 ? QStringLiteral(" %1 of %2").arg(index + 1).arg(count) : QString();
 }
 
-} // namespace
+}  // namespace
 
 Error EndsInside(const BankFile& file, const QString& region)
 {
@@ -51,9 +54,10 @@ std::expected<BankHeader, Error> ReadBankHeader(BankFile& file)
     if (!file.Read(reinterpret_cast<char*>(bytes), BankHeaderSize))
         return std::unexpected(EndsInside(file, QStringLiteral("the 36-byte header")));
     if (bytes[34] >= 0x80)
-        return std::unexpected(Damaged(file,
-            QStringLiteral("the directory length at byte 34 is %1, beyond the largest possible 32767")
-                .arg(BigEndian16(bytes + 34))));
+        return std::unexpected(
+            Damaged(file,
+                    QStringLiteral("the directory length at byte 34 is %1, beyond the largest possible 32767")
+                        .arg(BigEndian16(bytes + 34))));
     BankHeader header;
     header.fileSize = std::uint64_t(BigEndian32(bytes + 4)) + 8;
     header.directoryLength = BigEndian16(bytes + 34);
@@ -85,9 +89,13 @@ std::expected<SampleRecordHeader, Error> ReadSampleRecordHeader(BankFile& file, 
     SampleRecordHeader record;
     record.recordLength = BigEndian32(bytes + 4);
     if (record.recordLength >= RecordLengthLimit)
-        return std::unexpected(Damaged(file,
+        return std::unexpected(Damaged(
+            file,
             QStringLiteral("sample%1 at byte %2 claims %3 bytes, more than the %4 bytes a sample record can have")
-                .arg(OfCount(index, count)).arg(start + 4).arg(record.recordLength).arg(RecordLengthLimit - 1)));
+                .arg(OfCount(index, count))
+                .arg(start + 4)
+                .arg(record.recordLength)
+                .arg(RecordLengthLimit - 1)));
     record.dataLength = static_cast<std::int32_t>(std::int64_t(record.recordLength) - 34);
     record.rate = BigEndian16(bytes + 20);
     return record;

@@ -57,4 +57,5 @@ std::expected<SampleRecordHeader, Error> ReadSampleRecordHeader(BankFile& file, 
 // `index` of `count`.
 Error SampleDataEndsInside(const BankFile& file, int index = 0, int count = 0);
 // Reads past the data of a record whose header was just read.
-std::expected<void, Error> SkipSampleData(BankFile& file, const SampleRecordHeader& record, int index = 0, int count = 0);
+std::expected<void, Error> SkipSampleData(BankFile& file, const SampleRecordHeader& record, int index = 0,
+                                          int count = 0);

@@ -23,7 +23,7 @@ bool Gone(const QString& path, FileSystem& files)
     return status && status->kind == NameStatus::Kind::Missing;
 }
 
-} // namespace
+}  // namespace
 
 Error ListedBankFailure(const QString& folder, const QString& bankText, const Error& failure, FileSystem& files)
 {

@@ -11,9 +11,11 @@ std::optional<Error> CutShort(const BankFile& file, const BankHeader& header)
     const qint64 size = file.Size();
     if (size < 0 || std::uint64_t(size) >= header.fileSize)
         return std::nullopt;
-    return Error{file.Name(),
+    return Error{
+        file.Name(),
         QStringLiteral("the file is %1 bytes long but its header says %2; the samples past byte %1 cannot be read")
-            .arg(size).arg(header.fileSize)};
+            .arg(size)
+            .arg(header.fileSize)};
 }
 
 // The one walk over a bank's header and directory: the entries up to any
@@ -52,7 +54,7 @@ DirectoryPass WalkDirectory(const QString& folder, const QString& fileName, File
     return pass;
 }
 
-} // namespace
+}  // namespace
 
 PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName, FileSystem& files)
 {
@@ -67,8 +69,7 @@ PcmDirectory ReadPcmDirectory(const QString& folder, const QString& fileName, Fi
     return directory;
 }
 
-std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName,
-                                                   FileSystem& files)
+std::expected<OpenedBank, Error> OpenBankAtRecords(const QString& folder, const QString& fileName, FileSystem& files)
 {
     DirectoryPass pass = WalkDirectory(folder, fileName, files);
     if (pass.damage)

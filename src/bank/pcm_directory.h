@@ -13,9 +13,9 @@
 
 // What one pass over a bank's header and directory found.
 struct PcmDirectory {
-    QString fileSize;                // decimal file size (header value + 8); empty when the header was not read
-    QList<DirectoryEntry> entries;   // cleaned, in directory order, up to any damage
-    std::optional<Error> damage;     // why the bank could not be read whole
+    QString fileSize;               // decimal file size (header value + 8); empty when the header was not read
+    QList<DirectoryEntry> entries;  // cleaned, in directory order, up to any damage
+    std::optional<Error> damage;    // why the bank could not be read whole
     // A whole directory in a file shorter than its header says: the samples
     // past the end of the file cannot be read.
     std::optional<Error> cutShort;

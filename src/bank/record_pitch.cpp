@@ -10,10 +10,10 @@ namespace {
 
 constexpr qint64 ChunkSamples = 32 * 1024;
 
-} // namespace
+}  // namespace
 
-std::expected<std::optional<Pitch>, Error> ReadRecordPitch(BankFile& bank, const SampleRecordHeader& record,
-                                                           int index, int count)
+std::expected<std::optional<Pitch>, Error> ReadRecordPitch(BankFile& bank, const SampleRecordHeader& record, int index,
+                                                           int count)
 {
     PitchAnalysis analysis(record.rate);
     const qint64 samples = std::max<qint64>(record.dataLength, 0) / 2;
@@ -25,8 +25,8 @@ std::expected<std::optional<Pitch>, Error> ReadRecordPitch(BankFile& bank, const
             return std::unexpected(SampleDataEndsInside(bank, index, count));
         // The bank's samples are big-endian.
         for (qint64 k = 0; k < take; ++k)
-            values[std::size_t(k)] = std::int16_t((std::uint16_t(std::uint8_t(bytes[std::size_t(2 * k)])) << 8) |
-                                                  std::uint16_t(std::uint8_t(bytes[std::size_t(2 * k + 1)])));
+            values[std::size_t(k)] = std::int16_t((std::uint16_t(std::uint8_t(bytes[std::size_t(2 * k)])) << 8)
+                                                  | std::uint16_t(std::uint8_t(bytes[std::size_t(2 * k + 1)])));
         analysis.Feed(std::span(values).first(std::size_t(take)));
         done += take;
     }

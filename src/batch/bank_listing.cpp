@@ -1,11 +1,11 @@
 #include "bank_listing.h"
 
-#include "bank_path.h"
 #include "bank/bank_file.h"
 #include "bank/bank_reader.h"
 #include "bank/pcm_directory.h"
 #include "bank/record_pitch.h"
 #include "bank/sample_records.h"
+#include "bank_path.h"
 #include "base/folder_path.h"
 #include "pitch/note_name.h"
 #include "preview/preview_info.h"
@@ -94,12 +94,12 @@ QJsonObject InstrumentJson(const ListedInstrument& instrument, bool pitch)
     return object;
 }
 
-} // namespace
+}  // namespace
 
 QString BankListingHeader(bool pitch)
 {
-    return QStringLiteral("bank\tposition\tsequence\tname\trate\tsamples") +
-           (pitch ? QStringLiteral("\tpitch") : QString());
+    return QStringLiteral("bank\tposition\tsequence\tname\trate\tsamples")
+        + (pitch ? QStringLiteral("\tpitch") : QString());
 }
 
 QStringList BankListingLines(const BankListing& listing, bool pitch)

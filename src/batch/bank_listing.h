@@ -22,14 +22,14 @@ struct RecordFacts {
 struct ListedInstrument {
     int position = 0;  // 0-based, in the directory
     int sequence = 0;
-    QString name;  // cleaned
+    QString name;                      // cleaned
     std::optional<RecordFacts> facts;  // none when its sample record could not be read
 };
 
 // The catalogue of one bank.
 struct BankListing {
-    QString bankText;            // the bank's file name, or the argument when it names no file
-    std::optional<qint64> size;  // the file's length in bytes, when it is there
+    QString bankText;                     // the bank's file name, or the argument when it names no file
+    std::optional<qint64> size;           // the file's length in bytes, when it is there
     QList<ListedInstrument> instruments;  // one per directory entry that could be read
     std::optional<Error> damage;          // why the bank could not be read whole
 };

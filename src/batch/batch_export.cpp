@@ -23,9 +23,9 @@ public:
         const QString& argument = arguments[number - 1];
         const ExtractionResult& result = bank.result;
         // One arg() call, so a '%' in a file name is never taken for a place holder.
-        QString line = QStringLiteral("[%1/%2] %3: %4 wave files")
-                           .arg(QString::number(number), QString::number(count), argument,
-                                QString::number(result.filesWritten));
+        QString line =
+            QStringLiteral("[%1/%2] %3: %4 wave files")
+                .arg(QString::number(number), QString::number(count), argument, QString::number(result.filesWritten));
         if (!result.skipped.isEmpty())
             line += QStringLiteral(", %1 skipped").arg(result.skipped.size());
         if (result.failure)
@@ -46,24 +46,23 @@ private:
 void ReportUnmatched(const EntryChoice& choice, QTextStream& progress)
 {
     for (const QString& value : choice.unmatched)
-        progress << QStringLiteral("veltrane-extract: --only \"%1\" matches no instrument of the banks given")
-                        .arg(value)
-                 << '\n';
+        progress
+            << QStringLiteral("veltrane-extract: --only \"%1\" matches no instrument of the banks given").arg(value)
+            << '\n';
     for (const Error& unreadable : choice.unreadable)
         progress << QStringLiteral("  (not read whole: ") << unreadable.text() << ")\n";
     progress << BatchUsageHint() << '\n';
     progress.flush();
 }
 
-} // namespace
+}  // namespace
 
 ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextStream& progress)
 {
     // Every writer patches the one shared header template, so it is filled first.
     InitWaveHeader();
     // Messages and the summary name the folder whole, wherever the command was started.
-    const QString outputFolder =
-        QDir::cleanPath(QFileInfo(FileSystemPath(options.outputFolder)).absoluteFilePath());
+    const QString outputFolder = QDir::cleanPath(QFileInfo(FileSystemPath(options.outputFolder)).absoluteFilePath());
     QList<ExportBank> banks;
     for (const QString& argument : options.banks) {
         const auto bank = SplitBankPath(argument);
@@ -79,9 +78,9 @@ ExitStatus ExportBanks(const BatchOptions& options, QTextStream& summary, QTextS
     }
     BankLines lines(options.banks, progress);
     const SndfileEncoding encoding;
-    const ExportRunResult run = RunExport(banks, outputFolder,
-        NameChoices{options.includeSequence, options.includeBankName}, &lines, SystemFiles(), options.format,
-        &encoding);
+    const ExportRunResult run =
+        RunExport(banks, outputFolder, NameChoices{options.includeSequence, options.includeBankName}, &lines,
+                  SystemFiles(), options.format, &encoding);
     // A file whose bytes may not be on the disk is named and not counted.
     for (const Error& failure : run.unflushed)
         progress << QStringLiteral("failed: ") << failure.text() << '\n';

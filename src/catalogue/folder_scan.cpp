@@ -17,7 +17,7 @@ void IndexBank(FolderScan& scan, int pcmIndex, const QList<DirectoryEntry>& entr
     }
 }
 
-} // namespace
+}  // namespace
 
 QString PcmFileCountText(int count)
 {

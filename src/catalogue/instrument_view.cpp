@@ -26,7 +26,7 @@ QList<int> RowsInOrder(const BankSelection& selection)
     return rows;
 }
 
-} // namespace
+}  // namespace
 
 QString InstrumentCountText(int count)
 {
@@ -87,7 +87,7 @@ ViewUpdate InstrumentView::ShowSelectedBanks(const SelectedBanks& read, QString&
 }
 
 ViewUpdate InstrumentView::ToggleSelectAll(bool checked, const QString& searchText, const Catalogue& catalogue,
-    const BankSelection& selection, QString& lastBankSize)
+                                           const BankSelection& selection, QString& lastBankSize)
 {
     if (!checked)
         return ShowSelectedBanks(selection, lastBankSize);
@@ -102,7 +102,7 @@ ViewUpdate InstrumentView::ApplySearch(const QString& searchText, const Catalogu
 }
 
 ViewUpdate InstrumentView::RebuildAfterScan(bool selectAllChecked, const QString& searchText,
-    const Catalogue& catalogue)
+                                            const Catalogue& catalogue)
 {
     if (selectAllChecked)
         return ShowAllBanks(searchText, catalogue);

@@ -68,7 +68,7 @@ public:
     // blank, so the list and the filter always agree. Unchecked: the
     // per-bank view of `selection`.
     ViewUpdate ToggleSelectAll(bool checked, const QString& searchText, const Catalogue& catalogue,
-        const BankSelection& selection, QString& lastBankSize);
+                               const BankSelection& selection, QString& lastBankSize);
     // Blank text (spaces only): the whole catalogue. Otherwise the names that
     // contain the text as typed, with exact case. The count label stays.
     ViewUpdate ApplySearch(const QString& searchText, const Catalogue& catalogue);

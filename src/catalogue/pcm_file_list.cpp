@@ -1,7 +1,7 @@
 #include "pcm_file_list.h"
 
-#include "files/file_handle.h"
 #include "files/failure_reason.h"
+#include "files/file_handle.h"
 
 #include <QCollator>
 #include <QDir>
@@ -41,13 +41,14 @@ void SortNaturally(QStringList& names)
     });
 }
 
-} // namespace
+}  // namespace
 
 std::expected<PcmFileList, Error> ListPcmFiles(const QString& folder, FileSystem& files)
 {
     const auto failed = [&](SystemError failure) {
-        return std::unexpected(Error{QDir::toNativeSeparators(folder),
-            QStringLiteral("the folder cannot be listed: ") + FileFailureReason(failure.number)});
+        return std::unexpected(
+            Error{QDir::toNativeSeparators(folder),
+                  QStringLiteral("the folder cannot be listed: ") + FileFailureReason(failure.number)});
     };
     const auto opened = files.OpenFolder(QFile::encodeName(folder));
     if (!opened)
@@ -69,9 +70,10 @@ std::expected<PcmFileList, Error> ListPcmFiles(const QString& folder, FileSystem
         // Such a name decodes to another one (old archives carry Latin-1
         // names), and opening that would find nothing.
         if (QFile::encodeName(decoded) != name)
-            banks.unnamable.append(Error{decoded,
-                QStringLiteral("cannot be opened: its file name is not in UTF-8, this system's character "
-                               "encoding; rename the file to read it")});
+            banks.unnamable.append(
+                Error{decoded,
+                      QStringLiteral("cannot be opened: its file name is not in UTF-8, this system's character "
+                                     "encoding; rename the file to read it")});
         else
             banks.names.append(decoded);
     }

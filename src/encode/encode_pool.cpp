@@ -13,7 +13,7 @@ namespace {
 // system as fresh pages every time.
 constexpr qint64 SmallChunkBytes = 64 * 1024;
 
-} // namespace
+}  // namespace
 
 struct EncodePool::Job {
     Job(WholeFile file, const QString& path, SampleFormat format, int rate)
@@ -25,7 +25,7 @@ struct EncodePool::Job {
     const QString path;
     const SampleFormat format;
     const int rate;
-    std::deque<Chunk> chunks;  // handed and not yet encoded
+    std::deque<Chunk> chunks;        // handed and not yet encoded
     std::condition_variable handed;  // for the thread that encodes it
     bool ended = false;
     bool abandoned = false;

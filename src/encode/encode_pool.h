@@ -95,7 +95,7 @@ private:
     mutable std::condition_variable forRun;
     std::condition_variable forThreads;
     std::deque<std::unique_ptr<Job>> jobs;  // in the order begun
-    std::deque<Job*> waiting;                // begun, and no thread encodes them yet
+    std::deque<Job*> waiting;               // begun, and no thread encodes them yet
     std::vector<std::unique_ptr<std::int16_t[]>> spareChunks;
     qint64 bytesHeld = 0;
     qint64 budget = 0;

@@ -12,10 +12,8 @@ struct FormatFacts {
 };
 
 constexpr std::array Formats = {
-    FormatFacts{SampleFormat::Wav, "WAV", ".wav"},
-    FormatFacts{SampleFormat::Flac, "FLAC", ".flac"},
-    FormatFacts{SampleFormat::Aiff, "AIFF", ".aif"},
-    FormatFacts{SampleFormat::Sfz, "SFZ", ".sfz"},
+    FormatFacts{SampleFormat::Wav, "WAV", ".wav"},   FormatFacts{SampleFormat::Flac, "FLAC", ".flac"},
+    FormatFacts{SampleFormat::Aiff, "AIFF", ".aif"}, FormatFacts{SampleFormat::Sfz, "SFZ", ".sfz"},
     FormatFacts{SampleFormat::Sf2, "SF2", ".sf2"},
 };
 
@@ -26,7 +24,7 @@ const FormatFacts& FactsOf(SampleFormat format)
     return found == Formats.end() ? Formats.front() : *found;
 }
 
-} // namespace
+}  // namespace
 
 bool IsSamplerFormat(SampleFormat format)
 {

@@ -2,9 +2,9 @@
 
 #include "bank/listed_bank.h"
 #include "encode/encode_pool.h"
+#include "export/sampler_extraction.h"
 #include "files/durability.h"
 #include "files/write_run.h"
-#include "export/sampler_extraction.h"
 
 #include <QDir>
 
@@ -26,13 +26,11 @@ BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const 
         return done;
     }
     const std::int32_t before = samplesStarted;
-    options.notify = [&](const QString& bankText, int k, int n) {
-        observer.SampleStarted(bankText, k, n, before + k);
-    };
+    options.notify = [&](const QString& bankText, int k, int n) { observer.SampleStarted(bankText, k, n, before + k); };
     if (IsSamplerFormat(options.format))
-        done.result = ExtractPcmToSampler(bank.folder, bank.bankText, outputFolder, *options.run,
-                                          SamplerScope{options.format, bank.entries, bank.oneInstrument},
-                                          options.notify);
+        done.result =
+            ExtractPcmToSampler(bank.folder, bank.bankText, outputFolder, *options.run,
+                                SamplerScope{options.format, bank.entries, bank.oneInstrument}, options.notify);
     else
         done.result = ExtractPcmToWave(bank.folder, bank.bankText, outputFolder, choices, options);
     samplesStarted += done.result.samplesStarted;
@@ -41,7 +39,7 @@ BankExport ExportOne(const ExportBank& bank, const QString& outputFolder, const 
     return done;
 }
 
-} // namespace
+}  // namespace
 
 void ExportObserver::BankStarted(const QString&, int, int) {}
 void ExportObserver::SampleStarted(const QString&, int, int, std::int32_t) {}
@@ -65,8 +63,8 @@ int ExportRunResult::FilesWritten() const
 bool ExportRunResult::AllDone() const
 {
     return unflushed.isEmpty() && std::all_of(banks.begin(), banks.end(), [](const BankExport& bank) {
-        return !bank.result.failure && bank.result.skipped.isEmpty();
-    });
+               return !bank.result.failure && bank.result.skipped.isEmpty();
+           });
 }
 
 QList<BankExport> ExportRunResult::Unfinished() const
@@ -96,9 +94,11 @@ ExportRunResult RunExport(const QList<ExportBank>& banks, const QString& outputF
     const int count = int(banks.size());
     for (int k = 0; k < count; ++k) {
         watcher.BankStarted(banks[k].bankText, k + 1, count);
-        const ExtractionOptions options{
-            .format = format, .entries = banks[k].entries, .pool = pool ? &*pool : nullptr, .encoding = encoding,
-            .run = &files};
+        const ExtractionOptions options{.format = format,
+                                        .entries = banks[k].entries,
+                                        .pool = pool ? &*pool : nullptr,
+                                        .encoding = encoding,
+                                        .run = &files};
         run.banks.append(ExportOne(banks[k], outputFolder, choices, run.samplesStarted, watcher, options));
         watcher.BankFinished(run.banks.last(), k + 1, count);
     }

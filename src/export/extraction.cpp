@@ -94,7 +94,7 @@ private:
     int reached = 0;
 };
 
-} // namespace
+}  // namespace
 
 ExtractionResult ExtractPcmToWave(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
                                   const NameChoices& choices, const ExtractionOptions& options)

@@ -46,10 +46,10 @@ private:
     void Keep(const Told& told);
 
     std::mutex mutex;
-    QList<SampleProgress> kept;   // the banks' first and last, not taken yet
-    std::optional<Told> newest;   // the newest, not taken yet
-    std::optional<Told> bankLast; // the newest of the bank running
-    std::int64_t notified = 0;    // notifications so far
-    std::int64_t handedOut = 0;   // the number of the last one kept or taken
+    QList<SampleProgress> kept;    // the banks' first and last, not taken yet
+    std::optional<Told> newest;    // the newest, not taken yet
+    std::optional<Told> bankLast;  // the newest of the bank running
+    std::int64_t notified = 0;     // notifications so far
+    std::int64_t handedOut = 0;    // the number of the last one kept or taken
     bool bankBegun = false;
 };

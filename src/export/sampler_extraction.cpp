@@ -182,8 +182,7 @@ private:
     std::expected<void, Error> Begin(const QStringList& names);
     std::expected<void, Error> Take(EntryIndex index, const SampleRecordHeader& record, BankFile& bank);
     std::expected<void, Error> TakeForSfz(EntryIndex index, const SampleRecordHeader& record, BankFile& bank);
-    std::expected<void, Error> TakeForSoundFont(EntryIndex index, const SampleRecordHeader& record,
-                                                BankFile& bank);
+    std::expected<void, Error> TakeForSoundFont(EntryIndex index, const SampleRecordHeader& record, BankFile& bank);
     // Measures the excerpt's pitch on the pool; at most a few samples per
     // thread wait at a time, the oldest settled first.
     std::expected<void, Error> Measure(PendingSample sample, Excerpt excerpt);
@@ -271,8 +270,7 @@ std::expected<void, Error> SamplerExtraction::Take(EntryIndex index, const Sampl
     const auto place = places.constFind(index);
     if (place == places.cend())
         return SkipSampleData(bank, record, int(index), int(entryNames.size()));
-    return scope.format == SampleFormat::Sfz ? TakeForSfz(index, record, bank)
-                                             : TakeForSoundFont(index, record, bank);
+    return scope.format == SampleFormat::Sfz ? TakeForSfz(index, record, bank) : TakeForSoundFont(index, record, bank);
 }
 
 std::expected<void, Error> SamplerExtraction::Measure(PendingSample sample, Excerpt excerpt)
@@ -414,19 +412,18 @@ std::expected<void, Error> SamplerExtraction::TakeForSoundFont(EntryIndex index,
         auto skipped = SkipSampleData(bank, record, int(index), int(entryNames.size()));
         if (!skipped)
             return skipped;
-        result.skipped.append(
-            Error{QDir::toNativeSeparators(path), QStringLiteral("\"%1\" is left out: %2").arg(entryNames[index], *refusal)});
+        result.skipped.append(Error{QDir::toNativeSeparators(path),
+                                    QStringLiteral("\"%1\" is left out: %2").arg(entryNames[index], *refusal)});
         --samplesLeft[places.value(index).first];
         return {};
     }
     Excerpt excerpt(record.rate);
-    auto read = ReadPoints(bank, record, path,
-                           [&](std::span<const std::int16_t> points) {
-                               excerpt.Take(points);
-                               auto added = soundFont->AddSamplePoints(points);
-                               soundFontBroken = soundFontBroken || !added;
-                               return added;
-                           });
+    auto read = ReadPoints(bank, record, path, [&](std::span<const std::int16_t> points) {
+        excerpt.Take(points);
+        auto added = soundFont->AddSamplePoints(points);
+        soundFontBroken = soundFontBroken || !added;
+        return added;
+    });
     if (!read) {
         soundFont->DropSample();
         return read;
@@ -503,7 +500,8 @@ std::expected<void, Error> SamplerExtraction::FinishSoundFont()
         for (const KeyZone& zone : map.zones) {
             // A drum plays at its own speed on its key, whatever its sample says.
             const int rootKey = map.drumKit ? zone.keyCenter : -1;
-            zones.append(SoundFontZone{outcomes.value(samples[zone.sample]).stored, zone.lowKey, zone.highKey, rootKey});
+            zones.append(
+                SoundFontZone{outcomes.value(samples[zone.sample]).stored, zone.lowKey, zone.highKey, rootKey});
         }
         soundFont->AddInstrument(groups[g].name, zones);
         written.insert(g);
@@ -527,14 +525,16 @@ std::expected<void, Error> SamplerExtraction::FinishSoundFont()
 
 void SamplerExtraction::NameUnwritten()
 {
-    const QString where = scope.format == SampleFormat::Sfz ? QDir::toNativeSeparators(sfzFolder)
-                                                            : QDir::toNativeSeparators(SoundFontPath(outputFolder, bankText));
+    const QString where = scope.format == SampleFormat::Sfz
+        ? QDir::toNativeSeparators(sfzFolder)
+        : QDir::toNativeSeparators(SoundFontPath(outputFolder, bankText));
     for (qsizetype g = 0; g < groups.size(); ++g) {
         if (written.contains(g))
             continue;
-        result.skipped.append(Error{where, QStringLiteral("the instrument \"%1\" is not written: the bank's "
-                                                          "export ended before it was whole")
-                                               .arg(groups[g].name)});
+        result.skipped.append(Error{where,
+                                    QStringLiteral("the instrument \"%1\" is not written: the bank's "
+                                                   "export ended before it was whole")
+                                        .arg(groups[g].name)});
     }
 }
 
@@ -586,7 +586,7 @@ ExtractionResult SamplerExtraction::Run(const QString& pcmFolder, const Progress
     return result;
 }
 
-} // namespace
+}  // namespace
 
 ExtractionResult ExtractPcmToSampler(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
                                      WriteRun& run, const SamplerScope& scope, const ProgressNotification& notify)

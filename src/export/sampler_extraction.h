@@ -36,5 +36,4 @@ QString SoundFontPath(const QString& outputFolder, const QString& bankText);
 // Every file is one of `run`; `notify` is told before each sample used, as
 // by ExtractPcmToWave, and the count is of the files written.
 ExtractionResult ExtractPcmToSampler(const QString& pcmFolder, const QString& bankText, const QString& outputFolder,
-                                     WriteRun& run, const SamplerScope& scope,
-                                     const ProgressNotification& notify = {});
+                                     WriteRun& run, const SamplerScope& scope, const ProgressNotification& notify = {});

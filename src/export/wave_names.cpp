@@ -22,7 +22,7 @@ long NameLimit(const QString& folder)
     return CommonNameLimit;
 }
 
-} // namespace
+}  // namespace
 
 QString OutputFolder(const QString& programFolder)
 {
@@ -56,7 +56,6 @@ std::optional<QString> FileNameRefusal(const QString& folder, const QString& fil
     const long limit = NameLimit(folder);
     const auto length = QFile::encodeName(fileName).size();
     if (length > limit)
-        return QStringLiteral("the name is too long for the file system (%1 bytes, at most %2)")
-            .arg(length).arg(limit);
+        return QStringLiteral("the name is too long for the file system (%1 bytes, at most %2)").arg(length).arg(limit);
     return std::nullopt;
 }

@@ -10,10 +10,7 @@ class FileHandle {
 public:
     FileHandle() = default;
     FileHandle(FileSystem& files, int descriptor) : files(&files), descriptor(descriptor) {}
-    FileHandle(FileHandle&& other) noexcept
-        : files(other.files), descriptor(std::exchange(other.descriptor, -1))
-    {
-    }
+    FileHandle(FileHandle&& other) noexcept : files(other.files), descriptor(std::exchange(other.descriptor, -1)) {}
     FileHandle& operator=(FileHandle&& other) noexcept
     {
         if (this != &other) {

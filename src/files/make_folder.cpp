@@ -75,8 +75,7 @@ OwnPath Split(const QString& path, int ownNames)
 // name. With `mode`, a missing folder is made; without, a closed handle
 // stands for it (a closed handle rather than an optional one, which GCC 12
 // wrongly warns of as used uninitialised).
-SystemResult<FileHandle> Enter(FileSystem& files, int folder, const QByteArray& name,
-                                              std::optional<mode_t> mode)
+SystemResult<FileHandle> Enter(FileSystem& files, int folder, const QByteArray& name, std::optional<mode_t> mode)
 {
     auto opened = files.OpenSubfolder(folder, name);
     if (opened)
@@ -124,7 +123,7 @@ SystemResult<FileHandle> Open(FileSystem& files, const QString& path, int ownNam
     return folder;
 }
 
-} // namespace
+}  // namespace
 
 SystemResult<> MakeFolders(FileSystem& files, const QString& path, mode_t mode)
 {

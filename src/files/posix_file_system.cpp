@@ -78,7 +78,7 @@ NameStatus StatusOf(const struct stat& status)
 // What a link leads to, followed by the system to its end.
 NameStatus::Kind TargetKind(int folder, const QByteArray& name)
 {
-    struct stat status {};
+    struct stat status{};
     if (::fstatat(folder, name.constData(), &status, 0) == 0)
         return KindOf(status.st_mode);
     return errno == ENOENT ? NameStatus::Kind::Missing : NameStatus::Kind::Other;
@@ -92,7 +92,7 @@ bool CanNameUnnamedFiles()
     return available;
 }
 
-} // namespace
+}  // namespace
 
 SystemResult<int> PosixFileSystem::OpenFolder(const QByteArray& path)
 {
@@ -107,7 +107,7 @@ SystemResult<int> PosixFileSystem::OpenSubfolder(int folder, const QByteArray& n
 
 SystemResult<NameStatus> PosixFileSystem::Status(int folder, const QByteArray& name)
 {
-    struct stat status {};
+    struct stat status{};
     if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return NameStatus{};
@@ -123,7 +123,7 @@ SystemResult<NameStatus> PosixFileSystem::Status(int folder, const QByteArray& n
 
 SystemResult<NameStatus> PosixFileSystem::Status(int file)
 {
-    struct stat status {};
+    struct stat status{};
     if (::fstat(file, &status) != 0)
         return std::unexpected(LastError());
     return StatusOf(status);
@@ -164,7 +164,7 @@ SystemResult<int> PosixFileSystem::OpenForReading(const QByteArray& path)
     const int file = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0)
         return std::unexpected(LastError());
-    struct stat status {};
+    struct stat status{};
     if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode))
         (void)::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
     return file;
@@ -183,7 +183,8 @@ SystemResult<qint64> PosixFileSystem::Read(int file, char* bytes, qint64 count)
 
 SystemResult<> PosixFileSystem::Write(int file, const char* bytes, qint64 count)
 {
-    return WriteAll(bytes, count, [&](const char* from, std::size_t size, qint64) { return ::write(file, from, size); });
+    return WriteAll(bytes, count,
+                    [&](const char* from, std::size_t size, qint64) { return ::write(file, from, size); });
 }
 
 SystemResult<> PosixFileSystem::WriteAt(int file, qint64 offset, const char* bytes, qint64 count)
@@ -290,7 +291,7 @@ SystemResult<> PosixFileSystem::FlushFileSystem(int fileOrFolder)
 
 SystemResult<DiskSpace> PosixFileSystem::FreeSpace(int fileOrFolder)
 {
-    struct statvfs status {};
+    struct statvfs status{};
     if (::fstatvfs(fileOrFolder, &status) != 0)
         return std::unexpected(LastError());
     const qint64 block = qint64(status.f_frsize);
@@ -299,7 +300,7 @@ SystemResult<DiskSpace> PosixFileSystem::FreeSpace(int fileOrFolder)
 
 SystemResult<qint64> PosixFileSystem::FileSystemType(int fileOrFolder)
 {
-    struct statfs status {};
+    struct statfs status{};
     if (::fstatfs(fileOrFolder, &status) != 0)
         return std::unexpected(LastError());
     return qint64(status.f_type);

@@ -9,7 +9,7 @@ constexpr QByteArrayView Suffix = ".part";
 constexpr int RandomLength = 12;
 constexpr QByteArrayView Alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-} // namespace
+}  // namespace
 
 QByteArray TemporaryName()
 {

@@ -15,7 +15,7 @@ namespace {
 // them together far faster than one by one.
 constexpr qint64 WriteBackStep = 1 << 20;
 
-} // namespace
+}  // namespace
 
 WholeFile::WholeFile(RunFolder& folder, QString path, QByteArray name, FileHandle file, QByteArray temporaryName,
                      bool replacing)
@@ -25,9 +25,9 @@ WholeFile::WholeFile(RunFolder& folder, QString path, QByteArray name, FileHandl
 }
 
 WholeFile::WholeFile(WholeFile&& other) noexcept
-    : folder(other.folder), path(std::move(other.path)), name(std::move(other.name)),
-      file(std::move(other.file)), temporaryName(std::move(other.temporaryName)), replacing(other.replacing),
-      done(std::exchange(other.done, true)), written(other.written), writeBackFrom(other.writeBackFrom)
+    : folder(other.folder), path(std::move(other.path)), name(std::move(other.name)), file(std::move(other.file)),
+      temporaryName(std::move(other.temporaryName)), replacing(other.replacing), done(std::exchange(other.done, true)),
+      written(other.written), writeBackFrom(other.writeBackFrom)
 {
 }
 

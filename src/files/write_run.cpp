@@ -34,20 +34,17 @@ QByteArray NativeName(const QString& path)
     return QFile::encodeName(QFileInfo(path).fileName());
 }
 
-} // namespace
+}  // namespace
 
-WriteRun::WriteRun(Durability durability, FileSystem& files)
-    : files(files), durability(durability)
-{
-}
+WriteRun::WriteRun(Durability durability, FileSystem& files) : files(files), durability(durability) {}
 
 WriteRun::~WriteRun() = default;
 
 std::expected<WholeFile, Error> WriteRun::Create(const QString& path)
 {
     const QString folderPath = QFileInfo(path).path();
-    const bool known = std::any_of(folders.begin(), folders.end(),
-                                   [&](const auto& folder) { return folder->path == folderPath; });
+    const bool known =
+        std::any_of(folders.begin(), folders.end(), [&](const auto& folder) { return folder->path == folderPath; });
     bool folderGone = false;
     if (auto file = CreateIn(path, folderGone); file || !known || !folderGone)
         return file;

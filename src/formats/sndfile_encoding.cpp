@@ -258,7 +258,7 @@ private:
     qint64 samplesWritten = 0;
 };
 
-} // namespace
+}  // namespace
 
 bool SndfileEncoding::Holds(SampleFormat format, int rate) const
 {
@@ -277,7 +277,7 @@ bool SndfileEncoding::Holds(SampleFormat format, int rate) const
 }
 
 std::expected<std::unique_ptr<SoundEncoder>, Error> SndfileEncoding::Open(WholeFile& file, const QString& path,
-                                                                           SampleFormat format, int rate) const
+                                                                          SampleFormat format, int rate) const
 {
     auto sink = std::make_unique<Sink>();
     sink->file = &file;
@@ -285,8 +285,8 @@ std::expected<std::unique_ptr<SoundEncoder>, Error> SndfileEncoding::Open(WholeF
     if (!opened.handle) {
         if (sink->failure)
             return std::unexpected(*sink->failure);
-        return std::unexpected(CannotWrite(path, QStringLiteral("the %1 encoder refused it: %2")
-                                                     .arg(FormatName(format), opened.refusal)));
+        return std::unexpected(
+            CannotWrite(path, QStringLiteral("the %1 encoder refused it: %2").arg(FormatName(format), opened.refusal)));
     }
     return std::make_unique<SndfileEncoder>(std::move(sink), opened.handle, path, format);
 }

@@ -11,6 +11,6 @@
 class SndfileEncoding final : public SoundEncoding {
 public:
     bool Holds(SampleFormat format, int rate) const override;
-    std::expected<std::unique_ptr<SoundEncoder>, Error> Open(WholeFile& file, const QString& path,
-                                                             SampleFormat format, int rate) const override;
+    std::expected<std::unique_ptr<SoundEncoder>, Error> Open(WholeFile& file, const QString& path, SampleFormat format,
+                                                             int rate) const override;
 };

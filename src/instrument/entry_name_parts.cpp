@@ -52,7 +52,7 @@ std::optional<QString> StemBeforeNumber(const QString& name, qsizetype start, qs
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<int> NoteNamed(const QString& text)
 {

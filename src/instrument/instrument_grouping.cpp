@@ -28,7 +28,7 @@ QString NameOf(const QString& stem, const QString& unnamed)
     return stem.isEmpty() ? unnamed : stem;
 }
 
-} // namespace
+}  // namespace
 
 QList<InstrumentGroup> GroupInstruments(const QStringList& names, const QString& unnamed,
                                         const std::optional<QList<EntryIndex>>& only)

@@ -18,7 +18,7 @@ KeyMap MapDrums(qsizetype count)
     return map;
 }
 
-} // namespace
+}  // namespace
 
 KeyMap MapKeys(const QList<std::optional<SampleRoot>>& roots)
 {

@@ -19,9 +19,12 @@ const std::vector<std::complex<double>>& Twiddles(std::size_t size)
     return twiddles;
 }
 
-} // namespace
+}  // namespace
 
-void FourierTransform::Forward(std::vector<std::complex<double>>& values) { Transform(values, false); }
+void FourierTransform::Forward(std::vector<std::complex<double>>& values)
+{
+    Transform(values, false);
+}
 
 void FourierTransform::Inverse(std::vector<std::complex<double>>& values)
 {

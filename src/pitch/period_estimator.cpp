@@ -29,7 +29,7 @@ std::size_t PowerOfTwoFrom(std::size_t size)
     return power;
 }
 
-} // namespace
+}  // namespace
 
 void PeriodEstimator::Correlate(std::span<const float> frame, int lags)
 {
@@ -181,7 +181,8 @@ PeriodEstimate PeriodEstimator::Estimate(std::span<const float> frame, int short
     const double highest = std::ranges::max(peaks, {}, &Peak::value).value;
     if (highest <= 0)
         return {};
-    const Peak chosen = *std::ranges::find_if(peaks, [&](const Peak& peak) { return peak.value >= PeakShare * highest; });
+    const Peak chosen =
+        *std::ranges::find_if(peaks, [&](const Peak& peak) { return peak.value >= PeakShare * highest; });
     return {RefinedPeriod(chosen.lag, longestLag), std::min(chosen.value, 1.0)};
 }
 

@@ -37,6 +37,6 @@ private:
     std::vector<double> centred_;      // the frame less its mean
     std::vector<double> power_;        // the frame's power spectrum, up to half the transform's size
     std::vector<double> correlation_;  // its autocorrelation at each lag
-    std::vector<double> energy_;      // the energy of the two parts compared at each lag
-    std::vector<double> difference_;  // the normalised square difference at each lag
+    std::vector<double> energy_;       // the energy of the two parts compared at each lag
+    std::vector<double> difference_;   // the normalised square difference at each lag
 };

@@ -58,7 +58,7 @@ double Loudness(std::span<const float> frame)
     return std::sqrt(energy / double(frame.size()));
 }
 
-} // namespace
+}  // namespace
 
 PitchAnalysis::PitchAnalysis(int rate)
     : rate_(std::max(rate, 0)), frameLength_(FrameLength(rate_)), hop_(frameLength_ / 2),
@@ -186,8 +186,8 @@ void PitchAnalysis::AnalyseShortSample()
     estimates_.pop_back();
     AnalyseFrame(settled, 0, longestPeriod(settled.size()));
     const PeriodEstimate& rest = estimates_.back().period;
-    const bool agree = first.period.period > 0 && rest.period > 0 &&
-                       std::abs(std::log2(first.period.period / rest.period)) * 1200 <= AgreeingCents;
+    const bool agree = first.period.period > 0 && rest.period > 0
+        && std::abs(std::log2(first.period.period / rest.period)) * 1200 <= AgreeingCents;
     if (!agree || first.period.clarity >= rest.clarity)
         estimates_.back() = first;
 }

@@ -16,15 +16,15 @@
 // the kept frames spread evenly over the whole sample whatever its length.
 class PitchAnalysis {
 public:
-    explicit PitchAnalysis(int rate);                 // the sample's rate in Hz (0 gives no pitch)
-    void Feed(std::span<const std::int16_t> samples); // host-order samples, any chunk sizes, in order
-    std::optional<Pitch> Finish();                    // std::nullopt for "no pitch"
+    explicit PitchAnalysis(int rate);                  // the sample's rate in Hz (0 gives no pitch)
+    void Feed(std::span<const std::int16_t> samples);  // host-order samples, any chunk sizes, in order
+    std::optional<Pitch> Finish();                     // std::nullopt for "no pitch"
 
 private:
     struct FrameEstimate {
         std::int64_t index = 0;  // the frame's place in the sample, counted in hops
         PeriodEstimate period;
-        double loudness = 0;     // root mean square, 1 for a full-scale square
+        double loudness = 0;  // root mean square, 1 for a full-scale square
     };
 
     void AnalyseNewestFrame();
@@ -46,4 +46,4 @@ private:
     PeriodEstimator estimator_;
 };
 
-std::optional<Pitch> AnalysePitch(std::span<const std::int16_t> samples, int rate); // Feed + Finish in one
+std::optional<Pitch> AnalysePitch(std::span<const std::int16_t> samples, int rate);  // Feed + Finish in one

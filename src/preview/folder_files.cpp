@@ -18,7 +18,8 @@ bool Deletable(const NameStatus& status)
 
 Error CannotDelete(const QString& path, SystemError failure)
 {
-    return Error{QDir::toNativeSeparators(path), QStringLiteral("cannot be deleted: ") + FileFailureReason(failure.number)};
+    return Error{QDir::toNativeSeparators(path),
+                 QStringLiteral("cannot be deleted: ") + FileFailureReason(failure.number)};
 }
 
 Error CannotEmpty(const QString& folder, SystemError failure)
@@ -27,7 +28,7 @@ Error CannotEmpty(const QString& folder, SystemError failure)
                  QStringLiteral("cannot be emptied: ") + FileFailureReason(failure.number)};
 }
 
-} // namespace
+}  // namespace
 
 bool DirExists(const QString& path)
 {

@@ -49,7 +49,7 @@ Error InstrumentFailure(const BankFile& bank, const Error& failure)
     return Error{bank.Name(), QStringLiteral("its preview file ") + failure.what};
 }
 
-} // namespace
+}  // namespace
 
 QString PreviewCacheFile(const QString& previewFolder, int pcmIndex, EntryIndex entry)
 {
@@ -82,12 +82,13 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
     EntryIndex current = 0;
     // The cache is rebuilt at will, so its files are never flushed.
     WriteRun cache(Durability::None, files);
-    const auto converted = ForEachSampleRecord(bank->file, bank->header.entryCount,
+    const auto converted = ForEachSampleRecord(
+        bank->file, bank->header.entryCount,
         [&](EntryIndex entry, const SampleRecordHeader& record, BankFile& file) -> std::expected<void, Error> {
             if (stop && *stop)
                 return std::unexpected(Error{file.Name(), QStringLiteral("the preview was given up")});
-            if (auto written = WriteWaveFile(PreviewCacheFile(previewFolder, pcmIndex, entry), file,
-                                             record.dataLength, record.rate, cache);
+            if (auto written = WriteWaveFile(PreviewCacheFile(previewFolder, pcmIndex, entry), file, record.dataLength,
+                                             record.rate, cache);
                 !written)
                 return std::unexpected(InstrumentFailure(file, written.error()));
             if (entry < PreviewInfoSlots) {
@@ -100,8 +101,9 @@ std::expected<void, Error> ExtractPcmPreview(const QString& pcmFolder, const QSt
         },
         [&](EntryIndex entry) { current = entry; });
     if (!converted)
-        return std::unexpected(Error{bankFile, QStringLiteral("\"%1\" (instrument %2) cannot be prepared: %3")
-                                                   .arg(bank->entries[current].name, QString::number(current + 1),
-                                                        converted.error().what)});
+        return std::unexpected(
+            Error{bankFile,
+                  QStringLiteral("\"%1\" (instrument %2) cannot be prepared: %3")
+                      .arg(bank->entries[current].name, QString::number(current + 1), converted.error().what)});
     return {};
 }

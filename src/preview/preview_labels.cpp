@@ -9,11 +9,20 @@
 
 namespace {
 
-QString SizeText(const QString& samples) { return SizePrefix() + samples + QStringLiteral(" samples"); }
-QString RateText(const QString& rate) { return RatePrefix() + rate + QStringLiteral(" Hz"); }
-QString DurationText(const QString& seconds) { return DurationPrefix() + seconds + QStringLiteral(" sec"); }
+QString SizeText(const QString& samples)
+{
+    return SizePrefix() + samples + QStringLiteral(" samples");
+}
+QString RateText(const QString& rate)
+{
+    return RatePrefix() + rate + QStringLiteral(" Hz");
+}
+QString DurationText(const QString& seconds)
+{
+    return DurationPrefix() + seconds + QStringLiteral(" sec");
+}
 
-} // namespace
+}  // namespace
 
 WaveLabels BareWaveLabels()
 {

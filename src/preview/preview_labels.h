@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
-#include "preview/preview_info.h"
 #include "pitch/pitch.h"
+#include "preview/preview_info.h"
 
 #include <QString>
 

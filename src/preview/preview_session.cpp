@@ -58,14 +58,13 @@ bool RuntimeFolderUnusable(int errorNumber)
         || errorNumber == ENOTDIR;
 }
 
-} // namespace
+}  // namespace
 
 PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& cacheFolder, FileSystem& files,
                                const SoundEncoding* encoding)
     : files(files), encoding(encoding), temporaryFolder(temporaryFolder), memoryClaim(temporaryFolder, files),
       diskClaim(cacheFolder, files), folder(memoryClaim.Folder()), diskFolder(diskClaim.Folder()),
-      memoryUsable(!folder.isEmpty()),
-      waitForConversion([](QThread& worker) { worker.wait(); })
+      memoryUsable(!folder.isEmpty()), waitForConversion([](QThread& worker) { worker.wait(); })
 {
     if (!memoryUsable && !diskFolder.isEmpty())
         notice = QStringLiteral("There is no runtime folder to convert previews into, so they are converted into %1 "
@@ -261,9 +260,8 @@ std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo
     return conversion->result;
 }
 
-std::shared_ptr<PreviewSession::Conversion> PreviewSession::PrepareConversion(int pcmIndex,
-                                                                              const PreviewInfo& statistics,
-                                                                              Catalogue* catalogue) const
+std::shared_ptr<PreviewSession::Conversion>
+PreviewSession::PrepareConversion(int pcmIndex, const PreviewInfo& statistics, Catalogue* catalogue) const
 {
     auto conversion = std::make_shared<Conversion>();
     conversion->pcmIndex = pcmIndex;
@@ -272,8 +270,7 @@ std::shared_ptr<PreviewSession::Conversion> PreviewSession::PrepareConversion(in
         return conversion;
     }
     if (Primary().isEmpty()) {
-        conversion->result =
-            std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to convert into")});
+        conversion->result = std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to convert into")});
         return conversion;
     }
     conversion->bankFile = pcmFiles[pcmIndex];
@@ -305,11 +302,11 @@ void PreviewSession::RunConversion(Conversion& conversion) const
     if (!made && *target == folder && !diskFolder.isEmpty() && RuntimeFolderUnusable(made.error().number)) {
         memory = false;
         conversion.memoryRefused = true;
-        conversion.notice = QStringLiteral("The runtime folder %1 cannot hold previews (%2), so they are converted into "
-                                           "%3 on disk instead.")
-                                .arg(QDir::toNativeSeparators(QDir::cleanPath(temporaryFolder)),
-                                     FileFailureReason(made.error().number),
-                                     QDir::toNativeSeparators(QDir::cleanPath(diskFolder)));
+        conversion.notice =
+            QStringLiteral("The runtime folder %1 cannot hold previews (%2), so they are converted into "
+                           "%3 on disk instead.")
+                .arg(QDir::toNativeSeparators(QDir::cleanPath(temporaryFolder)), FileFailureReason(made.error().number),
+                     QDir::toNativeSeparators(QDir::cleanPath(diskFolder)));
         target = FolderFor(conversion.pcmIndex, memory);
         if (!target) {
             conversion.result = std::unexpected(target.error());
@@ -322,10 +319,12 @@ void PreviewSession::RunConversion(Conversion& conversion) const
         conversion.result = std::unexpected(FolderFailure(*target, made.error()));
         return;
     }
-    const auto converted = ExtractPcmPreview(pcmFolder, conversion.bankFile, conversion.pcmIndex, conversion.folder,
-        conversion.statistics, conversion.records ? &*conversion.records : nullptr, files, &conversion.stop);
+    const auto converted =
+        ExtractPcmPreview(pcmFolder, conversion.bankFile, conversion.pcmIndex, conversion.folder, conversion.statistics,
+                          conversion.records ? &*conversion.records : nullptr, files, &conversion.stop);
     if (!converted)
-        conversion.result = std::unexpected(ListedBankFailure(pcmFolder, conversion.bankFile, converted.error(), files));
+        conversion.result =
+            std::unexpected(ListedBankFailure(pcmFolder, conversion.bankFile, converted.error(), files));
 }
 
 void PreviewSession::Settle()
@@ -399,13 +398,13 @@ std::expected<QString, Error> PreviewSession::FolderFor(int pcmIndex, bool memor
     if (Room(diskFolder, bankSize) != false)
         return diskFolder;
     const QString disk = QDir::toNativeSeparators(QDir::cleanPath(diskFolder));
-    const QString where = memory
-        ? QStringLiteral("the runtime folder %1 or the cache folder %2 can spare")
-              .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), disk)
-        : QStringLiteral("the cache folder %1 can spare").arg(disk);
+    const QString where = memory ? QStringLiteral("the runtime folder %1 or the cache folder %2 can spare")
+                                       .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), disk)
+                                 : QStringLiteral("the cache folder %1 can spare").arg(disk);
     return std::unexpected(Error{pcmFiles[pcmIndex],
-        QStringLiteral("its preview files need %1 bytes, more than %2 (a quarter of a disk is "
-                       "kept free)").arg(QString::number(bankSize), where)});
+                                 QStringLiteral("its preview files need %1 bytes, more than %2 (a quarter of a disk is "
+                                                "kept free)")
+                                     .arg(QString::number(bankSize), where)});
 }
 
 // Whether `bytes` more leave a quarter of the file system that holds
@@ -435,8 +434,8 @@ std::expected<void, Error> PreviewSession::MakeFolder(const QString& path, int o
 
 void PreviewSession::DeleteCacheFiles(const QString& cache) const
 {
-    (void)DeleteFilesIn(cache, CacheOwnNames, [](const QByteArray& name) { return CacheFileBank(name).has_value(); },
-                        files);
+    (void)DeleteFilesIn(
+        cache, CacheOwnNames, [](const QByteArray& name) { return CacheFileBank(name).has_value(); }, files);
 }
 
 std::optional<WaveLabels> PreviewSession::Statistics(const PreviewTarget& target, const Catalogue& catalogue) const
@@ -486,9 +485,8 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
 
     // Beside the cache file it is copied from, on disk or in memory alike.
     const QString dragFolder = DragFolder();
-    const QString name =
-        UniqueName(WaveFileName(entry->name, entry->sequence, pcmFiles[instrument->pcmIndex], names, format),
-                   batch.names, format);
+    const QString name = UniqueName(
+        WaveFileName(entry->name, entry->sequence, pcmFiles[instrument->pcmIndex], names, format), batch.names, format);
     const QString path = PathInFolder(dragFolder, name);
     if (const auto refusal = FileNameRefusal(dragFolder, name))
         return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});
@@ -496,9 +494,11 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
     // weighed as its bank was: a session without a disk cache weighs nothing.
     const qint64 bytes = QFileInfo(*cacheFile).size();
     if (!diskFolder.isEmpty() && Room(dragFolder, bytes) == false)
-        return std::unexpected(Error{QDir::toNativeSeparators(path),
+        return std::unexpected(Error{
+            QDir::toNativeSeparators(path),
             QStringLiteral("cannot be made: it needs %1 bytes, more than %2 can spare (a quarter of a disk is kept "
-                           "free)").arg(QString::number(bytes), QDir::toNativeSeparators(QDir::cleanPath(dragFolder)))});
+                           "free)")
+                .arg(QString::number(bytes), QDir::toNativeSeparators(QDir::cleanPath(dragFolder)))});
     if (auto made = MakeFolder(dragFolder, DragOwnNames); !made)
         return std::unexpected(made.error());
     if (auto copied = CopyInFormat(*cacheFile, path, format); !copied)
@@ -510,7 +510,7 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
 // The copy appears whole or not at all, as the writer's own files do; like
 // the cache it comes from, it is rebuilt at will and never flushed.
 std::expected<void, Error> PreviewSession::CopyInFormat(const QString& source, const QString& target,
-                                                       SampleFormat format) const
+                                                        SampleFormat format) const
 {
     WriteRun run(Durability::None, files);
     return ConvertWaveFile(source, target, format, run, encoding);
@@ -550,6 +550,6 @@ std::expected<QString, Error> PreviewSession::EnsureCacheFile(int pcmIndex, Entr
     }
     if (HasCacheFile(pcmIndex, entry))
         return CacheFile(pcmIndex, entry);
-    return std::unexpected(Error{QDir::toNativeSeparators(CacheFile(pcmIndex, entry)),
-                                 QStringLiteral("could not be converted")});
+    return std::unexpected(
+        Error{QDir::toNativeSeparators(CacheFile(pcmIndex, entry)), QStringLiteral("could not be converted")});
 }

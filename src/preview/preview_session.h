@@ -181,8 +181,7 @@ public:
     // its reason.
     // A conversion still running is waited for first.
     DragFiles MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue,
-                            bool recordInCatalogue, const NameChoices& names,
-                            SampleFormat format = SampleFormat::Wav);
+                            bool recordInCatalogue, const NameChoices& names, SampleFormat format = SampleFormat::Wav);
 
 private:
     // One bank's conversion: what it reads, copied so that it may run on

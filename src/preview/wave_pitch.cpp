@@ -16,11 +16,11 @@ constexpr qint64 BufferSamples = 32 * 1024;
 std::uint32_t LittleEndianField(const char* header, int offset)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(header + offset);
-    return std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16) |
-           (std::uint32_t(bytes[3]) << 24);
+    return std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16)
+        | (std::uint32_t(bytes[3]) << 24);
 }
 
-} // namespace
+}  // namespace
 
 std::expected<std::optional<Pitch>, Error> ReadWavePitch(const QString& path)
 {
@@ -40,8 +40,8 @@ std::expected<std::optional<Pitch>, Error> ReadWavePitch(const QString& path)
         if (file.read(bytes.data(), 2 * wanted) != 2 * wanted)
             return std::unexpected(Error{path, QStringLiteral("cannot be read: ") + file.errorString()});
         for (qint64 k = 0; k < wanted; ++k)
-            values[std::size_t(k)] = std::int16_t(std::uint16_t(std::uint8_t(bytes[std::size_t(2 * k)])) |
-                                                  (std::uint16_t(std::uint8_t(bytes[std::size_t(2 * k + 1)])) << 8));
+            values[std::size_t(k)] = std::int16_t(std::uint16_t(std::uint8_t(bytes[std::size_t(2 * k)]))
+                                                  | (std::uint16_t(std::uint8_t(bytes[std::size_t(2 * k + 1)])) << 8));
         analysis.Feed(std::span(values).first(std::size_t(wanted)));
         index += wanted;
     }

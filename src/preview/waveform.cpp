@@ -18,7 +18,7 @@ qint64 DataLengthField(const char* header)
     return qint64(bytes[40]) | (qint64(bytes[41]) << 8) | (qint64(bytes[42]) << 16) | (qint64(bytes[43]) << 24);
 }
 
-} // namespace
+}  // namespace
 
 std::expected<std::vector<WaveformColumn>, Error> ReadWaveform(const QString& path, int columns)
 {

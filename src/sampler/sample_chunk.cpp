@@ -14,7 +14,7 @@ void Append32(QByteArray& bytes, std::uint32_t value)
     bytes.append(little, 4);
 }
 
-} // namespace
+}  // namespace
 
 QByteArray SampleChunk(int rate, const SampleRoot& root)
 {
@@ -30,8 +30,8 @@ QByteArray SampleChunk(int rate, const SampleRoot& root)
     }
     QByteArray bytes("smpl", 4);
     Append32(bytes, SampleChunkSize - 8);
-    Append32(bytes, 0);  // manufacturer
-    Append32(bytes, 0);  // product
+    Append32(bytes, 0);                                                      // manufacturer
+    Append32(bytes, 0);                                                      // product
     Append32(bytes, rate > 0 ? std::uint32_t(std::lround(1e9 / rate)) : 0);  // nanoseconds per sample
     Append32(bytes, std::uint32_t(note));
     Append32(bytes, std::uint32_t(std::llround(double(cents) / 100.0 * 4294967296.0) & 0xFFFFFFFFu));

@@ -73,7 +73,7 @@ QByteArray NameBytes(const QString& name)
     return name.toLatin1();
 }
 
-} // namespace
+}  // namespace
 
 SoundFontWriter::SoundFontWriter(WholeFile& file, const QString& path, const QString& bankName)
     : file(file), path(path), bankName(bankName)

@@ -29,7 +29,7 @@ std::expected<OpenedWave, QString> OpenWave(const QString& path)
     return OpenedWave{std::move(file), *layout};
 }
 
-} // namespace
+}  // namespace
 
 DesktopAudio::DesktopAudio(MessageBoxes& messages, DeviceTest hasOutputDevice)
     : messages(messages), hasOutputDevice(std::move(hasOutputDevice))

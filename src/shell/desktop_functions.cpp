@@ -12,7 +12,7 @@ QString WithSeparator(QString folder)
     return folder;
 }
 
-} // namespace
+}  // namespace
 
 QString DesktopFunctions::GetTempFolder() const
 {

@@ -80,8 +80,8 @@ int LinesThatFit(QWidget* owner, const QList<MessageParagraph>& paragraphs, Mess
     int shown = ListedLinesShown;
     if (available <= 0)
         return shown;
-    const auto probe = ListBox(owner, ShortenMessage(paragraphs, shown).text,
-                               ShortenMessage(paragraphs, 0).details, icon);
+    const auto probe =
+        ListBox(owner, ShortenMessage(paragraphs, shown).text, ShortenMessage(paragraphs, 0).details, icon);
     probe->setAttribute(Qt::WA_DontShowOnScreen);
     probe->show();
     if (QAbstractButton* details = DetailsButton(*probe))
@@ -95,7 +95,7 @@ int LinesThatFit(QWidget* owner, const QList<MessageParagraph>& paragraphs, Mess
     return shown;
 }
 
-} // namespace
+}  // namespace
 
 QString DesktopMessageBoxes::CopyCaption()
 {

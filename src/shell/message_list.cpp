@@ -51,7 +51,7 @@ QString Joined(const QList<MessageParagraph>& paragraphs, const QList<qsizetype>
     return texts.join(QStringLiteral("\n\n"));
 }
 
-} // namespace
+}  // namespace
 
 ShortenedMessage ShortenMessage(const QList<MessageParagraph>& paragraphs, int shownLines)
 {

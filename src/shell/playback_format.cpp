@@ -19,7 +19,7 @@ QAudioFormat Format(int rate, int channels, QAudioFormat::SampleFormat sampleFor
     return format;
 }
 
-} // namespace
+}  // namespace
 
 std::expected<QAudioFormat, QString> ChoosePlaybackFormat(const QAudioFormat& preferred, const FormatTest& takes,
                                                           int rate)

@@ -46,7 +46,7 @@ std::expected<int, QString> ReadFormat(QIODevice& file, const Chunk& chunk)
     return int(rate);
 }
 
-} // namespace
+}  // namespace
 
 std::expected<WaveLayout, QString> ReadWaveLayout(QIODevice& file)
 {

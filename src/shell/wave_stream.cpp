@@ -11,11 +11,10 @@ namespace {
 constexpr int SilenceDivisor = 10;
 constexpr float Int16Scale = 32768.0F;
 
-} // namespace
+}  // namespace
 
-std::expected<std::unique_ptr<WaveStream>, QString> WaveStream::Open(std::unique_ptr<QIODevice> file,
-                                                                     const WaveLayout& layout,
-                                                                     const QAudioFormat& format)
+std::expected<std::unique_ptr<WaveStream>, QString>
+WaveStream::Open(std::unique_ptr<QIODevice> file, const WaveLayout& layout, const QAudioFormat& format)
 {
     std::optional<RateConverter> converter;
     if (format.sampleRate() != layout.rate) {

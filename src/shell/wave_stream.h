@@ -24,9 +24,8 @@ public:
 
     // `file` is open and `layout` was read from it; `format` holds 16-bit
     // or float samples.
-    static std::expected<std::unique_ptr<WaveStream>, QString> Open(std::unique_ptr<QIODevice> file,
-                                                                     const WaveLayout& layout,
-                                                                     const QAudioFormat& format);
+    static std::expected<std::unique_ptr<WaveStream>, QString>
+    Open(std::unique_ptr<QIODevice> file, const WaveLayout& layout, const QAudioFormat& format);
 
     bool isSequential() const override { return true; }
     bool atEnd() const override;

@@ -10,11 +10,11 @@ namespace {
 
 QString DesktopEntryPath(const QString& executableFolder)
 {
-    return QDir(executableFolder).filePath(QStringLiteral("../share/applications/%1.desktop")
-                                               .arg(QString::fromUtf8(BuildSettings::DesktopId)));
+    return QDir(executableFolder)
+        .filePath(QStringLiteral("../share/applications/%1.desktop").arg(QString::fromUtf8(BuildSettings::DesktopId)));
 }
 
-} // namespace
+}  // namespace
 
 bool IsInstalledCopy(const QString& executableFolder)
 {

@@ -17,7 +17,7 @@ StartArguments Wrong(const QString& reason)
     return StartArguments{StartArguments::Action::WrongCommandLine, {}, {}, reason};
 }
 
-} // namespace
+}  // namespace
 
 // A folder is listed as it is; a bank is listed in its folder and selected
 // there, as the folder scan would list it: a file ending in ".pcm".
@@ -45,11 +45,20 @@ namespace {
 // their one-dash spelling; they take the two-dash one as well.
 const QStringList& ToolkitOptions()
 {
-    static const QStringList options{
-        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger", "-qwindowgeometry",
-        "-geometry", "-qwindowicon", "-icon", "-qwindowtitle", "-title", "-reverse", "-session", "-display",
-        "-name", "-style", "-stylesheet", "-widgetcount", "-testability", "-nograb", "-dograb", "-sync",
-        "-visual", "-dialogs", "-fontengine", "-darkmode", "-qdevel", "-qdebug"};
+    static const QStringList options{"-platform",      "-platformpluginpath",
+                                     "-platformtheme", "-plugin",
+                                     "-qmljsdebugger", "-qwindowgeometry",
+                                     "-geometry",      "-qwindowicon",
+                                     "-icon",          "-qwindowtitle",
+                                     "-title",         "-reverse",
+                                     "-session",       "-display",
+                                     "-name",          "-style",
+                                     "-stylesheet",    "-widgetcount",
+                                     "-testability",   "-nograb",
+                                     "-dograb",        "-sync",
+                                     "-visual",        "-dialogs",
+                                     "-fontengine",    "-darkmode",
+                                     "-qdevel",        "-qdebug"};
     return options;
 }
 
@@ -68,7 +77,7 @@ bool ToolkitMayTake(const QString& argument)
     return ToolkitOptions().contains(name);
 }
 
-} // namespace
+}  // namespace
 
 bool AnsweredBeforeToolkit(const StartArguments& start, const QStringList& arguments)
 {
@@ -110,28 +119,27 @@ StartArguments ParseStartArguments(const QStringList& arguments)
 
 QString StartHelpText()
 {
-    return QStringLiteral(
-        "Usage: veltrane [FOLDER | BANK]\n"
-        "       veltrane --help | --version\n"
-        "\n"
-        "Lists the keyboard sample banks (\".pcm\" files) of a folder, indexes their\n"
-        "instruments, previews an instrument on a click and exports the samples of\n"
-        "chosen banks, of all banks or of chosen instruments as mono 16-bit WAV,\n"
-        "FLAC or AIFF files named after their instruments.\n"
-        "\n"
-        "  FOLDER          start with FOLDER as the PCM folder, as if picked through\n"
-        "                  \"File > PCM Path\"\n"
-        "  BANK            start on the folder of the bank file BANK, with BANK\n"
-        "                  selected and its instruments listed\n"
-        "  -h, --help      show this text\n"
-        "  -v, --version   show the version\n"
-        "\n"
-        "A path that is neither is named on standard error and in a box, and the\n"
-        "program starts as usual: an installed copy on the folder \"Veltrane\" in the\n"
-        "user's music folder (~/Music/Veltrane, made at the first start), any other\n"
-        "copy on its own folder. The exports go to \"wav\" inside that folder.\n"
-        "\n"
-        "Exit status: 0 when the window was closed, 2 for a wrong command line.\n");
+    return QStringLiteral("Usage: veltrane [FOLDER | BANK]\n"
+                          "       veltrane --help | --version\n"
+                          "\n"
+                          "Lists the keyboard sample banks (\".pcm\" files) of a folder, indexes their\n"
+                          "instruments, previews an instrument on a click and exports the samples of\n"
+                          "chosen banks, of all banks or of chosen instruments as mono 16-bit WAV,\n"
+                          "FLAC or AIFF files named after their instruments.\n"
+                          "\n"
+                          "  FOLDER          start with FOLDER as the PCM folder, as if picked through\n"
+                          "                  \"File > PCM Path\"\n"
+                          "  BANK            start on the folder of the bank file BANK, with BANK\n"
+                          "                  selected and its instruments listed\n"
+                          "  -h, --help      show this text\n"
+                          "  -v, --version   show the version\n"
+                          "\n"
+                          "A path that is neither is named on standard error and in a box, and the\n"
+                          "program starts as usual: an installed copy on the folder \"Veltrane\" in the\n"
+                          "user's music folder (~/Music/Veltrane, made at the first start), any other\n"
+                          "copy on its own folder. The exports go to \"wav\" inside that folder.\n"
+                          "\n"
+                          "Exit status: 0 when the window was closed, 2 for a wrong command line.\n");
 }
 
 QString StartVersionText()

@@ -16,8 +16,8 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <cmath>
@@ -82,12 +82,12 @@ void DrawKeys(QPainter& painter, const QRectF& area)
     for (int key = 1; key < WhiteKeys; ++key) {
         if (key == 3)
             continue;  // no black key between E and F
-        painter.drawRect(QRectF(area.left() + key * keyWidth - keyWidth / 3, area.top(), keyWidth * 2 / 3,
-            area.height() * 0.6));
+        painter.drawRect(
+            QRectF(area.left() + key * keyWidth - keyWidth / 3, area.top(), keyWidth * 2 / 3, area.height() * 0.6));
     }
 }
 
-} // namespace
+}  // namespace
 
 AboutForm* AboutForm::ShowOver(QWidget& mainWindow, LinkOpener& linkOpener)
 {
@@ -108,7 +108,7 @@ AboutForm::AboutForm(QWidget& mainWindow, LinkOpener& linkOpener)
     // A fixed dialog border with a title and a close button only; a dialog
     // keeps out of the task bar.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-        | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     // OK, Enter and Escape end the dialog without a close event of their own.
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
@@ -122,9 +122,13 @@ AboutForm::AboutForm(QWidget& mainWindow, LinkOpener& linkOpener)
 // and the window with them.
 void AboutForm::GrowToFit()
 {
-    const QList<std::pair<QWidget*, QSize>> needs{{picIcon, picIcon->size()}, {lblTitle, TextNeed(*lblTitle)},
-        {lblDescription, TextNeed(*lblDescription)}, {lblLicence, TextNeed(*lblLicence)},
-        {labelUrl, TextNeed(*labelUrl)}, {cmdLicence, cmdLicence->sizeHint()}, {cmdOk, cmdOk->sizeHint()}};
+    const QList<std::pair<QWidget*, QSize>> needs{{picIcon, picIcon->size()},
+                                                  {lblTitle, TextNeed(*lblTitle)},
+                                                  {lblDescription, TextNeed(*lblDescription)},
+                                                  {lblLicence, TextNeed(*lblLicence)},
+                                                  {labelUrl, TextNeed(*labelUrl)},
+                                                  {cmdLicence, cmdLicence->sizeHint()},
+                                                  {cmdOk, cmdOk->sizeHint()}};
     setFixedSize(GrowControls(needs, size()));
 }
 

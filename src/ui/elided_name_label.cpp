@@ -20,7 +20,7 @@ QString ElideMiddle(const QString& text, int length)
     return text.left(head) + Ellipsis + text.right(kept - head);
 }
 
-} // namespace
+}  // namespace
 
 ElidedNameLabel::ElidedNameLabel(const QString& text, int characterLimit, QWidget* parent)
     : QLabel(text, parent), characterLimit(characterLimit)
@@ -57,5 +57,5 @@ void ElidedNameLabel::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     drawFrame(&painter);
     style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), ShownText(),
-        foregroundRole());
+                          foregroundRole());
 }

@@ -23,7 +23,7 @@ namespace {
 // selected bank is expected to hold this many.
 constexpr std::int32_t EstimatedSamplesPerBank = 15;
 
-} // namespace
+}  // namespace
 
 ExportCommands::ExportCommands(QWidget& window, const ExportControls& controls, MessageBoxes& messageBoxes,
                                const QString& pcmFolder, std::function<int()> instrumentCount,
@@ -159,10 +159,9 @@ ExportRunResult ExportCommands::Run(const QList<ExportBank>& banks, SampleFormat
     ExportRunResult run;
     // The worker gets copies of all it reads and tells its progress to the
     // feed alone, so nothing it touches is touched by this thread meanwhile.
-    std::unique_ptr<QThread> worker(QThread::create(
-        [&run, &feed, runner = runner, banks, outputFolder = outputFolder, choices = Choices(), format = chosen] {
-            run = runner(banks, outputFolder, choices, &feed, format);
-        }));
+    std::unique_ptr<QThread> worker(
+        QThread::create([&run, &feed, runner = runner, banks, outputFolder = outputFolder, choices = Choices(),
+                         format = chosen] { run = runner(banks, outputFolder, choices, &feed, format); }));
     worker->setObjectName(QStringLiteral("export"));
     WaitShowingProgress(*worker, feed);
     progressDone = run.samplesStarted;
@@ -205,7 +204,7 @@ void ExportCommands::ShowExportProgress(const SampleProgress& notification)
         progress->SetProgress(Percentage());
     }
     emit ProgressCaption(notification.bankText + QStringLiteral(" - ") + QString::number(notification.k) + u'/'
-        + QString::number(notification.n));
+                         + QString::number(notification.n));
 }
 
 // Rounded to the nearest whole number, halves to even; an empty bar when no
@@ -223,8 +222,9 @@ int ExportCommands::Percentage() const
 void ExportCommands::ReportFinished(const ExportRunResult& run)
 {
     messageBoxes.Show(&window,
-        QStringLiteral("Finished, ") + QString::number(run.FilesWritten()) + QStringLiteral(" wave files were extracted"),
-        MessageIcon::Information);
+                      QStringLiteral("Finished, ") + QString::number(run.FilesWritten())
+                          + QStringLiteral(" wave files were extracted"),
+                      MessageIcon::Information);
 }
 
 void ExportCommands::ReportFailures(const ExportRunResult& run)

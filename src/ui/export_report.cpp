@@ -22,7 +22,7 @@ QStringList BankLines(const BankExport& bank)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 QList<MessageParagraph> ExportReport(const QList<BankExport>& banks, const QList<Error>& unflushed)
 {

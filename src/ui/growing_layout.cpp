@@ -43,15 +43,21 @@ EdgeMoves GrowAxis(const QList<Span>& places, const QList<Span>& rooms, const QL
     return moves;
 }
 
-Span Horizontal(const QRect& rect) { return {rect.x(), rect.x() + rect.width()}; }
-Span Vertical(const QRect& rect) { return {rect.y(), rect.y() + rect.height()}; }
+Span Horizontal(const QRect& rect)
+{
+    return {rect.x(), rect.x() + rect.width()};
+}
+Span Vertical(const QRect& rect)
+{
+    return {rect.y(), rect.y() + rect.height()};
+}
 
 bool SharesRows(const QRect& a, const QRect& b)
 {
     return a.y() < b.y() + b.height() && b.y() < a.y() + a.height();
 }
 
-} // namespace
+}  // namespace
 
 QList<QRect> GrowPlaces(const QList<Growth>& growths)
 {
@@ -106,7 +112,7 @@ int Shifted(int edge, const QList<EdgeShift>& shifts)
     return moved;
 }
 
-} // namespace
+}  // namespace
 
 QRect ShiftedPlace(const QRect& place, bool stretches, const QList<EdgeShift>& across, const QList<EdgeShift>& down)
 {

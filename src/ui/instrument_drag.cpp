@@ -54,7 +54,8 @@ void InstrumentDrag::ReportFailures(const QList<Error>& failures)
 {
     if (failures.isEmpty())
         return;
-    messageBoxes.ShowList(&window,
+    messageBoxes.ShowList(
+        &window,
         {ErrorParagraph(
             QStringLiteral("These instruments could not be handed over as %1 files:").arg(FormatName(DraggedFormat())),
             failures)},
@@ -69,7 +70,8 @@ SampleFormat InstrumentDrag::DraggedFormat() const
 
 std::unique_ptr<QMimeData> InstrumentDrag::MimeDataFor(const QList<int>& rows, QList<Error>& failures)
 {
-    const DragFiles files = session.MakeDragFiles(rows, view, catalogue, controls.selectAll->isChecked(),
+    const DragFiles files = session.MakeDragFiles(
+        rows, view, catalogue, controls.selectAll->isChecked(),
         NameChoices{controls.includeSequence->isChecked(), controls.includeBankName->isChecked()}, DraggedFormat());
     QList<QUrl> urls;
     for (const QString& path : files.paths)

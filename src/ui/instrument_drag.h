@@ -44,9 +44,8 @@ public:
 
     // `window` is the window its boxes stand over; `view`, `catalogue` and
     // `format` are the window's own.
-    InstrumentDrag(QWidget& window, const DragControls& controls, MessageBoxes& messageBoxes,
-                   PreviewSession& session, const InstrumentView& view, Catalogue& catalogue,
-                   const SampleFormat& format);
+    InstrumentDrag(QWidget& window, const DragControls& controls, MessageBoxes& messageBoxes, PreviewSession& session,
+                   const InstrumentView& view, Catalogue& catalogue, const SampleFormat& format);
     ~InstrumentDrag() override;
 
     // Makes the files of instrument list lines `rows` in the drag folder

@@ -24,7 +24,7 @@ bool OpensMenu(const QKeyEvent& key)
 {
     const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
     return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
-           || (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+        || (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
 }
 
 bool IsLeftPress(const QMouseEvent& press)
@@ -32,7 +32,7 @@ bool IsLeftPress(const QMouseEvent& press)
     return press.button() == Qt::LeftButton && press.modifiers() == Qt::NoModifier;
 }
 
-} // namespace
+}  // namespace
 
 InstrumentListInput::InstrumentListInput(QListWidget& instruments) : instruments(instruments)
 {

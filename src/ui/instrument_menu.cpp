@@ -18,7 +18,7 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& caption)
     return action;
 }
 
-} // namespace
+}  // namespace
 
 InstrumentMenu::InstrumentMenu(QWidget& window, const InstrumentMenuControls& controls, Clipboard& clipboard,
                                MessageBoxes& messageBoxes, const InstrumentView& view, const Catalogue& catalogue)

@@ -18,8 +18,8 @@
 #include <utility>
 
 InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& controls, Audio& audio,
-                                     MessageBoxes& messageBoxes, PreviewSession& session,
-                                     const InstrumentView& view, Catalogue& catalogue)
+                                     MessageBoxes& messageBoxes, PreviewSession& session, const InstrumentView& view,
+                                     Catalogue& catalogue)
     : window(window), controls(controls), audio(audio), messageBoxes(messageBoxes), session(session), view(view),
       catalogue(catalogue)
 {
@@ -69,8 +69,7 @@ void InstrumentPreview::PreviewCurrentLine(bool playAlways)
     // does not play, so what sounds never disagrees with the info panel.
     audio.StopSound();
     const int scans = scanGeneration;
-    const std::optional<PreviewAnswer> answer =
-        session.Preview(line, view, catalogue, controls.selectAll->isChecked());
+    const std::optional<PreviewAnswer> answer = session.Preview(line, view, catalogue, controls.selectAll->isChecked());
     if (!answer)
         return;
     if (answer->converted)
@@ -81,9 +80,10 @@ void InstrumentPreview::PreviewCurrentLine(bool playAlways)
     if (answer->notice)
         messageBoxes.Show(&window, *answer->notice, MessageIcon::Information);
     if (answer->damage)
-        messageBoxes.Show(&window, QStringLiteral("Some instruments of %1 cannot be previewed:\n%2")
-                                       .arg(answer->bank, answer->damage->text()),
-                          MessageIcon::Warning);
+        messageBoxes.Show(
+            &window,
+            QStringLiteral("Some instruments of %1 cannot be previewed:\n%2").arg(answer->bank, answer->damage->text()),
+            MessageIcon::Warning);
     if (waiting)
         return;
     Show(*answer);

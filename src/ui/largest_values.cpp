@@ -4,9 +4,9 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/folder_scan.h"
 #include "catalogue/instrument_view.h"
+#include "pitch/pitch.h"
 #include "preview/preview_info.h"
 #include "preview/preview_labels.h"
-#include "pitch/pitch.h"
 
 #include <cstdint>
 
@@ -29,7 +29,7 @@ QString Longer(const QString& a, const QString& b)
     return b.size() > a.size() ? b : a;
 }
 
-} // namespace
+}  // namespace
 
 LargestValues LargestValueTexts()
 {
@@ -67,7 +67,9 @@ QChar WidestLetter(const QFontMetrics& metrics)
 {
     // A run of letters is measured, not one: a letter's width in pixels is
     // rounded, and a run adds up its fractions.
-    const auto run = [&metrics](QChar letter) { return metrics.horizontalAdvance(QString(BankNameShownWhole, letter)); };
+    const auto run = [&metrics](QChar letter) {
+        return metrics.horizontalAdvance(QString(BankNameShownWhole, letter));
+    };
     QChar widest = u'W';
     for (const QString& range : {QStringLiteral("AZ"), QStringLiteral("az"), QStringLiteral("09")}) {
         for (char16_t c = range[0].unicode(); c <= range[1].unicode(); ++c) {

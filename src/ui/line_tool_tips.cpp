@@ -6,7 +6,7 @@
 #include <QToolTip>
 
 bool LineToolTips::ShowsWhole(const QAbstractItemView* view, const QStyleOptionViewItem& option,
-    const QModelIndex& index) const
+                              const QModelIndex& index) const
 {
     // The line's box is as wide as the widest line; its own text may be shorter.
     const int left = option.rect.x();
@@ -15,7 +15,7 @@ bool LineToolTips::ShowsWhole(const QAbstractItemView* view, const QStyleOptionV
 }
 
 bool LineToolTips::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-    const QModelIndex& index)
+                             const QModelIndex& index)
 {
     if (event->type() == QEvent::ToolTip && index.isValid()) {
         QStringList lines;

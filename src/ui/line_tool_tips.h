@@ -21,7 +21,7 @@ public:
     void SetDetail(std::function<QString(int row)> lineDetail) { detail = std::move(lineDetail); }
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-        const QModelIndex& index) override;
+                   const QModelIndex& index) override;
 
 private:
     std::function<QString(int row)> detail;

@@ -46,8 +46,8 @@ class ListViews : public QObject {
 public:
     // `window` is the window its boxes stand over; the banks are read
     // through `files`.
-    ListViews(QWidget& window, const ListViewControls& controls, MessageBoxes& messageBoxes,
-              const ListViewState& state, FileSystem& files = SystemFiles());
+    ListViews(QWidget& window, const ListViewControls& controls, MessageBoxes& messageBoxes, const ListViewState& state,
+              FileSystem& files = SystemFiles());
 
     // The per-bank view of the banks selected in ListPCM, first to last.
     // Banks that cannot be read whole are listed up to the damage and reported

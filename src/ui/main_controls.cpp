@@ -169,14 +169,14 @@ void BuildFrameContents(MainControls& c)
     c.labelInstrumentInfo =
         AddFrameLabel(frame, "LabelInstrumentInfo", QStringLiteral("Instrument Info"), 120, 2520, true);
     c.labelPcmFile = PlaceLabel(new ElidedNameLabel(QStringLiteral("PCM file : "), BankNameShownWhole, frame),
-        "LabelPCMFile", FramePlace(240, 2880), false);
+                                "LabelPCMFile", FramePlace(240, 2880), false);
     c.labelSequence = AddFrameLabel(frame, "LabelSequence", QStringLiteral("Sequence : "), 240, 3120, false);
     c.pictureWaveform = new WaveformView(frame);
     c.pictureWaveform->setObjectName(QStringLiteral("PictureWaveform"));
-    c.pictureWaveform->setGeometry(TwipRect(FrameMarginTwips, WaveformTopTwips,
-        FrameWidthTwips - 2 * FrameMarginTwips, WaveformHeightTwips));
-    c.checkAutoPlay = AddCheck(frame, "CheckAutoPlay", QStringLiteral("Auto Play"),
-        FramePlace(120, 4440, CheckHeightTwips), true);
+    c.pictureWaveform->setGeometry(
+        TwipRect(FrameMarginTwips, WaveformTopTwips, FrameWidthTwips - 2 * FrameMarginTwips, WaveformHeightTwips));
+    c.checkAutoPlay =
+        AddCheck(frame, "CheckAutoPlay", QStringLiteral("Auto Play"), FramePlace(120, 4440, CheckHeightTwips), true);
 }
 
 void BuildLists(QWidget* client, MainControls& c)
@@ -188,8 +188,8 @@ void BuildLists(QWidget* client, MainControls& c)
         AddList(client, "ListInstruments", QStringLiteral("Instruments"), TwipRect(1715, 360, 1920, 4590));
     // The keys, the menu and the drag have no button of their own, so the
     // list names them.
-    c.listInstruments->setToolTip(QStringLiteral(
-        "Space: play again, Esc: stop; right click or Menu key: more; drag lines out as sound files"));
+    c.listInstruments->setToolTip(
+        QStringLiteral("Space: play again, Esc: stop; right click or Menu key: more; drag lines out as sound files"));
 }
 
 void BuildSearch(QWidget* client, MainControls& c)
@@ -203,20 +203,20 @@ void BuildSearch(QWidget* client, MainControls& c)
 
 void BuildExport(QWidget* client, MainControls& c)
 {
-    c.buttonConvertAllWave = AddButton(
-        client, "ButtonConvertAllWave", QStringLiteral("Convert All to WAV"), TwipRect(3720, 5040, 2175, 375));
+    c.buttonConvertAllWave = AddButton(client, "ButtonConvertAllWave", QStringLiteral("Convert All to WAV"),
+                                       TwipRect(3720, 5040, 2175, 375));
     c.buttonConvertSelectedlWave = AddButton(client, "ButtonConvertSelectedlWave",
-        QStringLiteral("Conv. Selected to WAV"), TwipRect(3720, 5475, 2175, 375));
+                                             QStringLiteral("Conv. Selected to WAV"), TwipRect(3720, 5475, 2175, 375));
     c.buttonConvertSelectedlKsf = AddButton(client, "ButtonConvertSelectedlKSF",
-        QStringLiteral("Conv. Selected to KSF"), TwipRect(3720, 5915, 2175, 375));
+                                            QStringLiteral("Conv. Selected to KSF"), TwipRect(3720, 5915, 2175, 375));
     // There is no KSF export; the button only shows that it is not offered.
     c.buttonConvertSelectedlKsf->setEnabled(false);
     // As tall as the line to the next box; the layout made it 375 twips, a
     // pixel into "Include Sequence Extension".
-    c.checkRam = AddCheck(
-        client, "CheckRam", QStringLiteral("Include RAM Extension"), TwipRect(105, 5640, 2775, 360), true);
-    c.checkSeq = AddCheck(
-        client, "CheckSeq", QStringLiteral("Include Sequence Extension"), TwipRect(105, 6000, 2775, 375), true);
+    c.checkRam =
+        AddCheck(client, "CheckRam", QStringLiteral("Include RAM Extension"), TwipRect(105, 5640, 2775, 360), true);
+    c.checkSeq = AddCheck(client, "CheckSeq", QStringLiteral("Include Sequence Extension"),
+                          TwipRect(105, 6000, 2775, 375), true);
 }
 
 // The widest text each value label can be given; any other label only ever
@@ -242,8 +242,8 @@ QSize Need(const QWidget* control, const QHash<const QLabel*, QString>& widest)
 {
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         const QFontMetrics metrics = label->fontMetrics();
-        const int text = std::max(metrics.horizontalAdvance(label->text()),
-            metrics.horizontalAdvance(widest.value(label)));
+        const int text =
+            std::max(metrics.horizontalAdvance(label->text()), metrics.horizontalAdvance(widest.value(label)));
         const QSize border = label->size() - label->contentsRect().size();
         return QSize(text, metrics.height()) + border;
     }
@@ -282,7 +282,7 @@ bool HoldsOnlyText(const QWidget* control)
 // `others` (rooms that are no control); returns the grown area. `needs`
 // gives a control's need where Need() does not.
 QSize GrowChildren(const QList<QWidget*>& controls, const QSize& area, const QList<Growth>& others,
-    const QHash<const QLabel*, QString>& widest, const QHash<const QWidget*, QSize>& needs = {})
+                   const QHash<const QLabel*, QString>& widest, const QHash<const QWidget*, QSize>& needs = {})
 {
     QList<QRect> places;
     for (const QWidget* control : controls)
@@ -338,7 +338,7 @@ void GrowToFit(QWidget* client, const MainControls& c)
     client->setFixedSize(area);
     EvenButtonHeights(c);
     c.buttonPlay->setGeometry(QRect(QPoint(c.listInstruments->x() + playRightOfList, area.height() + playBelow),
-        play.size().expandedTo(c.buttonPlay->sizeHint())));
+                                    play.size().expandedTo(c.buttonPlay->sizeHint())));
 }
 
 QAction* AddFormat(QMenu* menu, QActionGroup* group, const char* name, const QString& caption)
@@ -366,14 +366,14 @@ void BuildFormatMenu(MainMenus& menus)
     menus.formatWav->setChecked(true);
 }
 
-} // namespace
+}  // namespace
 
 MainControls BuildMainControls(QWidget* client)
 {
     MainControls c;
     BuildLists(client, c);
-    c.frameInfo = Place(new QGroupBox(QStringLiteral(" Info "), client), "FrameInfo",
-        TwipRect(3720, 120, 2175, 4815), CaptionFont(true));
+    c.frameInfo = Place(new QGroupBox(QStringLiteral(" Info "), client), "FrameInfo", TwipRect(3720, 120, 2175, 4815),
+                        CaptionFont(true));
     BuildFrameContents(c);
     BuildSearch(client, c);
     BuildExport(client, c);

@@ -66,7 +66,7 @@ QString DroppedPath(const QMimeData* data)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* parent, FileSystem& files,
                    const SoundEncoding* encoding)
@@ -90,11 +90,10 @@ MainForm::MainForm(const Shell& shell, const QString& programFolder, QWidget* pa
     connect(menus.exit, &QAction::triggered, this, &MainForm::Exit);
     connect(menus.keyboardShortcuts, &QAction::triggered, this, &MainForm::ShowKeyboardShortcuts);
     connect(menus.about, &QAction::triggered, this, &MainForm::AboutRequested);
-    connect(this, &MainForm::AboutRequested, this,
-        [this] { AboutForm::ShowOver(*this, this->shell.linkOpener); });
+    connect(this, &MainForm::AboutRequested, this, [this] { AboutForm::ShowOver(*this, this->shell.linkOpener); });
     // F10 opens the first menu, as on other Linux desktops' programs.
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
-        [this] { menuBar()->setActiveAction(menus.file->menuAction()); });
+            [this] { menuBar()->setActiveAction(menus.file->menuAction()); });
     MakeFeatures();
 
     startingUp = true;
@@ -138,14 +137,15 @@ QSize MainForm::OpeningSize() const
 void MainForm::MakeFeatures()
 {
     const MainControls& c = controls;
-    listViews = std::make_unique<ListViews>(*this,
+    listViews = std::make_unique<ListViews>(
+        *this,
         ListViewControls{c.listPcm, c.listInstruments, c.checkSelectAll, c.textSearch, c.labelNoInstruments,
                          c.labelPcmSize},
-        shell.messageBoxes, ListViewState{state.pcmFolder, state.pcmFiles, state.catalogue, state.view,
-                                          state.lastBankSize}, files);
+        shell.messageBoxes,
+        ListViewState{state.pcmFolder, state.pcmFiles, state.catalogue, state.view, state.lastBankSize}, files);
 
-    exportCommands = std::make_unique<ExportCommands>(*this,
-        ExportControls{c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.listPcm, c.checkSeq, c.checkRam},
+    exportCommands = std::make_unique<ExportCommands>(
+        *this, ExportControls{c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.listPcm, c.checkSeq, c.checkRam},
         shell.messageBoxes, state.pcmFolder, [this] { return state.catalogue.Count(); },
         OutputFolder(state.programFolder), state.format, files, encoding);
     connect(exportCommands.get(), &ExportCommands::ExportStarted, this, [this] { setEnabled(false); });
@@ -153,24 +153,25 @@ void MainForm::MakeFeatures()
     connect(exportCommands.get(), &ExportCommands::ProgressCaption, this, &MainForm::ShowProgressCaption);
     connect(exportCommands.get(), &ExportCommands::Finished, this, &MainForm::RunStartUp);
 
-    preview = std::make_unique<InstrumentPreview>(*this,
-        PreviewControls{c.listInstruments, c.listPcm, c.buttonPlay, c.checkSelectAll, c.checkAutoPlay,
-                        c.labelPcmFile, c.labelSequence, c.labelWaveSize, c.labelWaveRate, c.labelWaveDutartion,
-                        c.labelWavePitch, c.pictureWaveform},
+    preview = std::make_unique<InstrumentPreview>(
+        *this,
+        PreviewControls{c.listInstruments, c.listPcm, c.buttonPlay, c.checkSelectAll, c.checkAutoPlay, c.labelPcmFile,
+                        c.labelSequence, c.labelWaveSize, c.labelWaveRate, c.labelWaveDutartion, c.labelWavePitch,
+                        c.pictureWaveform},
         shell.audio, shell.messageBoxes, session, state.view, state.catalogue);
 
     if (auto* tips = qobject_cast<LineToolTips*>(c.listInstruments->itemDelegate()))
         tips->SetDetail([this](int row) { return preview->LinePitch(row); });
 
-    drag = std::make_unique<InstrumentDrag>(*this,
-        DragControls{c.listInstruments, c.listPcm, c.checkSelectAll, c.checkSeq, c.checkRam},
-        shell.messageBoxes, session, state.view, state.catalogue, state.format);
+    drag = std::make_unique<InstrumentDrag>(
+        *this, DragControls{c.listInstruments, c.listPcm, c.checkSelectAll, c.checkSeq, c.checkRam}, shell.messageBoxes,
+        session, state.view, state.catalogue, state.format);
 
-    wavFolder = std::make_unique<WavFolderCommand>(
-        menus.openWavFolder, OutputFolder(state.programFolder), shell.linkOpener, shell.messageBoxes, this, files);
+    wavFolder = std::make_unique<WavFolderCommand>(menus.openWavFolder, OutputFolder(state.programFolder),
+                                                   shell.linkOpener, shell.messageBoxes, this, files);
 
-    instrumentMenu = std::make_unique<InstrumentMenu>(*this,
-        InstrumentMenuControls{c.listInstruments, c.listPcm, menus.openWavFolder}, shell.clipboard,
+    instrumentMenu = std::make_unique<InstrumentMenu>(
+        *this, InstrumentMenuControls{c.listInstruments, c.listPcm, menus.openWavFolder}, shell.clipboard,
         shell.messageBoxes, state.view, state.catalogue);
     connect(instrumentMenu.get(), &InstrumentMenu::PlayRequested, preview.get(), &InstrumentPreview::PlayInstrument);
     connect(instrumentMenu.get(), &InstrumentMenu::ExportRequested, exportCommands.get(),
@@ -196,14 +197,13 @@ void MainForm::FollowListInput()
             &InstrumentMenu::ShowBelowCurrentLine);
 }
 
-
-
 void MainForm::FollowFormatMenu()
 {
-    const QList<std::pair<QAction*, SampleFormat>> items = {
-        {menus.formatWav, SampleFormat::Wav}, {menus.formatFlac, SampleFormat::Flac},
-        {menus.formatAiff, SampleFormat::Aiff}, {menus.formatSfz, SampleFormat::Sfz},
-        {menus.formatSf2, SampleFormat::Sf2}};
+    const QList<std::pair<QAction*, SampleFormat>> items = {{menus.formatWav, SampleFormat::Wav},
+                                                            {menus.formatFlac, SampleFormat::Flac},
+                                                            {menus.formatAiff, SampleFormat::Aiff},
+                                                            {menus.formatSfz, SampleFormat::Sfz},
+                                                            {menus.formatSf2, SampleFormat::Sf2}};
     for (const auto& [action, format] : items)
         connect(action, &QAction::triggered, this, [this, format = format] { state.format = format; });
 }
@@ -271,12 +271,12 @@ void MainForm::ScanPcmFolder()
     session.StopConverting();
     // A start-up that reads slowly shows the window meanwhile instead of
     // nothing at all; the banks fill it when they are read.
-    FolderScan scan = RunOffWindowThread(
-        [folder = state.pcmFolder, &files = files] { return ::ScanPcmFolder(folder, files); },
-        [this] {
-            if (startingUp && !isVisible())
-                show();
-        });
+    FolderScan scan =
+        RunOffWindowThread([folder = state.pcmFolder, &files = files] { return ::ScanPcmFolder(folder, files); },
+                           [this] {
+                               if (startingUp && !isVisible())
+                                   show();
+                           });
     if (scanning != scans)
         return;
     // First, while the window still holds the old banks: a preview begun
@@ -349,11 +349,14 @@ void MainForm::showEvent(QShowEvent* event)
     if (pendingWarnings.isEmpty())
         return;
     // The window system maps the window after this event: the box follows.
-    QMetaObject::invokeMethod(this, [this] {
-        const QList<QList<MessageParagraph>> warnings = std::exchange(pendingWarnings, {});
-        for (const QList<MessageParagraph>& paragraphs : warnings)
-            shell.messageBoxes.ShowList(this, paragraphs, MessageIcon::Warning);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QList<QList<MessageParagraph>> warnings = std::exchange(pendingWarnings, {});
+            for (const QList<MessageParagraph>& paragraphs : warnings)
+                shell.messageBoxes.ShowList(this, paragraphs, MessageIcon::Warning);
+        },
+        Qt::QueuedConnection);
 }
 
 // The frame is known once the window shows: the window with its frame

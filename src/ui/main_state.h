@@ -14,8 +14,8 @@ struct MainState {
     QString pcmFolder;      // the folder whose banks are listed
     QStringList pcmFiles;   // the PCM file list: line k of ListPCM is bank k
     Catalogue catalogue;
-    QString lastBankSize;   // decimal size of the bank whose header was read last
-    InstrumentView view;    // which lines the instrument list holds and what each one is
+    QString lastBankSize;  // decimal size of the bank whose header was read last
+    InstrumentView view;   // which lines the instrument list holds and what each one is
     // What the exports and the drag-out write, as the "Format" menu chose;
     // never stored, so every start writes WAV.
     SampleFormat format = SampleFormat::Wav;

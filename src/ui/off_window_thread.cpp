@@ -11,7 +11,7 @@ namespace {
 // Work that ends sooner shows no cursor at all, so quick reads do not flicker.
 constexpr std::chrono::milliseconds BusyAfter{200};
 
-} // namespace
+}  // namespace
 
 void WaitAnswering(QThread& worker, const std::function<void()>& whenSlow)
 {

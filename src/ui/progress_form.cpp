@@ -29,10 +29,9 @@ constexpr int LargestSampleCount = 1365;
 // The window's top edge lies this many pixels below the main window's.
 constexpr int PixelsBelowMainTop = 80;
 
-} // namespace
+}  // namespace
 
-ProgressForm::ProgressForm(const QWidget& mainWindow)
-    : QWidget(nullptr), mainWindow(&mainWindow)
+ProgressForm::ProgressForm(const QWidget& mainWindow) : QWidget(nullptr), mainWindow(&mainWindow)
 {
     setObjectName(QStringLiteral("ProgressForm"));
     // A fixed border with a title and nothing to minimise or maximise.
@@ -100,7 +99,7 @@ void ProgressForm::ArrangeProgress()
 {
     const QRect border = shapeBorder->geometry();
     shapeProgress->setGeometry(border.x() + BorderPixels, border.y() + BorderPixels, 0,
-        border.height() - 2 * BorderPixels);
+                               border.height() - 2 * BorderPixels);
     PlaceOverMainWindow();
 }
 

@@ -13,7 +13,7 @@ QString LeftOutText(int leftOut, const QString& firstBank)
         + QStringLiteral(".");
 }
 
-} // namespace
+}  // namespace
 
 QString UnreadableBanksSentence()
 {
@@ -31,7 +31,7 @@ QList<MessageParagraph> ScanReport(const FolderScan& scan)
         paragraphs.append(ErrorParagraph(QStringLiteral("These PCM files are shorter than their headers say; all their "
                                                         "instruments are listed, but those past the end of the file "
                                                         "cannot be previewed or exported:"),
-            scan.cutShort));
+                                         scan.cutShort));
     if (scan.leftOut > 0)
         paragraphs.append(MessageParagraph{LeftOutText(scan.leftOut, scan.firstLeftOut), {}});
     return paragraphs;

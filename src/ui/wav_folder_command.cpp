@@ -23,6 +23,7 @@ void WavFolderCommand::OpenWavFolder()
     }
     if (!linkOpener.OpenLink(QUrl::fromLocalFile(QDir(outputFolder).absolutePath())))
         messageBoxes.Show(owner,
-            QDir::toNativeSeparators(outputFolder) + QStringLiteral(": no file manager could be started to show it"),
-            MessageIcon::Error);
+                          QDir::toNativeSeparators(outputFolder)
+                              + QStringLiteral(": no file manager could be started to show it"),
+                          MessageIcon::Error);
 }

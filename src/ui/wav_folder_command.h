@@ -18,8 +18,8 @@ class WavFolderCommand : public QObject {
 public:
     // Runs whenever `action` is triggered; the services, `files` and
     // `owner` (the boxes' parent) outlive this object.
-    WavFolderCommand(QAction* action, const QString& outputFolder, LinkOpener& linkOpener,
-                     MessageBoxes& messageBoxes, QWidget* owner, FileSystem& files = SystemFiles());
+    WavFolderCommand(QAction* action, const QString& outputFolder, LinkOpener& linkOpener, MessageBoxes& messageBoxes,
+                     QWidget* owner, FileSystem& files = SystemFiles());
 
     // Makes the folder when missing and opens it; each failure is told in
     // an error box.

@@ -9,10 +9,9 @@ namespace {
 constexpr int HighestValue = std::numeric_limits<std::int16_t>::max();
 constexpr int LowestValue = std::numeric_limits<std::int16_t>::min();
 
-} // namespace
+}  // namespace
 
-WaveformView::WaveformView(QWidget* parent)
-    : QWidget(parent)
+WaveformView::WaveformView(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Waveform"));
     setAutoFillBackground(true);

@@ -38,8 +38,8 @@ std::expected<int, Error> ReadRate(QFile& in, const QString& source)
     return int(qFromLittleEndian<quint32>(header + 24));
 }
 
-std::expected<void, Error> EncodeSamples(QFile& in, const QString& source, const QString& target,
-                                         SampleFormat format, const SoundEncoding* encoding, WholeFile& out)
+std::expected<void, Error> EncodeSamples(QFile& in, const QString& source, const QString& target, SampleFormat format,
+                                         const SoundEncoding* encoding, WholeFile& out)
 {
     const auto rate = ReadRate(in, source);
     if (!rate)
@@ -58,7 +58,7 @@ std::expected<void, Error> EncodeSamples(QFile& in, const QString& source, const
     return (*encoder)->Finish();
 }
 
-} // namespace
+}  // namespace
 
 std::expected<void, Error> ConvertWaveFile(const QString& source, const QString& target, SampleFormat format,
                                            WriteRun& run, const SoundEncoding* encoding)

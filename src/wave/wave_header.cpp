@@ -5,10 +5,8 @@ namespace {
 // "RIFF", size, "WAVE", "fmt ", block 16, PCM, 1 channel, rate, byte rate
 // 88200, block align 2, 16 bits, "data", size; all little-endian.
 constexpr std::array<std::uint8_t, WaveHeaderSize> Template = {
-    82, 73, 70, 70, 0, 0, 0, 0, 87, 65, 86, 69,
-    102, 109, 116, 32, 16, 0, 0, 0, 1, 0, 1, 0,
-    0, 0, 0, 0, 136, 88, 1, 0, 2, 0, 16, 0,
-    100, 97, 116, 97, 0, 0, 0, 0,
+    82, 73, 70, 70, 0, 0, 0,   0,  87, 65, 86, 69, 102, 109, 116, 32, 16,  0,  0, 0, 1, 0,
+    1,  0,  0,  0,  0, 0, 136, 88, 1,  0,  2,  0,  16,  0,   100, 97, 116, 97, 0, 0, 0, 0,
 };
 
 void PutLittleEndian32(int offset, std::uint32_t value)
@@ -17,7 +15,7 @@ void PutLittleEndian32(int offset, std::uint32_t value)
         WaveHeader[offset + i] = std::uint8_t(value >> (8 * i));
 }
 
-} // namespace
+}  // namespace
 
 // Starts out filled, so a file written before the first InitWaveHeader is
 // still a valid WAV file.

@@ -5,7 +5,6 @@
 #include "files/whole_file.h"
 #include "wave/wave_header.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -124,7 +123,7 @@ private:
     qint64 filled = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::expected<void, Error> WriteWaveFile(const QString& path, BankFile& bank, std::int32_t dataLength, int rate,
                                          WriteRun& run)

@@ -14,7 +14,7 @@ void AppendBigEndian(QByteArray& bytes, std::uint32_t value, int size)
         bytes.append(char((value >> shift) & 0xFF));
 }
 
-} // namespace
+}  // namespace
 
 BankBuilder& BankBuilder::Add(const QByteArray& name, int sequence, int rate, const QByteArray& data)
 {
@@ -99,7 +99,8 @@ QByteArray BankBuilder::Bytes() const
     const qint64 total = 36 + directory.size() + records.size();
     AppendBigEndian(bank, sizeField.value_or(std::uint32_t(total - 8)), 4);
     bank.append(QByteArray(26, '\0'));
-    AppendBigEndian(bank, rawDirectoryField.value_or(std::uint16_t(directoryLength.value_or(int(samples.size()) * 24))), 2);
+    AppendBigEndian(bank, rawDirectoryField.value_or(std::uint16_t(directoryLength.value_or(int(samples.size()) * 24))),
+                    2);
     bank.append(directory);
     bank.append(records);
     return bank;

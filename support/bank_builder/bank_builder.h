@@ -13,10 +13,10 @@
 class BankBuilder {
 public:
     struct Sample {
-        QByteArray name;        // up to 16 raw bytes, padded with spaces
+        QByteArray name;  // up to 16 raw bytes, padded with spaces
         int sequence = 0;
         int rate = 44100;
-        QByteArray data;        // big-endian 16-bit samples as stored in the bank
+        QByteArray data;                            // big-endian 16-bit samples as stored in the bank
         std::optional<std::uint32_t> recordLength;  // default: data size + 34
     };
 

@@ -76,7 +76,7 @@ Error CannotWrite(const QFile& file)
     return Error{QDir::toNativeSeparators(file.fileName()), QStringLiteral("cannot be written: ") + file.errorString()};
 }
 
-} // namespace
+}  // namespace
 
 void FillSignal(char* target, qint64 count, qint64 offset)
 {
@@ -120,7 +120,7 @@ QList<GeneratedSample> EvenSamples(const QByteArray& prefix, int count, qint64 s
     QList<GeneratedSample> samples;
     samples.reserve(count);
     for (int k = 0; k < count; ++k)
-        samples.append(GeneratedSample{prefix + QByteArray::number(k + 1).rightJustified(4, '0'), k % 256, 44100,
-                                       sampleBytes});
+        samples.append(
+            GeneratedSample{prefix + QByteArray::number(k + 1).rightJustified(4, '0'), k % 256, 44100, sampleBytes});
     return samples;
 }

@@ -10,8 +10,8 @@ namespace {
 constexpr double TwoPi = 2 * std::numbers::pi;
 const std::vector<int> Rates = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
 
-const std::vector<std::string> Timbres = {"sine",           "sawtooth",           "square", "random partials",
-                                          "weak fundamental", "missing fundamental"};
+const std::vector<std::string> Timbres = {
+    "sine", "sawtooth", "square", "random partials", "weak fundamental", "missing fundamental"};
 const std::vector<std::string> Envelopes = {"steady", "decaying", "attacked"};
 const std::vector<std::string> Unpitched = {"white noise", "pink noise", "kick", "snare", "hat", "silence"};
 
@@ -46,7 +46,9 @@ std::vector<double> Partials(const std::string& timbre, std::mt19937& random)
 // for a missing fundamental.
 std::vector<int> RatesFor(double frequency, const std::string& timbre)
 {
-    const double highest = timbre == "missing fundamental" ? 3 * frequency : timbre == "weak fundamental" ? 2 * frequency : frequency;
+    const double highest = timbre == "missing fundamental" ? 3 * frequency
+        : timbre == "weak fundamental"                     ? 2 * frequency
+                                                           : frequency;
     std::vector<int> rates;
     for (const int rate : Rates)
         if (highest * 1.01 < 0.45 * rate)
@@ -71,8 +73,8 @@ std::vector<std::int16_t> Quantised(const std::vector<double>& signal, double pe
 
 std::string Description(const std::string& kind, double note, int rate, std::size_t length)
 {
-    return kind + " at MIDI " + std::to_string(note) + ", " + std::to_string(rate) + " Hz, " +
-           std::to_string(length) + " samples";
+    return kind + " at MIDI " + std::to_string(note) + ", " + std::to_string(rate) + " Hz, " + std::to_string(length)
+        + " samples";
 }
 
 MadeSound MakeTone(int index, std::mt19937& random)
@@ -200,7 +202,7 @@ MadeSound MakeUnpitched(int index, std::mt19937& random)
             Quantised(signal, peak, random), std::nullopt};
 }
 
-} // namespace
+}  // namespace
 
 std::vector<MadeSound> MakeTones(int count, std::uint32_t seed)
 {
@@ -220,5 +222,11 @@ std::vector<MadeSound> MakeUnpitchedSounds(int count, std::uint32_t seed)
     return sounds;
 }
 
-const std::vector<std::string>& ToneKinds() { return Timbres; }
-const std::vector<std::string>& UnpitchedKinds() { return Unpitched; }
+const std::vector<std::string>& ToneKinds()
+{
+    return Timbres;
+}
+const std::vector<std::string>& UnpitchedKinds()
+{
+    return Unpitched;
+}

@@ -7,11 +7,11 @@
 
 // A made sound and the truth about it.
 struct MadeSound {
-    std::string kind;                  // what it is, such as "missing fundamental" or "pink noise"
-    std::string description;           // its kind, note, detuning, rate and length, for messages
+    std::string kind;         // what it is, such as "missing fundamental" or "pink noise"
+    std::string description;  // its kind, note, detuning, rate and length, for messages
     int rate = 44100;
     std::vector<std::int16_t> samples;
-    std::optional<double> note;        // the MIDI note it sounds at, with a fraction; none for noise and drums
+    std::optional<double> note;  // the MIDI note it sounds at, with a fraction; none for noise and drums
 };
 
 // Harmonic tones over MIDI 24 to 108 at 8000 to 48000 Hz, 0.05 s to 4 s

@@ -1,6 +1,6 @@
-#include "bank_builder.h"
 #include "bank/bank_reader.h"
 #include "bank/entry_name.h"
+#include "bank_builder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,11 +68,14 @@ private slots:
         QTest::newRow("replaced characters") << QByteArray("A/B:C\"D") << QStringLiteral("A_B_C_D");
         QTest::newRow("control byte closes up") << QByteArray("Pia\x01no\x1f 1", 9) << QStringLiteral("Piano 1");
         QTest::newRow("nul in the middle") << QByteArray("Str\0ings", 8) << QStringLiteral("Strings");
-        QTest::newRow("outer spaces trimmed, inner kept") << QByteArray("  Grand  Piano  ") << QStringLiteral("Grand  Piano");
+        QTest::newRow("outer spaces trimmed, inner kept")
+            << QByteArray("  Grand  Piano  ") << QStringLiteral("Grand  Piano");
         QTest::newRow("tabs are control bytes") << QByteArray("\tBass\t") << QStringLiteral("Bass");
         QTest::newRow("file-system characters survive") << QByteArray("a\\b*c?<>|") << QStringLiteral("a\\b*c?<>|");
-        QTest::newRow("high bytes by Windows-1252") << QByteArray("\x80\x99\xE9\xFF") << QStringLiteral("\u20AC\u2122\u00E9\u00FF");
-        QTest::newRow("unassigned bytes as Latin-1") << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
+        QTest::newRow("high bytes by Windows-1252")
+            << QByteArray("\x80\x99\xE9\xFF") << QStringLiteral("\u20AC\u2122\u00E9\u00FF");
+        QTest::newRow("unassigned bytes as Latin-1")
+            << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
         QTest::newRow("delete is kept") << QByteArray("x\x7Fy") << QStringLiteral("x\u007Fy");
     }
     void cleanName()
@@ -132,20 +135,25 @@ private slots:
 
     void damage_data()
     {
-        QTest::addColumn<int>("cut");           // bytes kept; -1 keeps all
-        QTest::addColumn<int>("rawDirectory");  // -1 keeps the normal field
+        QTest::addColumn<int>("cut");              // bytes kept; -1 keeps all
+        QTest::addColumn<int>("rawDirectory");     // -1 keeps the normal field
         QTest::addColumn<qint64>("recordLength");  // -1 keeps the normal length
         QTest::addColumn<QString>("region");
         BankBuilder shape;
         shape.Add("One", 0, 44100, BigEndianSamples({1, 2})).Add("Two", 1, 44100, BigEndianSamples({3}));
         QTest::newRow("empty file") << 0 << -1 << qint64(-1) << "header";
         QTest::newRow("inside the header") << 35 << -1 << qint64(-1) << "header";
-        QTest::newRow("inside the directory") << int(shape.DirectoryStart() + 47) << -1 << qint64(-1) << "directory entry 2 of 2";
-        QTest::newRow("inside a record header") << int(shape.RecordStart(1) + 41) << -1 << qint64(-1) << "header of sample 2 of 2";
-        QTest::newRow("inside sample data") << int(shape.DataStart(1) + 1) << -1 << qint64(-1) << "data of sample 2 of 2";
+        QTest::newRow("inside the directory")
+            << int(shape.DirectoryStart() + 47) << -1 << qint64(-1) << "directory entry 2 of 2";
+        QTest::newRow("inside a record header")
+            << int(shape.RecordStart(1) + 41) << -1 << qint64(-1) << "header of sample 2 of 2";
+        QTest::newRow("inside sample data")
+            << int(shape.DataStart(1) + 1) << -1 << qint64(-1) << "data of sample 2 of 2";
         QTest::newRow("directory length high bit") << -1 << 0x8000 << qint64(-1) << "directory length";
-        QTest::newRow("record length 2^31-2") << -1 << -1 << qint64(2147483646) << "more than the 2147483645 bytes a sample record can have";
-        QTest::newRow("record length 2^32-1") << -1 << -1 << qint64(4294967295) << "more than the 2147483645 bytes a sample record can have";
+        QTest::newRow("record length 2^31-2")
+            << -1 << -1 << qint64(2147483646) << "more than the 2147483645 bytes a sample record can have";
+        QTest::newRow("record length 2^32-1")
+            << -1 << -1 << qint64(4294967295) << "more than the 2147483645 bytes a sample record can have";
     }
     void damage()
     {

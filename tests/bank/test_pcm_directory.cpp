@@ -1,7 +1,7 @@
-#include "bank_builder.h"
-#include "faulty_file_system.h"
 #include "bank/listed_bank.h"
 #include "bank/pcm_directory.h"
+#include "bank_builder.h"
+#include "faulty_file_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,31 +34,29 @@ private slots:
 
         const QByteArray whole = ThreeSamples().Bytes();
         const QStringList cleaned{"Piano 1", "A_B_C", "Organ"};
-        QTest::newRow("whole bank")
-            << whole << QString::number(whole.size()) << cleaned << QList<int>{1, 255, 7} << QString();
+        QTest::newRow("whole bank") << whole << QString::number(whole.size()) << cleaned << QList<int>{1, 255, 7}
+                                    << QString();
         QTest::newRow("size from the header, not the file")
-            << ThreeSamples().SizeField(0xFFFFFFFFu).Bytes() << QStringLiteral("4294967303")
-            << cleaned << QList<int>{1, 255, 7} << QString();
+            << ThreeSamples().SizeField(0xFFFFFFFFu).Bytes() << QStringLiteral("4294967303") << cleaned
+            << QList<int>{1, 255, 7} << QString();
         // Listing never reads the sample records, so their damage is unseen.
-        QTest::newRow("records cut off")
-            << whole.left(ThreeSamples().RecordStart(0) + 10) << QString::number(whole.size())
-            << cleaned << QList<int>{1, 255, 7} << QString();
-        QTest::newRow("directory length 0")
-            << BankBuilder().DirectoryLength(0).SizeField(100).Bytes() << QStringLiteral("108")
-            << QStringList{} << QList<int>{} << QString();
+        QTest::newRow("records cut off") << whole.left(ThreeSamples().RecordStart(0) + 10)
+                                         << QString::number(whole.size()) << cleaned << QList<int>{1, 255, 7}
+                                         << QString();
+        QTest::newRow("directory length 0") << BankBuilder().DirectoryLength(0).SizeField(100).Bytes()
+                                            << QStringLiteral("108") << QStringList{} << QList<int>{} << QString();
         QTest::newRow("ends inside entry 3")
-            << whole.left(36 + 2 * 24 + 5) << QString::number(whole.size())
-            << QStringList{"Piano 1", "A_B_C"} << QList<int>{1, 255} << QStringLiteral("directory entry 3 of 3");
-        QTest::newRow("ends after the header")
-            << whole.left(36) << QString::number(whole.size())
-            << QStringList{} << QList<int>{} << QStringLiteral("directory entry 1 of 3");
+            << whole.left(36 + 2 * 24 + 5) << QString::number(whole.size()) << QStringList{"Piano 1", "A_B_C"}
+            << QList<int>{1, 255} << QStringLiteral("directory entry 3 of 3");
+        QTest::newRow("ends after the header") << whole.left(36) << QString::number(whole.size()) << QStringList{}
+                                               << QList<int>{} << QStringLiteral("directory entry 1 of 3");
         QTest::newRow("ends inside the header")
             << whole.left(35) << QString() << QStringList{} << QList<int>{} << QStringLiteral("header");
         QTest::newRow("zero-length file")
             << QByteArray() << QString() << QStringList{} << QList<int>{} << QStringLiteral("header");
         QTest::newRow("directory length beyond 32767")
-            << ThreeSamples().RawDirectoryLengthField(0x8000).Bytes() << QString()
-            << QStringList{} << QList<int>{} << QStringLiteral("directory length");
+            << ThreeSamples().RawDirectoryLengthField(0x8000).Bytes() << QString() << QStringList{} << QList<int>{}
+            << QStringLiteral("directory length");
     }
     void read()
     {

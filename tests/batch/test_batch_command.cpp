@@ -95,7 +95,7 @@ BankBuilder SecondBank()
     return builder;
 }
 
-} // namespace
+}  // namespace
 
 class TestBatchCommand : public QObject {
     Q_OBJECT
@@ -113,8 +113,8 @@ private:
         InitWaveHeader();
         int written = 0;
         for (const auto& [folder, bankText] : banks)
-            written += ExtractPcmToWave(folder, bankText, output, NameChoices{includeSequence, includeBankName})
-                           .filesWritten;
+            written +=
+                ExtractPcmToWave(folder, bankText, output, NameChoices{includeSequence, includeBankName}).filesWritten;
         return written;
     }
 
@@ -133,7 +133,7 @@ private slots:
         QTest::addColumn<QString>("output");  // relative to the working folder
         QTest::addColumn<bool>("includeSequence");
         QTest::addColumn<bool>("includeBankName");
-        QTest::addColumn<int>("files");       // distinct files left in the folder
+        QTest::addColumn<int>("files");  // distinct files left in the folder
 
         QTest::newRow("defaults: both prefixes, folder wav") << QStringList{} << "wav" << true << true << 5;
         QTest::newRow("no sequence") << QStringList{"--no-sequence", "--output", "out"} << "out" << false << true << 5;
@@ -166,15 +166,15 @@ private slots:
         const QString folder = QFileInfo(Path(output)).absoluteFilePath();
         // The summary counts the files on the disk, each bank's line its writes.
         QCOMPARE(run.out, QStringLiteral("%1 wave files were extracted to %2\n").arg(files).arg(folder));
-        QCOMPARE(Lines(run.err), (QStringList{"[1/2] a/RAM1.PCM: 3 wave files",
-                                              QStringLiteral("[2/2] %1: 2 wave files").arg(second)}));
+        QCOMPARE(Lines(run.err),
+                 (QStringList{"[1/2] a/RAM1.PCM: 3 wave files", QStringLiteral("[2/2] %1: 2 wave files").arg(second)}));
     }
 
     void exportGoesOnAfterAFailedBank_data()
     {
-        QTest::addColumn<QString>("badBank");        // file name in folder a
-        QTest::addColumn<qint64>("keepBytes");       // -1: the whole bank; -2: no file at all
-        QTest::addColumn<QString>("expectedLine");   // the bad bank's progress line, start and part of the rest
+        QTest::addColumn<QString>("badBank");       // file name in folder a
+        QTest::addColumn<qint64>("keepBytes");      // -1: the whole bank; -2: no file at all
+        QTest::addColumn<QString>("expectedLine");  // the bad bank's progress line, start and part of the rest
         QTest::addColumn<QString>("expectedDetail");
 
         const qint64 cutInSecondData = FirstBank().DataStart(1) + 3;
@@ -248,7 +248,10 @@ private slots:
     {
         BankBuilder first;
         first.Add("A/B:C", 7, 44100, SineSamples(100));
-        first.Add(QByteArray("X\x01Y\x1f" "Z\0W", 7), 0, 22050, BigEndianSamples({1, 2}) + QByteArray(1, 'x'));
+        first.Add(QByteArray("X\x01Y\x1f"
+                             "Z\0W",
+                             7),
+                  0, 22050, BigEndianSamples({1, 2}) + QByteArray(1, 'x'));
         first.Add("  \"Quoted\"  ", 255, 32000, {});
         first.Add("Caf\xe9", 12, 48000, BigEndianSamples({3}));
         first.Write(Path("a"), "RAM1.PCM");
@@ -279,11 +282,10 @@ private slots:
 
         const BankBuilder bank = FirstBank();
         // The directory is whole, so every entry is listed; the records past the cut are not known.
-        QTest::newRow("records cut off")
-            << bank.DataStart(1) + 1
-            << QStringList{"bad.pcm\t0\t7\tPiano 1\t44100\t700", "bad.pcm\t1\t0\tA_B_C\t\t",
-                           "bad.pcm\t2\t255\tStrings\t\t"}
-            << "a/bad.pcm: the bank is damaged";
+        QTest::newRow("records cut off") << bank.DataStart(1) + 1
+                                         << QStringList{"bad.pcm\t0\t7\tPiano 1\t44100\t700",
+                                                        "bad.pcm\t1\t0\tA_B_C\t\t", "bad.pcm\t2\t255\tStrings\t\t"}
+                                         << "a/bad.pcm: the bank is damaged";
         QTest::newRow("directory cut off")
             << bank.DirectoryStart() + 24 + 10 << QStringList{"bad.pcm\t0\t7\tPiano 1\t\t"}
             << "a/bad.pcm: the bank is damaged";
@@ -301,9 +303,8 @@ private slots:
 
         const CommandRun run = RunCommand({"--list", "a/bad.pcm", "a/good.pcm"}, root->path());
         QCOMPARE(run.exitCode, 1);
-        const QStringList expected = QStringList{"bank\tposition\tsequence\tname\trate\tsamples"} + lines +
-                                     QStringList{"good.pcm\t0\t7\tPiano 1\t11025\t333",
-                                                 "good.pcm\t1\t12\tOrgan\t48000\t2"};
+        const QStringList expected = QStringList{"bank\tposition\tsequence\tname\trate\tsamples"} + lines
+            + QStringList{"good.pcm\t0\t7\tPiano 1\t11025\t333", "good.pcm\t1\t12\tOrgan\t48000\t2"};
         QCOMPARE(run.out, expected.join('\n') + '\n');
         QCOMPARE(Lines(run.err).size(), 1);
         QVERIFY2(run.err.startsWith(failure), qPrintable(run.err));
@@ -367,8 +368,8 @@ private slots:
 
         const auto instrument = [&](int position, const QString& name, int sequence, QJsonValue rate,
                                     QJsonValue samples, QJsonValue pitchValue) {
-            QJsonObject object{{"position", position}, {"name", name}, {"sequence", sequence}, {"rate", rate},
-                               {"samples", samples}};
+            QJsonObject object{
+                {"position", position}, {"name", name}, {"sequence", sequence}, {"rate", rate}, {"samples", samples}};
             if (pitch)
                 object.insert("pitch", pitchValue);
             return object;
@@ -436,8 +437,9 @@ private slots:
         QCOMPARE(Lines(run.err), QStringList{"[1/1] a/RAM1.PCM: 3 wave files"});
         ReferenceExport({{Path("a"), "RAM1.PCM"}}, Path("expected"), false, true);
         const auto actual = FolderContents(Path("wav"));
-        QCOMPARE(actual.keys(), (QStringList{"RAM1.PCM_A_B_C" + extension, "RAM1.PCM_Piano 1" + extension,
-                                             "RAM1.PCM_Strings" + extension}));
+        QCOMPARE(actual.keys(),
+                 (QStringList{"RAM1.PCM_A_B_C" + extension, "RAM1.PCM_Piano 1" + extension,
+                              "RAM1.PCM_Strings" + extension}));
         if (majorFormat == 0) {
             QVERIFY(actual.values() == FolderContents(Path("expected")).values());
             return;
@@ -458,7 +460,8 @@ private slots:
         FirstBank().Write(Path("a"), "RAM1.PCM");
         SecondBank().Write(Path("b"), "ram2.pcm");
         const CommandRun run = RunCommand({"--no-sequence", "--no-bank-name", "--only", "Piano 1", "--only", "2",
-                                           "--format", "aiff", "a/RAM1.PCM", "b/ram2.pcm"}, root->path());
+                                           "--format", "aiff", "a/RAM1.PCM", "b/ram2.pcm"},
+                                          root->path());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(Lines(run.err), (QStringList{"[1/2] a/RAM1.PCM: 2 wave files", "[2/2] b/ram2.pcm: 1 wave files"}));
         QCOMPARE(run.out, QStringLiteral("2 wave files were extracted to %1\n").arg(Path("wav")));
@@ -476,17 +479,17 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--bogus", "RAM1.PCM"} << "Unknown option 'bogus'";
         QTest::newRow("no bank") << QStringList{} << "no BANK given";
         QTest::newRow("list without bank") << QStringList{"--list"} << "no BANK given";
-        QTest::newRow("output without value") << QStringList{"RAM1.PCM", "--output"}
-                                              << "Missing value after '--output'";
-        QTest::newRow("output followed by an option") << QStringList{"--output", "--no-sequence", "RAM1.PCM"}
-                                                      << "--output needs a folder";
+        QTest::newRow("output without value")
+            << QStringList{"RAM1.PCM", "--output"} << "Missing value after '--output'";
+        QTest::newRow("output followed by an option")
+            << QStringList{"--output", "--no-sequence", "RAM1.PCM"} << "--output needs a folder";
         QTest::newRow("empty output") << QStringList{"--output=", "RAM1.PCM"} << "--output needs a folder";
         QTest::newRow("output twice") << QStringList{"--output", "x", "--output", "y", "RAM1.PCM"}
                                       << "--output is given more than once";
-        QTest::newRow("list with naming options") << QStringList{"--list", "--no-sequence", "RAM1.PCM"}
-                                                  << "--list writes no files";
-        QTest::newRow("list with a format") << QStringList{"--list", "--format", "flac", "RAM1.PCM"}
-                                            << "--list writes no files";
+        QTest::newRow("list with naming options")
+            << QStringList{"--list", "--no-sequence", "RAM1.PCM"} << "--list writes no files";
+        QTest::newRow("list with a format")
+            << QStringList{"--list", "--format", "flac", "RAM1.PCM"} << "--list writes no files";
         QTest::newRow("unknown format") << QStringList{"--format", "mp3", "RAM1.PCM"}
                                         << "--format takes wav, flac, aiff, sfz or sf2, not \"mp3\"";
         QTest::newRow("format twice") << QStringList{"--format=flac", "--format", "aiff", "RAM1.PCM"}
@@ -495,14 +498,14 @@ private slots:
         QTest::newRow("empty only") << QStringList{"--only=", "RAM1.PCM"} << "--only needs an instrument's name";
         QTest::newRow("only that picks nothing") << QStringList{"--only", "Piano 1", "--only", "Strngs", "RAM1.PCM"}
                                                  << "--only \"Strngs\" matches no instrument of the banks given";
-        QTest::newRow("only past the last position") << QStringList{"--only", "3", "RAM1.PCM"}
-                                                     << "--only \"3\" matches no instrument";
-        QTest::newRow("pitch without list") << QStringList{"--pitch", "RAM1.PCM"}
-                                            << "--pitch and --json go with --list";
-        QTest::newRow("json without list") << QStringList{"--json", "--output", "x", "RAM1.PCM"}
-                                           << "--pitch and --json go with --list";
-        QTest::newRow("value for a switch") << QStringList{"--list=yes", "RAM1.PCM"}
-                                            << "Unexpected value after '--list'";
+        QTest::newRow("only past the last position")
+            << QStringList{"--only", "3", "RAM1.PCM"} << "--only \"3\" matches no instrument";
+        QTest::newRow("pitch without list")
+            << QStringList{"--pitch", "RAM1.PCM"} << "--pitch and --json go with --list";
+        QTest::newRow("json without list")
+            << QStringList{"--json", "--output", "x", "RAM1.PCM"} << "--pitch and --json go with --list";
+        QTest::newRow("value for a switch")
+            << QStringList{"--list=yes", "RAM1.PCM"} << "Unexpected value after '--list'";
     }
     void wrongCommandLine()
     {
@@ -530,16 +533,28 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
         for (const char* part : {"Usage: veltrane-extract [--no-sequence] [--no-bank-name] [--output DIR]",
-                                 "[--format wav|flac|aiff|sfz|sf2]\n", "[--only NAME-OR-POSITION]... BANK...",
+                                 "[--format wav|flac|aiff|sfz|sf2]\n",
+                                 "[--only NAME-OR-POSITION]... BANK...",
                                  "sfz and sf2 make instruments of each bank",
-                                 "veltrane-extract --list [--json] [--pitch] BANK...", "--pitch", "--json",
-                                 "\"confidence\"", "--help | --version", "--no-sequence", "--no-bank-name",
+                                 "veltrane-extract --list [--json] [--pitch] BANK...",
+                                 "--pitch",
+                                 "--json",
+                                 "\"confidence\"",
+                                 "--help | --version",
+                                 "--no-sequence",
+                                 "--no-bank-name",
                                  "--output DIR",
-                                 "--format FORMAT", "--only NAME-OR-POSITION", "matches no instrument",
-                                 "\"wav\" in the current folder", "--list",
+                                 "--format FORMAT",
+                                 "--only NAME-OR-POSITION",
+                                 "matches no instrument",
+                                 "\"wav\" in the current folder",
+                                 "--list",
                                  "bank<TAB>position<TAB>sequence<TAB>name<TAB>rate<TAB>samples",
                                  "wave files were extracted to DIR",
-                                 "Exit status:", "  0  ", "  1  ", "  2  "})
+                                 "Exit status:",
+                                 "  0  ",
+                                 "  1  ",
+                                 "  2  "})
             QVERIFY2(run.out.contains(QString::fromUtf8(part)), part);
         // Help alone: the bank named with it is not exported.
         QVERIFY(!QFileInfo::exists(Path("wav")));

@@ -48,7 +48,8 @@ private:
         QStringList lines;
         for (int index = 1; index <= catalogue.Count(); ++index) {
             const InstrumentRecord& record = catalogue.Record(index);
-            lines.append(QStringLiteral("%1:%2:%3").arg(record.pcmIndex).arg(record.entryIndex).arg(catalogue.Name(index)));
+            lines.append(
+                QStringLiteral("%1:%2:%3").arg(record.pcmIndex).arg(record.entryIndex).arg(catalogue.Name(index)));
         }
         return lines;
     }
@@ -68,38 +69,36 @@ private slots:
         const QByteArray one = Bank({"Organ"});
         const QByteArray size2 = QByteArray::number(two.size());
         const QByteArray size1 = QByteArray::number(one.size());
-        QTest::newRow("empty folder")
-            << QStringList{} << QByteArrayList{} << QStringList{} << QStringList{} << QStringList{}
-            << QString() << QStringLiteral("0 PCM files");
+        QTest::newRow("empty folder") << QStringList{} << QByteArrayList{} << QStringList{} << QStringList{}
+                                      << QStringList{} << QString() << QStringLiteral("0 PCM files");
         QTest::newRow("letter case and natural order give bank order")
             << QStringList{"ram10.pcm", "RAM2.PCM", "Ram1.Pcm"} << QByteArrayList{one, two, Bank({"Bass"})}
             << QStringList{"Ram1.Pcm", "RAM2.PCM", "ram10.pcm"}
-            << QStringList{"0:0:Bass", "1:0:Piano 1", "1:1:Piano 2", "2:0:Organ"}
-            << QStringList{} << QString(size1) << QStringLiteral("3 PCM files");
+            << QStringList{"0:0:Bass", "1:0:Piano 1", "1:1:Piano 2", "2:0:Organ"} << QStringList{} << QString(size1)
+            << QStringLiteral("3 PCM files");
         QTest::newRow("zero-length bank keeps its line")
             << QStringList{"a.pcm", "b.pcm", "c.pcm"} << QByteArrayList{two, QByteArray(), one}
-            << QStringList{"a.pcm", "b.pcm", "c.pcm"}
-            << QStringList{"0:0:Piano 1", "0:1:Piano 2", "2:0:Organ"}
+            << QStringList{"a.pcm", "b.pcm", "c.pcm"} << QStringList{"0:0:Piano 1", "0:1:Piano 2", "2:0:Organ"}
             << QStringList{"b.pcm"} << QString(size1) << QStringLiteral("3 PCM files");
         QTest::newRow("damaged bank between good ones keeps what was read")
             << QStringList{"a.pcm", "b.pcm", "c.pcm"}
             << QByteArrayList{one, Bank({"Lead", "Pad", "Choir"}).left(36 + 24 + 24 + 3), two}
             << QStringList{"a.pcm", "b.pcm", "c.pcm"}
-            << QStringList{"0:0:Organ", "1:0:Lead", "1:1:Pad", "2:0:Piano 1", "2:1:Piano 2"}
-            << QStringList{"b.pcm"} << QString(size2) << QStringLiteral("3 PCM files");
+            << QStringList{"0:0:Organ", "1:0:Lead", "1:1:Pad", "2:0:Piano 1", "2:1:Piano 2"} << QStringList{"b.pcm"}
+            << QString(size2) << QStringLiteral("3 PCM files");
         QTest::newRow("unreadable last bank leaves the size of the one before")
             << QStringList{"a.pcm", "z.pcm"} << QByteArrayList{two, QByteArray(20, '\0')}
-            << QStringList{"a.pcm", "z.pcm"} << QStringList{"0:0:Piano 1", "0:1:Piano 2"}
-            << QStringList{"z.pcm"} << QString(size2) << QStringLiteral("2 PCM files");
+            << QStringList{"a.pcm", "z.pcm"} << QStringList{"0:0:Piano 1", "0:1:Piano 2"} << QStringList{"z.pcm"}
+            << QString(size2) << QStringLiteral("2 PCM files");
         QTest::newRow("directory length 0: a line but no slot")
-            << QStringList{"a.pcm", "b.pcm"} << QByteArrayList{BankBuilder().Add("Hidden").DirectoryLength(0).Bytes(), one}
-            << QStringList{"a.pcm", "b.pcm"} << QStringList{"1:0:Organ"}
-            << QStringList{} << QString(size1) << QStringLiteral("2 PCM files");
-        QTest::newRow("same names in two banks")
-            << QStringList{"a.pcm", "b.pcm"} << QByteArrayList{two, two}
             << QStringList{"a.pcm", "b.pcm"}
-            << QStringList{"0:0:Piano 1", "0:1:Piano 2", "1:0:Piano 1", "1:1:Piano 2"}
-            << QStringList{} << QString(size2) << QStringLiteral("2 PCM files");
+            << QByteArrayList{BankBuilder().Add("Hidden").DirectoryLength(0).Bytes(), one}
+            << QStringList{"a.pcm", "b.pcm"} << QStringList{"1:0:Organ"} << QStringList{} << QString(size1)
+            << QStringLiteral("2 PCM files");
+        QTest::newRow("same names in two banks")
+            << QStringList{"a.pcm", "b.pcm"} << QByteArrayList{two, two} << QStringList{"a.pcm", "b.pcm"}
+            << QStringList{"0:0:Piano 1", "0:1:Piano 2", "1:0:Piano 1", "1:1:Piano 2"} << QStringList{}
+            << QString(size2) << QStringLiteral("2 PCM files");
     }
     void scan()
     {
@@ -145,17 +144,23 @@ private slots:
         QTest::newRow("cut inside the second sample's data")
             << whole.left(bank.DataStart(1) + 1) << both << QStringList{}
             << QStringLiteral("RAM2.PCM: the file is %1 bytes long but its header says %2; the samples past byte %1 "
-                              "cannot be read").arg(bank.DataStart(1) + 1).arg(whole.size());
+                              "cannot be read")
+                   .arg(bank.DataStart(1) + 1)
+                   .arg(whole.size());
         QTest::newRow("cut right after the directory")
             << whole.left(bank.RecordStart(0)) << both << QStringList{}
             << QStringLiteral("RAM2.PCM: the file is %1 bytes long but its header says %2; the samples past byte %1 "
-                              "cannot be read").arg(bank.RecordStart(0)).arg(whole.size());
-        QTest::newRow("longer than its header says") << whole + QByteArray(100, '\0') << both << QStringList{} << QString();
+                              "cannot be read")
+                   .arg(bank.RecordStart(0))
+                   .arg(whole.size());
+        QTest::newRow("longer than its header says")
+            << whole + QByteArray(100, '\0') << both << QStringList{} << QString();
         QTest::newRow("header smaller than the file")
-            << BankBuilder(bank).SizeField(quint32(whole.size() - 8 - 10)).Bytes() << both << QStringList{} << QString();
+            << BankBuilder(bank).SizeField(quint32(whole.size() - 8 - 10)).Bytes() << both << QStringList{}
+            << QString();
         // Named once, for what it says more plainly: where the directory ends.
-        QTest::newRow("cut inside the directory")
-            << whole.left(bank.DirectoryStart() + 30) << QStringList{"0:0:Lead"} << QStringList{"RAM2.PCM"} << QString();
+        QTest::newRow("cut inside the directory") << whole.left(bank.DirectoryStart() + 30) << QStringList{"0:0:Lead"}
+                                                  << QStringList{"RAM2.PCM"} << QString();
     }
     void cutShortBanks()
     {
@@ -227,15 +232,15 @@ private slots:
         QTest::addColumn<QString>("damage");  // the first bank's, told with the system's reason; empty: none
         const QStringList all{"a.pcm", "b.pcm"};
         QTest::newRow("the folder refused") << FileOperation::OpenFolder << EACCES << QStringList{}
-                                           << "the folder cannot be listed: permission denied" << QString();
-        QTest::newRow("the listing fails") << FileOperation::List << EIO << QStringList{}
-                                          << "the folder cannot be listed: the disk reported an input/output error"
-                                          << QString();
-        QTest::newRow("a bank cannot be looked at") << FileOperation::Status << EIO << all << QString()
-                                                    << QString();
+                                            << "the folder cannot be listed: permission denied" << QString();
+        QTest::newRow("the listing fails")
+            << FileOperation::List << EIO << QStringList{}
+            << "the folder cannot be listed: the disk reported an input/output error" << QString();
+        QTest::newRow("a bank cannot be looked at") << FileOperation::Status << EIO << all << QString() << QString();
         QTest::newRow("a bank cannot be opened") << FileOperation::OpenForReading << EIO << all << QString()
                                                  << "a.pcm: cannot be opened: Input/output error";
-        QTest::newRow("a bank cannot be read") << FileOperation::Read << EIO << all << QString()
+        QTest::newRow("a bank cannot be read")
+            << FileOperation::Read << EIO << all << QString()
             << "a.pcm: the bank is damaged: reading failed at byte 0: Input/output error, inside the 36-byte header";
     }
     void faults()
@@ -263,7 +268,8 @@ private slots:
         QCOMPARE(damaged, damage.isEmpty() ? QStringList() : QStringList{damage});
         QCOMPARE(scan.listingFailure.has_value(), !reason.isEmpty());
         if (scan.listingFailure)
-            QCOMPARE(scan.listingFailure->text(), QDir::toNativeSeparators(folder.path()) + QStringLiteral(": ") + reason);
+            QCOMPARE(scan.listingFailure->text(),
+                     QDir::toNativeSeparators(folder.path()) + QStringLiteral(": ") + reason);
         files.Clear();
         const FolderScan next = ScanPcmFolder(folder.path(), files);
         QCOMPARE(next.pcmFiles, (QStringList{"a.pcm", "b.pcm"}));
@@ -275,9 +281,12 @@ private slots:
         QTest::addColumn<QList<int>>("entries");  // per bank
         QTest::addColumn<int>("leftOut");
         QTest::addColumn<QString>("lastSlot");
-        QTest::newRow("exactly full") << QList<int>{1365, 1365, 1365, 1365, 1365, 1175} << 0 << QStringLiteral("5:1174:B5E1174");
-        QTest::newRow("six full directories") << QList<int>{1365, 1365, 1365, 1365, 1365, 1365} << 190 << QStringLiteral("5:1174:B5E1174");
-        QTest::newRow("a bank after the catalogue is full") << QList<int>{1365, 1365, 1365, 1365, 1365, 1365, 10} << 200 << QStringLiteral("5:1174:B5E1174");
+        QTest::newRow("exactly full") << QList<int>{1365, 1365, 1365, 1365, 1365, 1175} << 0
+                                      << QStringLiteral("5:1174:B5E1174");
+        QTest::newRow("six full directories")
+            << QList<int>{1365, 1365, 1365, 1365, 1365, 1365} << 190 << QStringLiteral("5:1174:B5E1174");
+        QTest::newRow("a bank after the catalogue is full")
+            << QList<int>{1365, 1365, 1365, 1365, 1365, 1365, 10} << 200 << QStringLiteral("5:1174:B5E1174");
     }
     void capacity()
     {
@@ -287,7 +296,7 @@ private slots:
         QTemporaryDir folder;
         for (int bank = 0; bank < entries.size(); ++bank)
             WriteFile(QDir(folder.path()).filePath(QStringLiteral("RAM%1.PCM").arg(bank)),
-                BankOf(entries[bank], "B" + QByteArray::number(bank) + "E"));
+                      BankOf(entries[bank], "B" + QByteArray::number(bank) + "E"));
 
         const FolderScan scan = ScanPcmFolder(folder.path());
         QCOMPARE(scan.pcmFiles.size(), entries.size());

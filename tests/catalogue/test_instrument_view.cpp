@@ -81,27 +81,27 @@ private slots:
         QTest::addColumn<QString>("countLabel");
         QTest::addColumn<QString>("sizeOf");  // bank whose size is shown; empty: the size held before
         QTest::addColumn<QStringList>("unreadable");
-        QTest::newRow("one bank") << QList<int>{1} << QStringList{"Strings", "Bass1"}
-            << "2 Instruments" << "b.pcm" << QStringList{};
-        QTest::newRow("two banks: summed count, second size") << QList<int>{0, 1}
-            << QStringList{"Piano 1", "Piano 2", "Organ", "Strings", "Bass1"}
-            << "5 Instruments" << "b.pcm" << QStringList{};
-        QTest::newRow("listed first line to last") << QList<int>{4, 0}
-            << QStringList{"Piano 1", "Piano 2", "Organ", "E.Piano 10", "grand piano"}
+        QTest::newRow("one bank") << QList<int>{1} << QStringList{"Strings", "Bass1"} << "2 Instruments" << "b.pcm"
+                                  << QStringList{};
+        QTest::newRow("two banks: summed count, second size")
+            << QList<int>{0, 1} << QStringList{"Piano 1", "Piano 2", "Organ", "Strings", "Bass1"} << "5 Instruments"
+            << "b.pcm" << QStringList{};
+        QTest::newRow("listed first line to last")
+            << QList<int>{4, 0} << QStringList{"Piano 1", "Piano 2", "Organ", "E.Piano 10", "grand piano"}
             << "5 Instruments" << "e.pcm" << QStringList{};
-        QTest::newRow("nothing selected keeps the size") << QList<int>{} << QStringList{}
-            << "0 Instruments" << "" << QStringList{};
+        QTest::newRow("nothing selected keeps the size")
+            << QList<int>{} << QStringList{} << "0 Instruments" << "" << QStringList{};
         // The per-bank view lists what the catalogue holds of a damaged bank.
-        QTest::newRow("damaged bank listed to the damage, reported once") << QList<int>{0, 2, 1, 2}
-            << QStringList{"Piano 1", "Piano 2", "Organ", "Strings", "Bass1", "Lead"}
+        QTest::newRow("damaged bank listed to the damage, reported once")
+            << QList<int>{0, 2, 1, 2} << QStringList{"Piano 1", "Piano 2", "Organ", "Strings", "Bass1", "Lead"}
             << "6 Instruments" << "c.pcm" << QStringList{"c.pcm"};
-        QTest::newRow("zero-length bank keeps the size") << QList<int>{3} << QStringList{}
-            << "0 Instruments" << "" << QStringList{"d.pcm"};
-        QTest::newRow("damaged last bank still gives its size") << QList<int>{0, 2}
-            << QStringList{"Piano 1", "Piano 2", "Organ", "Lead"}
-            << "4 Instruments" << "c.pcm" << QStringList{"c.pcm"};
-        QTest::newRow("rows beyond the list ignored") << QList<int>{-1, 1, 5}
-            << QStringList{"Strings", "Bass1"} << "2 Instruments" << "b.pcm" << QStringList{};
+        QTest::newRow("zero-length bank keeps the size")
+            << QList<int>{3} << QStringList{} << "0 Instruments" << "" << QStringList{"d.pcm"};
+        QTest::newRow("damaged last bank still gives its size")
+            << QList<int>{0, 2} << QStringList{"Piano 1", "Piano 2", "Organ", "Lead"} << "4 Instruments" << "c.pcm"
+            << QStringList{"c.pcm"};
+        QTest::newRow("rows beyond the list ignored")
+            << QList<int>{-1, 1, 5} << QStringList{"Strings", "Bass1"} << "2 Instruments" << "b.pcm" << QStringList{};
     }
     void showSelectedBanks()
     {
@@ -208,8 +208,10 @@ private slots:
         QTest::addColumn<bool>("filterActive");
         QTest::addColumn<QList<int>>("filterMap");
         QTest::newRow("exact case: pia misses Piano 1") << "pia" << QStringList{"grand piano"} << true << QList<int>{8};
-        QTest::newRow("Piano anywhere") << "Piano" << QStringList{"Piano 1", "Piano 2", "E.Piano 10"} << true << QList<int>{1, 2, 7};
-        QTest::newRow("inner space counts") << "ano 1" << QStringList{"Piano 1", "E.Piano 10"} << true << QList<int>{1, 7};
+        QTest::newRow("Piano anywhere") << "Piano" << QStringList{"Piano 1", "Piano 2", "E.Piano 10"} << true
+                                        << QList<int>{1, 2, 7};
+        QTest::newRow("inner space counts")
+            << "ano 1" << QStringList{"Piano 1", "E.Piano 10"} << true << QList<int>{1, 7};
         QTest::newRow("leading space kept") << " 1" << QStringList{"Piano 1", "E.Piano 10"} << true << QList<int>{1, 7};
         QTest::newRow("nothing found") << "Violin" << QStringList{} << true << QList<int>{};
         QTest::newRow("damaged bank's entry is searchable") << "Lead" << QStringList{"Lead"} << true << QList<int>{6};
@@ -249,7 +251,8 @@ private slots:
         view.ToggleSelectAll(false, QStringLiteral("Piano"), scan.catalogue, Selection({1}), lastBankSize);
         QVERIFY(!view.FilterActive());
 
-        ViewUpdate update = view.ToggleSelectAll(true, QStringLiteral("Organ"), scan.catalogue, Selection({1}), lastBankSize);
+        ViewUpdate update =
+            view.ToggleSelectAll(true, QStringLiteral("Organ"), scan.catalogue, Selection({1}), lastBankSize);
         QCOMPARE(update.lines, QStringList{"Organ"});
         QCOMPARE(update.countLabel, std::optional<QString>("8 Instruments"));
         QVERIFY(view.FilterActive());
@@ -287,8 +290,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::newRow("catalogue") << true << "" << AllNames() << int(InstrumentView::Kind::Catalogue);
         QTest::newRow("search re-applied") << true << "Piano" << QStringList{"Piano 1", "Piano 2", "E.Piano 10"}
-            << int(InstrumentView::Kind::Filtered);
-        QTest::newRow("no bank selected any more") << false << "Piano" << QStringList{} << int(InstrumentView::Kind::PerBank);
+                                           << int(InstrumentView::Kind::Filtered);
+        QTest::newRow("no bank selected any more")
+            << false << "Piano" << QStringList{} << int(InstrumentView::Kind::PerBank);
     }
     void rebuildAfterScan()
     {

@@ -34,19 +34,15 @@ private slots:
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("natural numbers")
-            << QStringList{"RAM10.PCM", "RAM2.PCM", "RAM1.PCM"}
-            << QStringList{"RAM1.PCM", "RAM2.PCM", "RAM10.PCM"};
-        QTest::newRow("mixed letter case")
-            << QStringList{"ram10.pcm", "Bass.Pcm", "RAM2.PCM", "choir.pCm"}
-            << QStringList{"Bass.Pcm", "choir.pCm", "RAM2.PCM", "ram10.pcm"};
+        QTest::newRow("natural numbers") << QStringList{"RAM10.PCM", "RAM2.PCM", "RAM1.PCM"}
+                                         << QStringList{"RAM1.PCM", "RAM2.PCM", "RAM10.PCM"};
+        QTest::newRow("mixed letter case") << QStringList{"ram10.pcm", "Bass.Pcm", "RAM2.PCM", "choir.pCm"}
+                                           << QStringList{"Bass.Pcm", "choir.pCm", "RAM2.PCM", "ram10.pcm"};
         QTest::newRow("only names ending in .pcm")
-            << QStringList{"a.pcm", "a.pcm.bak", "notes.txt", "pcm", "b.wav", "xpcm"}
-            << QStringList{"a.pcm"};
+            << QStringList{"a.pcm", "a.pcm.bak", "notes.txt", "pcm", "b.wav", "xpcm"} << QStringList{"a.pcm"};
         QTest::newRow("hidden files are no banks") << QStringList{".b.pcm", "a.pcm", ".pcm"} << QStringList{"a.pcm"};
         QTest::newRow("names equal but for case keep one order")
-            << QStringList{"ram1.pcm", "RAM1.PCM"}
-            << QStringList{"RAM1.PCM", "ram1.pcm"};
+            << QStringList{"ram1.pcm", "RAM1.PCM"} << QStringList{"RAM1.PCM", "ram1.pcm"};
         QTest::newRow("empty folder") << QStringList{} << QStringList{};
     }
     void order()
@@ -66,7 +62,8 @@ private slots:
         const QString gone = QDir(folder.path()).filePath("gone");
         const auto listed = ListPcmFiles(gone);
         QVERIFY(!listed);
-        QCOMPARE(listed.error().text(), gone + QStringLiteral(": the folder cannot be listed: the folder does not exist"));
+        QCOMPARE(listed.error().text(),
+                 gone + QStringLiteral(": the folder cannot be listed: the folder does not exist"));
     }
 
     // Only regular files, directly or through a link, are banks.
@@ -85,8 +82,7 @@ private slots:
         QVERIFY(QFile::link(dir.filePath("loop2.pcm"), dir.filePath("loop1.pcm")));
         QVERIFY(QFile::link(dir.filePath("loop1.pcm"), dir.filePath("loop2.pcm")));
         QVERIFY(QFile::link(dir.filePath("folder.pcm"), dir.filePath("folderlink.pcm")));
-        QCOMPARE(Listed(folder.path()),
-                 (QStringList{"link.pcm", "other.PCM", "real.pcm"}));
+        QCOMPARE(Listed(folder.path()), (QStringList{"link.pcm", "other.PCM", "real.pcm"}));
 #else
         QSKIP("needs named pipes and symbolic links");
 #endif

@@ -1,6 +1,6 @@
-#include "bank_builder.h"
 #include "bank/pcm_directory.h"
 #include "bank/sample_records.h"
+#include "bank_builder.h"
 #include "encode/encode_pool.h"
 #include "encode/encoded_writes.h"
 #include "files/whole_file.h"
@@ -60,7 +60,7 @@ private:
     };
 };
 
-} // namespace
+}  // namespace
 
 // The pool holds its memory and its open files to the figures it was made
 // for, however far the reading could run ahead of a slow encoding.

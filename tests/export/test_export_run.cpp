@@ -58,14 +58,17 @@ public:
     void BankFinished(const BankExport& bank, int number, int count) override
     {
         events.append(QStringLiteral("done %1 %2/%3 files %4%5")
-                          .arg(bank.bankText).arg(number).arg(count).arg(bank.result.filesWritten)
+                          .arg(bank.bankText)
+                          .arg(number)
+                          .arg(count)
+                          .arg(bank.result.filesWritten)
                           .arg(bank.result.failure ? QStringLiteral(" failed") : QString()));
     }
 
     QStringList events;
 };
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(Fault)
 
@@ -87,7 +90,9 @@ private slots:
         banks = root->filePath("banks");
         output = root->filePath("out/wav");
         QVERIFY(QDir().mkpath(banks));
-        BankBuilder().Add("One", 1, 22050, BigEndianSamples({1, 2})).Add("Two", 2, 8000, BigEndianSamples({3}))
+        BankBuilder()
+            .Add("One", 1, 22050, BigEndianSamples({1, 2}))
+            .Add("Two", 2, 8000, BigEndianSamples({3}))
             .Write(banks, "A.pcm");
         BankBuilder().Write(banks, "Empty.pcm");
         BankBuilder cut;
@@ -103,12 +108,12 @@ private slots:
         Recorder recorder;
         const ExportRunResult run = RunExport({Bank("A.pcm"), Bank("Empty.pcm"), Bank("Cut.pcm"), Bank("Z.pcm")},
                                               output, NameChoices{true, true}, &recorder);
-        QCOMPARE(recorder.events, (QStringList{
-            "start A.pcm 1/4", "sample A.pcm 1/2 run 1", "sample A.pcm 2/2 run 2", "done A.pcm 1/4 files 2",
-            "start Empty.pcm 2/4", "done Empty.pcm 2/4 files 0",
-            "start Cut.pcm 3/4", "sample Cut.pcm 1/2 run 3", "sample Cut.pcm 2/2 run 4",
-            "done Cut.pcm 3/4 files 1 failed",
-            "start Z.pcm 4/4", "sample Z.pcm 1/1 run 5", "done Z.pcm 4/4 files 1"}));
+        QCOMPARE(recorder.events,
+                 (QStringList{"start A.pcm 1/4", "sample A.pcm 1/2 run 1", "sample A.pcm 2/2 run 2",
+                              "done A.pcm 1/4 files 2", "start Empty.pcm 2/4", "done Empty.pcm 2/4 files 0",
+                              "start Cut.pcm 3/4", "sample Cut.pcm 1/2 run 3", "sample Cut.pcm 2/2 run 4",
+                              "done Cut.pcm 3/4 files 1 failed", "start Z.pcm 4/4", "sample Z.pcm 1/1 run 5",
+                              "done Z.pcm 4/4 files 1"}));
         QCOMPARE(run.samplesStarted, 5);
         QCOMPARE(run.FilesWritten(), 4);
         QVERIFY(!run.AllDone());
@@ -116,8 +121,8 @@ private slots:
         QCOMPARE(run.banks.size(), 4);
         QCOMPARE(run.Unfinished().size(), 1);
         QCOMPARE(run.Unfinished()[0].bankText, QStringLiteral("Cut.pcm"));
-        QCOMPARE(Listing(output), (QStringList{"A.pcm_01_One.wav", "A.pcm_02_Two.wav", "Cut.pcm_00_Whole.wav",
-                                               "Z.pcm_09_Last.wav"}));
+        QCOMPARE(Listing(output),
+                 (QStringList{"A.pcm_01_One.wav", "A.pcm_02_Two.wav", "Cut.pcm_00_Whole.wav", "Z.pcm_09_Last.wav"}));
         QCOMPARE(Contents(output + "/A.pcm_01_One.wav"), ExpectedWave(BigEndianSamples({1, 2}), 22050));
     }
 
@@ -138,10 +143,10 @@ private slots:
         const FakeEncoding encoding;
         const ExportRunResult run = RunExport(picked, output, NameChoices{false, true}, &recorder, SystemFiles(),
                                               SampleFormat::Aiff, &encoding);
-        QCOMPARE(recorder.events, (QStringList{
-            "start A.pcm 1/3", "sample A.pcm 1/1 run 1", "done A.pcm 1/3 files 1",
-            "start B.pcm 2/3", "sample B.pcm 1/1 run 2", "done B.pcm 2/3 files 1",
-            "start Cut.pcm 3/3", "sample Cut.pcm 1/1 run 3", "done Cut.pcm 3/3 files 1"}));
+        QCOMPARE(recorder.events,
+                 (QStringList{"start A.pcm 1/3", "sample A.pcm 1/1 run 1", "done A.pcm 1/3 files 1", "start B.pcm 2/3",
+                              "sample B.pcm 1/1 run 2", "done B.pcm 2/3 files 1", "start Cut.pcm 3/3",
+                              "sample Cut.pcm 1/1 run 3", "done Cut.pcm 3/3 files 1"}));
         QVERIFY(run.AllDone());
         QCOMPARE(Listing(output), (QStringList{"A.pcm_Two.aif", "B.pcm_Other.aif", "Cut.pcm_Whole.aif"}));
         QCOMPARE(Contents(output + "/B.pcm_Other.aif"),
@@ -156,10 +161,10 @@ private slots:
         Recorder recorder;
         const ExportRunResult run = RunExport({Bank("A.pcm"), Bank("Z.pcm")}, output, NameChoices{false, false},
                                               &recorder, SystemFiles(), SampleFormat::Flac);
-        QCOMPARE(FailureTexts(run), (QStringList{
-            QDir::toNativeSeparators(output + "/One.flac") + ": no FLAC encoder is available",
-            QDir::toNativeSeparators(output + "/Two.flac") + ": no FLAC encoder is available",
-            QDir::toNativeSeparators(output + "/Last.flac") + ": no FLAC encoder is available"}));
+        QCOMPARE(FailureTexts(run),
+                 (QStringList{QDir::toNativeSeparators(output + "/One.flac") + ": no FLAC encoder is available",
+                              QDir::toNativeSeparators(output + "/Two.flac") + ": no FLAC encoder is available",
+                              QDir::toNativeSeparators(output + "/Last.flac") + ": no FLAC encoder is available"}));
         QCOMPARE(recorder.events.last(), QStringLiteral("done Z.pcm 2/2 files 0"));
         QCOMPARE(run.FilesWritten(), 0);
         QVERIFY(!run.AllDone());
@@ -215,7 +220,9 @@ private slots:
     void nameWrittenTwiceCountsOnce()
     {
         QFETCH(SampleFormat, format);
-        BankBuilder().Add("One", 4, 44100, BigEndianSamples({5})).Add("One", 5, 44100, BigEndianSamples({6}))
+        BankBuilder()
+            .Add("One", 4, 44100, BigEndianSamples({5}))
+            .Add("One", 5, 44100, BigEndianSamples({6}))
             .Write(banks, "B.pcm");
         const FakeEncoding encoding;
         const ExportRunResult run = RunExport({Bank("A.pcm"), Bank("B.pcm")}, output, NameChoices{false, false},
@@ -307,26 +314,32 @@ private slots:
                                             << "A.pcm_01_One.wav: cannot be written: the disk is full";
         QTest::newRow("no room while writing") << Fault{FileOperation::Write, ENOSPC, 3, false} << true << 2
                                                << "Z.pcm_09_Last.wav: cannot be written: the disk is full";
-        QTest::newRow("input/output error writing") << Fault{FileOperation::Write, EIO, 2, false} << true << 2
+        QTest::newRow("input/output error writing")
+            << Fault{FileOperation::Write, EIO, 2, false} << true << 2
             << "A.pcm_02_Two.wav: cannot be written: the disk reported an input/output error";
         // The first look is at the opened bank, the second at the first output name.
-        QTest::newRow("input/output error looking at a name") << Fault{FileOperation::Status, EIO, 2, false} << true
-            << 1 << "A.pcm_01_One.wav: cannot be written: the disk reported an input/output error";
-        QTest::newRow("names in the way") << Fault{FileOperation::Link, EEXIST, 1, true} << true << 0
+        QTest::newRow("input/output error looking at a name")
+            << Fault{FileOperation::Status, EIO, 2, false} << true << 1
+            << "A.pcm_01_One.wav: cannot be written: the disk reported an input/output error";
+        QTest::newRow("names in the way")
+            << Fault{FileOperation::Link, EEXIST, 1, true} << true << 0
             << "A.pcm_01_One.wav: cannot be written: something of that name is already there";
-        QTest::newRow("input/output error replacing a file") << Fault{FileOperation::Rename, EIO, 1, false} << true
-            << 2 << "A.pcm_02_Two.wav: cannot be written: the disk reported an input/output error";
+        QTest::newRow("input/output error replacing a file")
+            << Fault{FileOperation::Rename, EIO, 1, false} << true << 2
+            << "A.pcm_02_Two.wav: cannot be written: the disk reported an input/output error";
         QTest::newRow("input/output error keeping the permissions")
             << Fault{FileOperation::SetPermissions, EIO, 1, false} << true << 2
             << "A.pcm_02_Two.wav: cannot be written: the disk reported an input/output error";
         QTest::newRow("the folder refused") << Fault{FileOperation::OpenFolder, EACCES, 1, true} << true << 0
-            << "wav: the output folder cannot be created: permission denied";
+                                            << "wav: the output folder cannot be created: permission denied";
         QTest::newRow("no room for the folder") << Fault{FileOperation::CreateFolder, ENOSPC, 1, true} << false << 0
-            << "wav: the output folder cannot be created: the disk is full";
-        QTest::newRow("permission denied making the folder") << Fault{FileOperation::CreateFolder, EACCES, 1, true}
-            << false << 0 << "wav: the output folder cannot be created: permission denied";
-        QTest::newRow("the flush fails") << Fault{FileOperation::FlushFileSystem, EIO, 1, false} << true << 0
-            << "Z.pcm_09_Last.wav: cannot be written: the disk reported an input/output error";
+                                                << "wav: the output folder cannot be created: the disk is full";
+        QTest::newRow("permission denied making the folder")
+            << Fault{FileOperation::CreateFolder, EACCES, 1, true} << false << 0
+            << "wav: the output folder cannot be created: permission denied";
+        QTest::newRow("the flush fails") << Fault{
+            FileOperation::FlushFileSystem, EIO, 1,
+            false} << true << 0 << "Z.pcm_09_Last.wav: cannot be written: the disk reported an input/output error";
     }
     void faults()
     {
@@ -334,10 +347,9 @@ private slots:
         QFETCH(bool, folderThere);
         QFETCH(int, written);
         QFETCH(QString, reason);
-        const QMap<QString, QByteArray> waves{
-            {"A.pcm_01_One.wav", ExpectedWave(BigEndianSamples({1, 2}), 22050)},
-            {"A.pcm_02_Two.wav", ExpectedWave(BigEndianSamples({3}), 8000)},
-            {"Z.pcm_09_Last.wav", ExpectedWave(QByteArray(), 44100)}};
+        const QMap<QString, QByteArray> waves{{"A.pcm_01_One.wav", ExpectedWave(BigEndianSamples({1, 2}), 22050)},
+                                              {"A.pcm_02_Two.wav", ExpectedWave(BigEndianSamples({3}), 8000)},
+                                              {"Z.pcm_09_Last.wav", ExpectedWave(QByteArray(), 44100)}};
         const QByteArray earlier = ExpectedWave(BigEndianSamples({9, 9, 9}), 11025);
         if (folderThere) {
             QVERIFY(QDir().mkpath(output));
@@ -379,9 +391,8 @@ private slots:
     {
         Recorder recorder;
         const Error reason{QStringLiteral("dir/"), QStringLiteral("cannot be opened: it names no file")};
-        const ExportRunResult run =
-            RunExport({ExportBank{.folder = "dir/", .unusable = reason}, Bank("Z.pcm")}, output, NameChoices{},
-                      &recorder);
+        const ExportRunResult run = RunExport({ExportBank{.folder = "dir/", .unusable = reason}, Bank("Z.pcm")}, output,
+                                              NameChoices{}, &recorder);
         QCOMPARE(run.banks[0].result.failure->text(), reason.text());
         QCOMPARE(run.banks[1].result.filesWritten, 1);
         QCOMPARE(recorder.events.first(), QStringLiteral("start  1/2"));

@@ -38,7 +38,7 @@ QString Describe(const QList<Notification>& notifications)
     return lines.join("; ");
 }
 
-} // namespace
+}  // namespace
 
 class TestExtraction : public QObject {
     Q_OBJECT
@@ -103,11 +103,10 @@ private slots:
         QVERIFY2(!result.failure, qPrintable(result.failure ? result.failure->text() : QString()));
         QCOMPARE(result.filesWritten, 3);
         QVERIFY(result.skipped.isEmpty());
-        QCOMPARE(Listing(output), QStringList({"RAM1.PCM_00_A_B_C.wav", "RAM1.PCM_07_Strings.wav",
-                                               "RAM1.PCM_255_Pad.wav"}));
+        QCOMPARE(Listing(output),
+                 QStringList({"RAM1.PCM_00_A_B_C.wav", "RAM1.PCM_07_Strings.wav", "RAM1.PCM_255_Pad.wav"}));
         QCOMPARE(Contents(OutputFile("RAM1.PCM_07_Strings.wav")), ExpectedWave(SineSamples(600), 44100));
-        QCOMPARE(Contents(OutputFile("RAM1.PCM_00_A_B_C.wav")),
-                 ExpectedWave(BigEndianSamples({0x1234, -1, 5}), 22050));
+        QCOMPARE(Contents(OutputFile("RAM1.PCM_00_A_B_C.wav")), ExpectedWave(BigEndianSamples({0x1234, -1, 5}), 22050));
         QCOMPARE(Contents(OutputFile("RAM1.PCM_255_Pad.wav")), ExpectedWave(SineSamples(1501, 220, 32000), 32000));
     }
 
@@ -178,9 +177,11 @@ private slots:
 
         QVERIFY(!Extract("RAM2.PCM").failure);
         QVERIFY(!Extract("RAM3.PCM").failure);
-        const QList<Notification> expected = {
-            {"RAM2.PCM", 1, 2, 41}, {"RAM2.PCM", 2, 2, 42},
-            {"RAM3.PCM", 1, 3, 43}, {"RAM3.PCM", 2, 3, 44}, {"RAM3.PCM", 3, 3, 45}};
+        const QList<Notification> expected = {{"RAM2.PCM", 1, 2, 41},
+                                              {"RAM2.PCM", 2, 2, 42},
+                                              {"RAM3.PCM", 1, 3, 43},
+                                              {"RAM3.PCM", 2, 3, 44},
+                                              {"RAM3.PCM", 3, 3, 45}};
         QVERIFY2(notifications == expected, qPrintable(Describe(notifications)));
         QCOMPARE(progressDone, 45);
     }
@@ -196,18 +197,18 @@ private slots:
 
     void damagedBankKeepsWhatCameBefore_data()
     {
-        QTest::addColumn<int>("cut");            // 0 header, 1 directory, 2 record header, 3 data, 4 last data
+        QTest::addColumn<int>("cut");  // 0 header, 1 directory, 2 record header, 3 data, 4 last data
         QTest::addColumn<QStringList>("replaced");
         QTest::addColumn<QString>("damage");
         QTest::addColumn<int>("notified");
         QTest::newRow("inside the header") << 0 << QStringList() << "inside the 36-byte header" << 0;
         QTest::newRow("inside the directory") << 1 << QStringList() << "inside directory entry 2 of 3" << 0;
-        QTest::newRow("inside a record header") << 2 << QStringList({"one.wav"})
-                                                << "inside the header of sample 2 of 3" << 2;
-        QTest::newRow("inside a sample's data") << 3 << QStringList({"one.wav"})
-                                                << "inside the sample data meant for two.wav" << 2;
-        QTest::newRow("inside the last sample's data") << 4 << QStringList({"one.wav", "two.wav"})
-                                                       << "inside the sample data meant for three.wav" << 3;
+        QTest::newRow("inside a record header")
+            << 2 << QStringList({"one.wav"}) << "inside the header of sample 2 of 3" << 2;
+        QTest::newRow("inside a sample's data")
+            << 3 << QStringList({"one.wav"}) << "inside the sample data meant for two.wav" << 2;
+        QTest::newRow("inside the last sample's data")
+            << 4 << QStringList({"one.wav", "two.wav"}) << "inside the sample data meant for three.wav" << 3;
     }
     void damagedBankKeepsWhatCameBefore()
     {
@@ -218,7 +219,8 @@ private slots:
 
         // An earlier export left files of the same names.
         BankBuilder earlier;
-        earlier.Add("one", 0, 8000, BigEndianSamples({9})).Add("two", 0, 8000, BigEndianSamples({9}))
+        earlier.Add("one", 0, 8000, BigEndianSamples({9}))
+            .Add("two", 0, 8000, BigEndianSamples({9}))
             .Add("three", 0, 8000, BigEndianSamples({9}));
         earlier.Write(pcmFolder, "OLD.PCM");
         QCOMPARE(Extract("OLD.PCM").filesWritten, 3);
@@ -232,9 +234,9 @@ private slots:
 
         QVERIFY(result.failure);
         QCOMPARE(result.failure->where, QStringLiteral("CUT.PCM"));
-        QVERIFY2(result.failure->what.startsWith("the bank is damaged: the file ends at byte "
-                                                 + QString::number(cuts[cut])),
-                 qPrintable(result.failure->what));
+        QVERIFY2(
+            result.failure->what.startsWith("the bank is damaged: the file ends at byte " + QString::number(cuts[cut])),
+            qPrintable(result.failure->what));
         QVERIFY2(result.failure->what.endsWith(damage), qPrintable(result.failure->what));
         QCOMPARE(result.filesWritten, replaced.size());
         QCOMPARE(notifications.size(), notified);
@@ -269,7 +271,8 @@ private slots:
         const auto result = Extract("RAM1.PCM");
         QVERIFY(result.failure);
         QCOMPARE(result.failure->where, QDir::toNativeSeparators(output));
-        QCOMPARE(result.failure->what, QStringLiteral("the output folder cannot be created: a file named \"wav\" is in its place"));
+        QCOMPARE(result.failure->what,
+                 QStringLiteral("the output folder cannot be created: a file named \"wav\" is in its place"));
         QCOMPARE(Contents(output), QByteArray("not a folder"));
         QCOMPARE(result.filesWritten, 0);
         QVERIFY(notifications.isEmpty());
@@ -284,8 +287,8 @@ private slots:
         QVERIFY(QFile::setPermissions(OutputFile("y.wav"), QFileDevice::ReadOwner));
         const auto result = Extract("RAM1.PCM");
         QVERIFY(result.failure);
-        QCOMPARE(result.failure->text(), QDir::toNativeSeparators(OutputFile("y.wav"))
-                                             + ": cannot be written: the existing file is read-only");
+        QCOMPARE(result.failure->text(),
+                 QDir::toNativeSeparators(OutputFile("y.wav")) + ": cannot be written: the existing file is read-only");
         QCOMPARE(result.filesWritten, 1);
         QCOMPARE(Listing(output), QStringList({"x.wav", "y.wav"}));
         QCOMPARE(Contents(OutputFile("y.wav")), QByteArray("keep me"));
@@ -306,12 +309,14 @@ private slots:
         const auto report = RunInChild({.fileSizeLimit = 64 * 1024}, [&] {
             const auto result = Extract("RAM1.PCM");
             return QStringLiteral("%1 written, %2 notified, %3")
-                .arg(result.filesWritten).arg(notifications.size())
+                .arg(result.filesWritten)
+                .arg(notifications.size())
                 .arg(result.failure ? result.failure->text() : QStringLiteral("no failure"));
         });
         QVERIFY(report);
-        QCOMPARE(*report, "1 written, 2 notified, " + QDir::toNativeSeparators(OutputFile("large.wav"))
-                              + ": cannot be written: the file is larger than the disk or the system allows");
+        QCOMPARE(*report,
+                 "1 written, 2 notified, " + QDir::toNativeSeparators(OutputFile("large.wav"))
+                     + ": cannot be written: the file is larger than the disk or the system allows");
         QCOMPARE(Listing(output), QStringList({"large.wav", "small.wav"}));
         QCOMPARE(Contents(OutputFile("large.wav")), earlier);
         QCOMPARE(Contents(OutputFile("small.wav")), ExpectedWave(SineSamples(50), 44100));
@@ -386,8 +391,10 @@ private slots:
             QVERIFY2(!result.failure, qPrintable(result.failure ? result.failure->text() : QString()));
             QCOMPARE(result.filesWritten, 2);
             QCOMPARE(result.skipped.size(), 1);
-            QCOMPARE(result.skipped[0].where, QDir::toNativeSeparators(OutputFile(bankText + "_02_Very long name16.wav")));
-            QCOMPARE(result.skipped[0].what, QStringLiteral("the name is too long for the file system (270 bytes, at most 255)"));
+            QCOMPARE(result.skipped[0].where,
+                     QDir::toNativeSeparators(OutputFile(bankText + "_02_Very long name16.wav")));
+            QCOMPARE(result.skipped[0].what,
+                     QStringLiteral("the name is too long for the file system (270 bytes, at most 255)"));
         }
         QCOMPARE(Listing(output), QStringList({fitting, bankText + "_03_B.wav"}));
         QCOMPARE(Contents(OutputFile(bankText + "_03_B.wav")), ExpectedWave(BigEndianSamples({3}), 22050));
@@ -468,16 +475,16 @@ private slots:
         QTest::addColumn<int>("progress");
         const int aiff = int(SampleFormat::Aiff);
         const int flac = int(SampleFormat::Flac);
-        QTest::newRow("a file after it") << aiff << QStringList{"First@44100", "Second@22050", "Third@32000"}
-                                         << false << QList<int>() << 1 << QList<int>{0} << QList<int>() << 2;
-        QTest::newRow("a rate of 0 after it") << flac << QStringList{"First@44100", "Second@22050", "Mute@0"}
-                                              << false << QList<int>() << 1 << QList<int>{0} << QList<int>() << 2;
+        QTest::newRow("a file after it") << aiff << QStringList{"First@44100", "Second@22050", "Third@32000"} << false
+                                         << QList<int>() << 1 << QList<int>{0} << QList<int>() << 2;
+        QTest::newRow("a rate of 0 after it") << flac << QStringList{"First@44100", "Second@22050", "Mute@0"} << false
+                                              << QList<int>() << 1 << QList<int>{0} << QList<int>() << 2;
         QTest::newRow("a name too long after it")
-            << aiff << QStringList{"First@44100", "Second@22050", "Very long name16@8000"} << true << QList<int>()
-            << 1 << QList<int>{0} << QList<int>() << 2;
+            << aiff << QStringList{"First@44100", "Second@22050", "Very long name16@8000"} << true << QList<int>() << 1
+            << QList<int>{0} << QList<int>() << 2;
         QTest::newRow("a file, then a rate of 0 after it")
-            << flac << QStringList{"First@44100", "Second@22050", "Third@32000", "Mute@0"} << false << QList<int>()
-            << 1 << QList<int>{0} << QList<int>() << 2;
+            << flac << QStringList{"First@44100", "Second@22050", "Third@32000", "Mute@0"} << false << QList<int>() << 1
+            << QList<int>{0} << QList<int>() << 2;
         QTest::newRow("a rate of 0 before it stays")
             << flac << QStringList{"First@44100", "Early@0", "Second@22050", "Late@0"} << false << QList<int>() << 2
             << QList<int>{0} << QList<int>{1} << 3;
@@ -499,8 +506,8 @@ private slots:
         const auto sampleFormat = SampleFormat(format);
         const QString bankText = longNames ? QString(232, 'R') + ".PCM" : QStringLiteral("RAM1.PCM");
         const auto fileName = [&](int k) {
-            const QString prefix = longNames ? QStringLiteral("%1_%2_").arg(bankText).arg(k + 1, 2, 10, QChar(u'0'))
-                                             : QString();
+            const QString prefix =
+                longNames ? QStringLiteral("%1_%2_").arg(bankText).arg(k + 1, 2, 10, QChar(u'0')) : QString();
             return prefix + entries[k].section(u'@', 0, 0) + FormatExtension(sampleFormat);
         };
         const auto rate = [&](int k) { return entries[k].section(u'@', 1).toInt(); };

@@ -47,7 +47,10 @@ public:
     {
         QStringList parts;
         for (const SampleProgress& progress : taken)
-            parts.append(QStringLiteral("%1 %2/%3 #%4").arg(progress.bankText).arg(progress.k).arg(progress.n)
+            parts.append(QStringLiteral("%1 %2/%3 #%4")
+                             .arg(progress.bankText)
+                             .arg(progress.k)
+                             .arg(progress.n)
                              .arg(progress.samplesStarted));
         return parts.join(QStringLiteral(", "));
     }
@@ -61,7 +64,7 @@ private:
     std::int32_t samplesStarted = 0;
 };
 
-} // namespace
+}  // namespace
 
 class TestProgressFeed : public QObject {
     Q_OBJECT
@@ -136,8 +139,9 @@ private slots:
         for (int bank = 0; bank < Banks; ++bank) {
             const QString text = QString::number(bank);
             const auto shown = [&](int k) {
-                return std::any_of(taken.begin(), taken.end(),
-                    [&](const SampleProgress& p) { return p.bankText == text && p.k == k && p.n == sizes[bank]; });
+                return std::any_of(taken.begin(), taken.end(), [&](const SampleProgress& p) {
+                    return p.bankText == text && p.k == k && p.n == sizes[bank];
+                });
             };
             QVERIFY2(shown(1), qPrintable(text));
             QVERIFY2(shown(sizes[bank]), qPrintable(text));

@@ -1,13 +1,13 @@
 #include "bank_builder.h"
+#include "export/sampler_extraction.h"
 #include "faulty_file_system.h"
+#include "files/write_run.h"
 #include "fluid_render.h"
 #include "pitch/pitch_analysis.h"
-#include "export/sampler_extraction.h"
 #include "sfz_reading.h"
 #include "sound_decoding.h"
 #include "tone_frequency.h"
 #include "tone_maker.h"
-#include "files/write_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +68,7 @@ std::pair<int, double> SampleChunkRoot(const QString& path)
     return {int(field(3)), field(4) / 4294967296.0};
 }
 
-} // namespace
+}  // namespace
 
 class TestSamplerExtraction : public QObject {
     Q_OBJECT
@@ -84,7 +84,7 @@ private:
     {
         WriteRun run(Durability::Run, files);
         ExtractionResult result = ExtractPcmToSampler(pcmFolder, bankText, output, run, scope,
-            [this](const QString&, int k, int) { notified.append(k); });
+                                                      [this](const QString&, int k, int) { notified.append(k); });
         progressDone += result.samplesStarted;
         if (!run.Finish().isEmpty())
             qWarning("the run's flush failed");
@@ -114,8 +114,8 @@ private slots:
         QVERIFY(result.skipped.isEmpty());
         const QString folder = SfzFolder(output, "RAM1.PCM");
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"Kick.sfz", "Kick1.wav", "Kick2.wav", "Piano C3.wav", "Piano C4 (2).wav",
-                              "Piano C4.wav", "Piano G3.wav", "Piano.sfz"}));
+                 (QStringList{"Kick.sfz", "Kick1.wav", "Kick2.wav", "Piano C3.wav", "Piano C4 (2).wav", "Piano C4.wav",
+                              "Piano G3.wav", "Piano.sfz"}));
         QCOMPARE(result.filesWritten, 8);
         QCOMPARE(result.written.size(), 8);
         QVERIFY(result.written.contains(QDir(folder).filePath("Piano.sfz")));
@@ -363,7 +363,8 @@ private slots:
         const ExtractionResult result = Extract("RAM1.PCM", {SampleFormat::Sfz, QSet<EntryIndex>{0, 2}, true});
         QVERIFY(!result.failure);
         const QString folder = SfzFolder(output, "RAM1.PCM");
-        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"Flute A4.wav", "Flute.sfz", "Horn.wav"}));
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Flute A4.wav", "Flute.sfz", "Horn.wav"}));
         QCOMPARE(SfzProblems(folder), QStringList());
         const auto regions = ReadSfzRegions(QDir(folder).filePath("Flute.sfz"));
         QCOMPARE(regions.size(), 2);

@@ -7,10 +7,7 @@ class TestWaveNames : public QObject {
     Q_OBJECT
 
 private slots:
-    void outputFolder()
-    {
-        QCOMPARE(OutputFolder("/opt/veltrane"), QStringLiteral("/opt/veltrane/wav"));
-    }
+    void outputFolder() { QCOMPARE(OutputFolder("/opt/veltrane"), QStringLiteral("/opt/veltrane/wav")); }
 
     void sequenceText_data()
     {
@@ -61,7 +58,7 @@ private slots:
     void fileNameRefusal_data()
     {
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("refusal");   // empty when the name is taken
+        QTest::addColumn<QString>("refusal");  // empty when the name is taken
         QTest::newRow("ordinary") << "Piano 1.wav" << "";
         QTest::newRow("250 bytes") << QString(246, 'a') + ".wav" << "";
         QTest::newRow("the file system's longest") << QString(251, 'a') + ".wav" << "";

@@ -41,7 +41,7 @@ QString Run(const QString& program, const QStringList& arguments)
 
 bool MountedAs(const QString& folder, long type)
 {
-    struct statfs status {};
+    struct statfs status{};
     return ::statfs(QFile::encodeName(folder).constData(), &status) == 0 && long(status.f_type) == type;
 }
 

@@ -14,7 +14,6 @@
 
 #include <sys/stat.h>
 
-
 namespace {
 
 void Put(const QString& path, const QByteArray& bytes)
@@ -24,7 +23,7 @@ void Put(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-} // namespace
+}  // namespace
 
 // What the writer counts on from the system, one operation at a time.
 class TestPosixFileSystem : public QObject {
@@ -56,11 +55,12 @@ private slots:
         QTest::newRow("nothing") << "nothing" << int(NameStatus::Kind::Missing) << int(NameStatus::Kind::Missing);
         QTest::newRow("a file") << "file" << int(NameStatus::Kind::RegularFile) << int(NameStatus::Kind::Missing);
         QTest::newRow("a folder") << "folder" << int(NameStatus::Kind::Folder) << int(NameStatus::Kind::Missing);
-        QTest::newRow("a link to a file") << "link" << int(NameStatus::Kind::Link)
-                                          << int(NameStatus::Kind::RegularFile);
-        QTest::newRow("a link to a folder") << "folder link" << int(NameStatus::Kind::Link)
-                                            << int(NameStatus::Kind::Folder);
-        QTest::newRow("a link to nothing") << "dangling" << int(NameStatus::Kind::Link) << int(NameStatus::Kind::Missing);
+        QTest::newRow("a link to a file")
+            << "link" << int(NameStatus::Kind::Link) << int(NameStatus::Kind::RegularFile);
+        QTest::newRow("a link to a folder")
+            << "folder link" << int(NameStatus::Kind::Link) << int(NameStatus::Kind::Folder);
+        QTest::newRow("a link to nothing")
+            << "dangling" << int(NameStatus::Kind::Link) << int(NameStatus::Kind::Missing);
         QTest::newRow("a link to itself") << "loop" << int(NameStatus::Kind::Link) << int(NameStatus::Kind::Other);
     }
     void statusNeverFollowsALink()
@@ -91,8 +91,8 @@ private slots:
     // folders already there, or a link to one, stay as they are.
     void makeFolders_data()
     {
-        QTest::addColumn<QString>("path");   // below the root
-        QTest::addColumn<int>("error");      // 0: made
+        QTest::addColumn<QString>("path");  // below the root
+        QTest::addColumn<int>("error");     // 0: made
         QTest::newRow("one level") << "a" << 0;
         QTest::newRow("three levels") << "a/b/c" << 0;
         QTest::newRow("below an existing folder") << "kept/new" << 0;
@@ -106,8 +106,9 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, error);
         QVERIFY(QDir(root->path()).mkdir("kept"));
-        QVERIFY(QFile::setPermissions(root->filePath("kept"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                                  | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(root->filePath("kept"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                          | QFile::ExeOther));
         Put(root->filePath("file"), "x");
         QVERIFY(QFile::link(elsewhere.path(), root->filePath("folder link")));
         QVERIFY(QFile::link(elsewhere.filePath("absent"), root->filePath("dangling")));
@@ -118,7 +119,7 @@ private slots:
         if (error != 0)
             return;
         QVERIFY(QFileInfo(root->filePath(path)).isDir());
-        struct stat status {};
+        struct stat status{};
         for (QString part = path; !part.isEmpty(); part = part.section(u'/', 0, -2)) {
             if (part == "folder link")
                 continue;
@@ -222,7 +223,7 @@ private slots:
         QVERIFY(files.CreateNew(made->Descriptor(), "new", 0600));
         QVERIFY(QFileInfo::exists(root->filePath("own/inner/new")));
         for (const QString name : {"own", "own/inner"}) {
-            struct stat folderStatus {};
+            struct stat folderStatus{};
             QCOMPARE(::lstat(QFile::encodeName(root->filePath(name)).constData(), &folderStatus), 0);
             QVERIFY(S_ISDIR(folderStatus.st_mode));
             // A folder that was there keeps its own mode.

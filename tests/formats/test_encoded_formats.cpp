@@ -55,7 +55,7 @@ QByteArray FlacFrames(const QByteArray& file)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 class TestEncodedFormats : public QObject {
     Q_OBJECT
@@ -168,8 +168,7 @@ private slots:
         VerifyHolds(OutputFile("Long" + FormatExtension(format)), format, longData, 44100);
         // sox takes an empty FLAC file but not an AIFF file with an empty
         // sound chunk, which the AIFF format allows.
-        VerifyHolds(OutputFile("Empty" + FormatExtension(format)), format, {}, 22050,
-                    format == SampleFormat::Flac);
+        VerifyHolds(OutputFile("Empty" + FormatExtension(format)), format, {}, 22050, format == SampleFormat::Flac);
     }
 
     // The frames are those of FLAC's level 5, as sox -C 5 encodes the same
@@ -185,8 +184,9 @@ private slots:
         const auto encodedBySox = [&](const QString& level) {
             const QString path = root->filePath("sox" + level + ".flac");
             QProcess sox;
-            sox.start("sox", {"-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-B", "-c", "1", raw,
-                              "-C", level, path});
+            sox.start(
+                "sox",
+                {"-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-B", "-c", "1", raw, "-C", level, path});
             sox.waitForFinished(30000);
             return FlacFrames(Contents(path));
         };
@@ -301,8 +301,7 @@ private slots:
         EncodePool pool(encoding, 1);
         const auto result = Extract("RAM1.PCM", Scope(format, &pool), &run);
         const QString second = "Second" + FormatExtension(format);
-        QCOMPARE(Text(result.failure),
-                 QDir::toNativeSeparators(OutputFile(second)) + ": cannot be written: " + reason);
+        QCOMPARE(Text(result.failure), QDir::toNativeSeparators(OutputFile(second)) + ": cannot be written: " + reason);
         QCOMPARE(result.filesWritten, 1);
         QCOMPARE(Listing(output), QStringList{"First" + FormatExtension(format)});
         VerifyHolds(OutputFile("First" + FormatExtension(format)), format, Signal(100, 1), 44100, false);
@@ -328,7 +327,8 @@ private slots:
         EncodePool pool(encoding, 2);
         const auto result = Extract("RAM1.PCM", Scope(SampleFormat::Flac, &pool), &run);
         if (result.failure)
-            QVERIFY2(result.failure->what == "cannot be written: the folder does not exist", qPrintable(Text(result.failure)));
+            QVERIFY2(result.failure->what == "cannot be written: the folder does not exist",
+                     qPrintable(Text(result.failure)));
         const QStringList left = Listing(output);
         for (const QString& name : left) {
             QVERIFY2(name.endsWith(".flac") && !name.startsWith('.'), qPrintable(name));

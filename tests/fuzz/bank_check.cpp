@@ -92,8 +92,9 @@ QStringList CheckExtraction(const Workspace& space, QByteArrayView bytes, const 
                             QMap<QString, QByteArray>& files)
 {
     QList<Notification> notifications;
-    const ExtractionResult result = ExtractPcmToWave(space.pcm, BankText, space.wav, NameChoices{prefixes, prefixes},
-        {.notify = [&](const QString& text, int k, int n) { notifications.append({text, k, n}); }});
+    const ExtractionResult result =
+        ExtractPcmToWave(space.pcm, BankText, space.wav, NameChoices{prefixes, prefixes},
+                         {.notify = [&](const QString& text, int k, int n) { notifications.append({text, k, n}); }});
 
     QStringList breaches;
     if (const QString breach = ErrorBreach(result.failure, !model.RecordsWhole()); !breach.isEmpty())
@@ -101,8 +102,7 @@ QStringList CheckExtraction(const Workspace& space, QByteArrayView bytes, const 
     const int attempted = model.DirectoryWhole() ? std::min(model.entryCount, int(model.records.size()) + 1) : 0;
     breaches += CheckNotifications(notifications, attempted, model.entryCount);
     if (result.samplesStarted != attempted)
-        breaches.append(
-            QStringLiteral("progress ended at %1, expected %2").arg(result.samplesStarted).arg(attempted));
+        breaches.append(QStringLiteral("progress ended at %1, expected %2").arg(result.samplesStarted).arg(attempted));
     const int written = model.DirectoryWhole() ? int(model.records.size()) : 0;
     if (result.filesWritten != written)
         breaches.append(QStringLiteral("%1 files written, expected %2").arg(result.filesWritten).arg(written));
@@ -123,8 +123,12 @@ QStringList CheckCatalogueEntries(const Catalogue& catalogue, const BankModel& m
         const QString name = CleanEntryName(model.entries[k].nameBytes);
         if (record.pcmIndex != 0 || record.entryIndex != k || catalogue.Name(k + 1) != name)
             return {QStringLiteral("instrument %1 is \"%2\" of bank %3 entry %4, expected \"%5\" of entry %6")
-                        .arg(k + 1).arg(catalogue.Name(k + 1)).arg(record.pcmIndex).arg(record.entryIndex)
-                        .arg(name).arg(k)};
+                        .arg(k + 1)
+                        .arg(catalogue.Name(k + 1))
+                        .arg(record.pcmIndex)
+                        .arg(record.entryIndex)
+                        .arg(name)
+                        .arg(k)};
     }
     return {};
 }
@@ -177,7 +181,8 @@ QStringList CheckPreviewStatistics(const PreviewInfo& info, const Catalogue& cat
         const QString rate = set ? QString::number(model.records[k].rate) : QString();
         if (info.entries[k].sampleCount != count || info.entries[k].rate != rate)
             return {QStringLiteral("slot %1 shows %2 samples at %3, expected %4 at %5")
-                        .arg(k).arg(info.entries[k].sampleCount, info.entries[k].rate, count, rate)};
+                        .arg(k)
+                        .arg(info.entries[k].sampleCount, info.entries[k].rate, count, rate)};
     }
     for (int k = 0; k < catalogue.Count(); ++k) {
         const bool set = k < converted;
@@ -186,7 +191,11 @@ QStringList CheckPreviewStatistics(const PreviewInfo& info, const Catalogue& cat
         const qint32 rate = set ? model.records[k].rate : 0;
         if (record.sampleCount != count || record.rate != rate)
             return {QStringLiteral("instrument %1 counts %2 samples at %3, expected %4 at %5")
-                        .arg(k + 1).arg(record.sampleCount).arg(record.rate).arg(count).arg(rate)};
+                        .arg(k + 1)
+                        .arg(record.sampleCount)
+                        .arg(record.rate)
+                        .arg(count)
+                        .arg(rate)};
     }
     return {};
 }
@@ -227,7 +236,7 @@ std::optional<Workspace> MakeWorkspace(const QTemporaryDir& root, QByteArrayView
     return space;
 }
 
-} // namespace
+}  // namespace
 
 QStringList CheckBankBytes(QByteArrayView bytes)
 {

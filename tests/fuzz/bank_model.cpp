@@ -52,7 +52,7 @@ void ModelRecords(QByteArrayView bytes, BankModel& model)
     }
 }
 
-} // namespace
+}  // namespace
 
 BankModel ModelBank(QByteArrayView bytes)
 {

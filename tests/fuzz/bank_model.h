@@ -16,8 +16,8 @@ struct ModelEntry {
 };
 
 struct ModelRecord {
-    qsizetype dataStart = 0;     // offset of the first data byte
-    std::int32_t dataLength = 0; // record length - 34, negative when shorter
+    qsizetype dataStart = 0;      // offset of the first data byte
+    std::int32_t dataLength = 0;  // record length - 34, negative when shorter
     int rate = 0;
 
     // The data bytes the record consumes: none for a negative length.
@@ -28,7 +28,7 @@ struct BankModel {
     // Nothing when the 36 header bytes are missing or the directory length
     // has its high bit set; the bank is then unreadable from the start.
     std::optional<std::uint64_t> fileSize;
-    qsizetype length = 0;        // the bytes the file holds
+    qsizetype length = 0;  // the bytes the file holds
     int entryCount = 0;
     QList<ModelEntry> entries;   // the entries wholly inside the bytes
     QList<ModelRecord> records;  // the leading records wholly inside the bytes

@@ -52,7 +52,7 @@ struct Workspace {
 
 std::optional<std::pair<quint64, quint64>> FileIdentity(const QString& path)
 {
-    struct stat status {};
+    struct stat status{};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return std::pair<quint64, quint64>(status.st_dev, status.st_ino);
@@ -88,7 +88,7 @@ std::optional<Workspace> MakeWorkspace(const QTemporaryDir& dir, const BatchInpu
 
 // What the command should make of one bank argument.
 struct BankOutcome {
-    QString bankText;  // the file name that leads the exported names
+    QString bankText;                 // the file name that leads the exported names
     std::optional<QByteArray> bytes;  // nothing when no bank file is there
     BankModel model;
     bool Fails() const { return !bytes || !model.RecordsWhole(); }
@@ -189,8 +189,7 @@ QString ListingWithoutPitch(const QString& out, const BatchOptions& options)
     return lines.join(u'\n');
 }
 
-QStringList CheckList(const Run& run, const Workspace& space, const BatchOptions& options,
-                      const TreeSnapshot& before)
+QStringList CheckList(const Run& run, const Workspace& space, const BatchOptions& options, const TreeSnapshot& before)
 {
     QStringList lines{QStringLiteral("bank\tposition\tsequence\tname\trate\tsamples")};
     QStringList failed;
@@ -209,7 +208,8 @@ QStringList CheckList(const Run& run, const Workspace& space, const BatchOptions
     for (int k = 0; named && k < failed.size(); ++k)
         named = messages[k].startsWith(failed[k] + QStringLiteral(": "));
     if (!named)
-        breaches.append(QStringLiteral("the failures of \"%1\" are told as \"%2\"").arg(failed.join("\", \""), run.err));
+        breaches.append(
+            QStringLiteral("the failures of \"%1\" are told as \"%2\"").arg(failed.join("\", \""), run.err));
     return breaches;
 }
 
@@ -218,12 +218,12 @@ bool WaveIsWhole(const QByteArray& bytes)
 {
     const auto field = [&](int at) {
         return quint32(std::uint8_t(bytes[at])) | quint32(std::uint8_t(bytes[at + 1])) << 8
-             | quint32(std::uint8_t(bytes[at + 2])) << 16 | quint32(std::uint8_t(bytes[at + 3])) << 24;
+            | quint32(std::uint8_t(bytes[at + 2])) << 16 | quint32(std::uint8_t(bytes[at + 3])) << 24;
     };
     return bytes.size() >= 44 && bytes.startsWith("RIFF") && field(4) == quint32(bytes.size() - 8)
-        && bytes.mid(8, 8) == "WAVEfmt " && field(16) == 16 && field(20) == 0x00010001u
-        && field(28) == 2 * field(24) && field(32) == 0x00100002u && bytes.mid(36, 4) == "data"
-        && field(40) == quint32(bytes.size() - 44) && field(40) % 2 == 0;
+        && bytes.mid(8, 8) == "WAVEfmt " && field(16) == 16 && field(20) == 0x00010001u && field(28) == 2 * field(24)
+        && field(32) == 0x00100002u && bytes.mid(36, 4) == "data" && field(40) == quint32(bytes.size() - 44)
+        && field(40) % 2 == 0;
 }
 
 // The folders from the work folder down to `relative`, a path inside it.
@@ -282,8 +282,7 @@ int RecordsRead(const BankOutcome& bank, const std::optional<QSet<int>>& picked)
 // give too: the kind of file, then the samples, big-endian.
 QByteArray SoundPrint(const QString& kind, int channels, int rate, const QByteArray& bigEndianSamples)
 {
-    return QStringLiteral("%1, %2 channel(s), %3 Hz\n").arg(kind).arg(channels).arg(rate).toUtf8()
-        + bigEndianSamples;
+    return QStringLiteral("%1, %2 channel(s), %3 Hz\n").arg(kind).arg(channels).arg(rate).toUtf8() + bigEndianSamples;
 }
 
 QString KindOf(SampleFormat format)
@@ -324,10 +323,10 @@ bool FormatHolds(SampleFormat format, int rate)
 
 // What an export should leave and say.
 struct ExportPlan {
-    TreeSnapshot tree;       // the work folder afterwards, FLAC and AIFF files as their prints
-    QSet<QString> encoded;   // the FLAC and AIFF files of the tree
-    QStringList reports;     // each bank's line up to its count of files and of skips
-    QList<bool> failing;     // whether that line goes on to tell a failure
+    TreeSnapshot tree;         // the work folder afterwards, FLAC and AIFF files as their prints
+    QSet<QString> encoded;     // the FLAC and AIFF files of the tree
+    QStringList reports;       // each bank's line up to its count of files and of skips
+    QList<bool> failing;       // whether that line goes on to tell a failure
     QList<QStringList> skips;  // the lines after it, one for each entry skipped
     // The files written, each name once: what the summary counts.
     QSet<QString> written;
@@ -359,14 +358,15 @@ ExportPlan PlanExport(const Workspace& space, const BatchOptions& options, const
                 continue;
             const ModelEntry& entry = bank.model.entries[r];
             const ModelRecord& record = bank.model.records[r];
-            const QString name = WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, bank.bankText,
-                                              NameChoices{options.includeSequence, options.includeBankName},
-                                              options.format);
+            const QString name =
+                WaveFileName(CleanEntryName(entry.nameBytes), entry.sequence, bank.bankText,
+                             NameChoices{options.includeSequence, options.includeBankName}, options.format);
             const QString path = relative == u"." ? name : relative + u'/' + name;
             if (!FormatHolds(options.format, record.rate)) {
                 // A file of that name, from before or from this run, stays.
-                const QString kept =
-                    plan.tree.files.contains(path) ? QStringLiteral("; the older file of this name is kept") : QString();
+                const QString kept = plan.tree.files.contains(path)
+                    ? QStringLiteral("; the older file of this name is kept")
+                    : QString();
                 // One arg for all three: a name holding "%1" must stay as it is.
                 skips.append(QStringLiteral("  skipped %1: %2 cannot hold a sample rate of %3 Hz")
                                  .arg(QDir::toNativeSeparators(output + u'/' + name), FormatName(options.format),
@@ -484,8 +484,8 @@ QStringList CheckUnmatched(const Run& run, const Workspace& space, const BatchOp
     QStringList breaches = CheckStatus(run, 2) + CheckUnchanged(run, before);
     QStringList expected;
     for (const QString& value : unmatched)
-        expected.append(QStringLiteral("veltrane-extract: --only \"%1\" matches no instrument of the banks given")
-                            .arg(value));
+        expected.append(
+            QStringLiteral("veltrane-extract: --only \"%1\" matches no instrument of the banks given").arg(value));
     int unreadable = 0;
     for (const QString& argument : options.banks) {
         const BankOutcome bank = Outcome(space, argument);
@@ -524,8 +524,7 @@ bool BanksTold(const QStringList& lines, const ExportPlan& plan)
     return at == lines.size();
 }
 
-QStringList CheckExport(const Run& run, const Workspace& space, const BatchOptions& options,
-                        const TreeSnapshot& before)
+QStringList CheckExport(const Run& run, const Workspace& space, const BatchOptions& options, const TreeSnapshot& before)
 {
     const QString output = QDir::cleanPath(space.root + u'/' + options.outputFolder);
     const QString relativeOutput = QDir(space.root).relativeFilePath(output);
@@ -561,7 +560,7 @@ bool Inside(const QString& root, const QString& path)
     return path == root || path.startsWith(root + u'/');
 }
 
-} // namespace
+}  // namespace
 
 QStringList CheckBatchBytes(QByteArrayView bytes)
 {

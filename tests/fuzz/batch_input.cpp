@@ -25,7 +25,7 @@ QString StayInside(const QByteArray& line)
     return argument;
 }
 
-} // namespace
+}  // namespace
 
 BatchInput DecodeBatchInput(QByteArrayView input)
 {

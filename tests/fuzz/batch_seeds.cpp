@@ -40,7 +40,7 @@ QByteArray PercentNamedBank()
     return bank.Bytes();
 }
 
-} // namespace
+}  // namespace
 
 QList<FuzzSeed> BatchSeeds()
 {
@@ -68,30 +68,33 @@ QList<FuzzSeed> BatchSeeds()
          Command({"--output", "banks", "banks/RAM1.PCM", "banks/RAM1.PCM_07_Strings.wav"})},
         {"export-flac", Command({"--format", "flac", "banks/RAM1.PCM", "banks/fuzz1.pcm"}, {silent})},
         {"export-aiff-damaged-and-missing",
-         Command({"--format=aiff", "--output", "out", "banks/Cut.pcm", "banks/fuzz1.pcm", "banks/missing.pcm",
-                  "banks/"}, {fuzzed})},
+         Command(
+             {"--format=aiff", "--output", "out", "banks/Cut.pcm", "banks/fuzz1.pcm", "banks/missing.pcm", "banks/"},
+             {fuzzed})},
         {"export-flac-refused-rate-in-cut-data", Command({"--format", "flac", "banks/fuzz1.pcm"}, {silentCut})},
-        {"finding-skipped-name-holding-percent-one", Command({"--format", "flac", "banks/fuzz1.pcm"},
-                                                            {PercentNamedBank()})},
+        {"finding-skipped-name-holding-percent-one",
+         Command({"--format", "flac", "banks/fuzz1.pcm"}, {PercentNamedBank()})},
         {"export-aiff-same-names", Command({"--format", "aiff", "--no-sequence", "banks/fuzz1.pcm"}, {silent})},
         {"export-wav-named-format", Command({"--format", "wav", "--no-bank-name", "banks/fuzz1.pcm"}, {silent})},
         {"export-only-names-and-positions",
          Command({"--only", "Strings", "--only=0", "--only", "007", "banks/RAM1.PCM", "banks/fuzz1.pcm"}, {silent})},
         {"export-only-before-damage", Command({"--only", "0", "banks/Cut.pcm"})},
         {"export-only-past-damage", Command({"--only", "Strings", "banks/Cut.pcm", "banks/RAM1.PCM"})},
-        {"export-only-flac", Command({"--format", "flac", "--only", "Mute", "--only", "3", "banks/fuzz1.pcm",
-                                      "banks/link.pcm"}, {silent})},
+        {"export-only-flac",
+         Command({"--format", "flac", "--only", "Mute", "--only", "3", "banks/fuzz1.pcm", "banks/link.pcm"}, {silent})},
         {"export-only-matching-nothing",
          Command({"--only", "Nothing", "--only", "Piano 1", "--only", "Nothing", "banks/RAM1.PCM", "banks/Cut.pcm",
-                  "banks/missing.pcm", "banks/fuzz1.pcm"}, {cut.left(70)})},
+                  "banks/missing.pcm", "banks/fuzz1.pcm"},
+                 {cut.left(70)})},
         {"export-only-position-past-the-end", Command({"--only", "3", "banks/RAM1.PCM"})},
         {"list", Command({"--list", "banks/RAM1.PCM", "banks/Cut.pcm", "banks/fuzz1.pcm"}, {cut})},
         {"list-names-led-by-a-colon", Command({"--list", ":Colon.pcm", ":missing.pcm"})},
         {"list-with-output", Command({"--list", "--output", "o", "banks/RAM1.PCM"})},
-        {"list-pitch", Command({"--list", "--pitch", "banks/RAM1.PCM", "banks/fuzz1.pcm", "banks/fuzz2.pcm"},
-                               {fuzzed, cut})},
-        {"list-json-pitch", Command({"--list", "--json", "--pitch", "banks/Cut.pcm", "banks/missing.pcm",
-                                     "banks/fuzz1.pcm"}, {silentCut})},
+        {"list-pitch",
+         Command({"--list", "--pitch", "banks/RAM1.PCM", "banks/fuzz1.pcm", "banks/fuzz2.pcm"}, {fuzzed, cut})},
+        {"list-json-pitch",
+         Command({"--list", "--json", "--pitch", "banks/Cut.pcm", "banks/missing.pcm", "banks/fuzz1.pcm"},
+                 {silentCut})},
         {"help", Command({"--help"})},
         {"help-short-with-bank", Command({"-h", "banks/RAM1.PCM"})},
         {"unknown-option", Command({"--bogus", "banks/RAM1.PCM"})},

@@ -111,7 +111,10 @@ QStringList CheckCatalogue(const FolderScan& scan, const QList<ListedBank>& bank
     QStringList breaches;
     if (catalogue.Count() != expected.records.size() || scan.leftOut != expected.leftOut)
         return {QStringLiteral("%1 instruments indexed and %2 left out, expected %3 and %4")
-                    .arg(catalogue.Count()).arg(scan.leftOut).arg(expected.records.size()).arg(expected.leftOut)};
+                    .arg(catalogue.Count())
+                    .arg(scan.leftOut)
+                    .arg(expected.records.size())
+                    .arg(expected.leftOut)};
     for (int i = 1; i <= catalogue.Count(); ++i) {
         const InstrumentRecord& record = catalogue.Record(i);
         const InstrumentRecord& wanted = expected.records[i - 1];
@@ -119,9 +122,15 @@ QStringList CheckCatalogue(const FolderScan& scan, const QList<ListedBank>& bank
             || record.rate != 0 || catalogue.Name(i) != expected.names[i - 1])
             return {QStringLiteral("instrument %1 is \"%2\" of bank %3 entry %4 (%5 samples at %6), "
                                    "expected \"%7\" of bank %8 entry %9")
-                        .arg(i).arg(catalogue.Name(i)).arg(record.pcmIndex).arg(record.entryIndex)
-                        .arg(record.sampleCount).arg(record.rate).arg(expected.names[i - 1])
-                        .arg(wanted.pcmIndex).arg(wanted.entryIndex)};
+                        .arg(i)
+                        .arg(catalogue.Name(i))
+                        .arg(record.pcmIndex)
+                        .arg(record.entryIndex)
+                        .arg(record.sampleCount)
+                        .arg(record.rate)
+                        .arg(expected.names[i - 1])
+                        .arg(wanted.pcmIndex)
+                        .arg(wanted.entryIndex)};
     }
     for (int k = 0; k < banks.size(); ++k) {
         const int first = int(std::find_if(expected.records.begin(), expected.records.end(),
@@ -130,7 +139,9 @@ QStringList CheckCatalogue(const FolderScan& scan, const QList<ListedBank>& bank
         const int wanted = first < expected.records.size() ? first + 1 : 0;
         if (catalogue.FirstIndexOfBank(k) != wanted)
             breaches.append(QStringLiteral("bank %1 starts at instrument %2, expected %3")
-                                .arg(k).arg(catalogue.FirstIndexOfBank(k)).arg(wanted));
+                                .arg(k)
+                                .arg(catalogue.FirstIndexOfBank(k))
+                                .arg(wanted));
     }
     return breaches;
 }
@@ -192,8 +203,9 @@ QStringList CheckResolvedPerBank(const InstrumentView& view, const Catalogue& ca
         const auto resolved = view.ResolveLine(j, catalogue);
         const bool held = j >= 0 && j < lines;
         if (resolved.has_value() != held
-            || (held && (resolved->pcmIndex != instruments[j].first || resolved->entryIndex != instruments[j].second
-                         || resolved->catalogueIndex != 0)))
+            || (held
+                && (resolved->pcmIndex != instruments[j].first || resolved->entryIndex != instruments[j].second
+                    || resolved->catalogueIndex != 0)))
             return {QStringLiteral("line %1 of the per-bank view resolves wrongly").arg(j)};
     }
     return {};
@@ -205,8 +217,10 @@ QStringList CheckUpdate(const ViewUpdate& update, const QStringList& lines, cons
     QStringList breaches;
     if (update.lines != lines)
         breaches.append(QStringLiteral("the list holds %1 lines \"%2\", expected %3 lines \"%4\"")
-                            .arg(update.lines.size()).arg(update.lines.join("|"))
-                            .arg(lines.size()).arg(lines.join("|")));
+                            .arg(update.lines.size())
+                            .arg(update.lines.join("|"))
+                            .arg(lines.size())
+                            .arg(lines.join("|")));
     QStringList reported;
     for (const Error& error : update.unreadable)
         reported.append(error.where);
@@ -243,8 +257,8 @@ QStringList CheckPerBankView(const QString& folder, const FolderScan& scan, cons
     InstrumentView view;
     QString shownSize = scan.lastBankSize;
     const ViewUpdate update = view.ShowSelectedBanks(BankSelection{folder, scan.pcmFiles, rows}, shownSize);
-    QStringList breaches = CheckUpdate(update, lines, unreadable, InstrumentCountText(int(lines.size())),
-                                       BankSizeText(size));
+    QStringList breaches =
+        CheckUpdate(update, lines, unreadable, InstrumentCountText(int(lines.size())), BankSizeText(size));
     if (shownSize != size)
         breaches.append(QStringLiteral("the size held is \"%1\", expected \"%2\"").arg(shownSize, size));
     if (view.CurrentKind() != InstrumentView::Kind::PerBank || view.LineCount() != lines.size()
@@ -315,15 +329,16 @@ QStringList CheckResolvedSearch(const InstrumentView& view, const Catalogue& cat
         if (resolved->catalogueIndex != indices[j] || resolved->pcmIndex != record.pcmIndex
             || resolved->entryIndex != record.entryIndex)
             return {QStringLiteral("line %1 resolves to instrument %2, expected %3")
-                        .arg(j).arg(resolved->catalogueIndex).arg(indices[j])};
+                        .arg(j)
+                        .arg(resolved->catalogueIndex)
+                        .arg(indices[j])};
     }
     return {};
 }
 
 // The search lists the names that hold the text, exactly as typed, and
 // each line leads to its instrument; a blank text lists the catalogue.
-QStringList CheckSearch(const QString& folder, const FolderScan& scan, const FolderInput& input,
-                        const QList<int>& rows)
+QStringList CheckSearch(const QString& folder, const FolderScan& scan, const FolderInput& input, const QList<int>& rows)
 {
     const Catalogue& catalogue = scan.catalogue;
     const QString text = SearchText(input, catalogue);
@@ -346,10 +361,10 @@ QStringList CheckSearch(const QString& folder, const FolderScan& scan, const Fol
 
     QString size = scan.lastBankSize;
     const BankSelection selection{folder, scan.pcmFiles, rows};
-    breaches += CheckUpdate(view.ToggleSelectAll(true, text, catalogue, selection, size), lines, {}, counted,
-                            std::nullopt);
-    breaches += CheckUpdate(view.RebuildAfterScan(false, text, catalogue), {}, {}, InstrumentCountText(0),
-                            std::nullopt);
+    breaches +=
+        CheckUpdate(view.ToggleSelectAll(true, text, catalogue, selection, size), lines, {}, counted, std::nullopt);
+    breaches +=
+        CheckUpdate(view.RebuildAfterScan(false, text, catalogue), {}, {}, InstrumentCountText(0), std::nullopt);
     breaches += CheckUpdate(view.RebuildAfterScan(true, text, catalogue), lines, {}, counted, std::nullopt);
     breaches += CheckResolvedSearch(view, catalogue, indices);
     for (QString& breach : breaches)
@@ -357,7 +372,7 @@ QStringList CheckSearch(const QString& folder, const FolderScan& scan, const Fol
     return breaches;
 }
 
-} // namespace
+}  // namespace
 
 QStringList CheckFolderBytes(QByteArrayView bytes)
 {

@@ -14,7 +14,9 @@ QString DescribeWave(const QByteArray& bytes)
     if (bytes.size() < WaveHeaderSize)
         return QStringLiteral("%1 bytes, shorter than a WAV header").arg(bytes.size());
     return QStringLiteral("%1 bytes, RIFF length %2, data length %3")
-        .arg(bytes.size()).arg(LittleEndianField(bytes, 4)).arg(LittleEndianField(bytes, 40));
+        .arg(bytes.size())
+        .arg(LittleEndianField(bytes, 4))
+        .arg(LittleEndianField(bytes, 40));
 }
 
 QString DescribeMismatch(const QString& path, const QByteArray& actual, const QByteArray& expected)
@@ -23,7 +25,8 @@ QString DescribeMismatch(const QString& path, const QByteArray& actual, const QB
     while (first < actual.size() && first < expected.size() && actual[first] == expected[first])
         ++first;
     return QStringLiteral("%1 holds %2, expected %3; they part at byte %4")
-        .arg(path, DescribeWave(actual), DescribeWave(expected)).arg(first);
+        .arg(path, DescribeWave(actual), DescribeWave(expected))
+        .arg(first);
 }
 
 QStringList CompareEntry(const QFileInfo& info, const QMap<QString, QByteArray>& expected)
@@ -42,7 +45,7 @@ QStringList CompareEntry(const QFileInfo& info, const QMap<QString, QByteArray>&
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t LittleEndianField(const QByteArray& bytes, int at)
 {

@@ -65,7 +65,7 @@ void ResolveLink(FolderEntry& entry, const FolderEntry* lastFile)
         entry.bytes.clear();
 }
 
-} // namespace
+}  // namespace
 
 FolderInput DecodeFolderInput(QByteArrayView input)
 {

@@ -37,7 +37,7 @@ QByteArray ManyEntries(int count)
     return bank.Bytes();
 }
 
-} // namespace
+}  // namespace
 
 QList<FuzzSeed> FolderSeeds()
 {
@@ -53,17 +53,28 @@ QList<FuzzSeed> FolderSeeds()
                 {{"A.pcm", Named({"Same", "Other"}).Bytes()}, {"B.pcm", Named({"Same", "Other"}).Bytes()}})},
         {"damaged-and-whole",
          Folder(0xFF, Search::Spaces, "   ",
-                {{"Cut.pcm", cut}, {"Whole.pcm", three}, {"Headless.pcm", three.left(20)},
+                {{"Cut.pcm", cut},
+                 {"Whole.pcm", three},
+                 {"Headless.pcm", three.left(20)},
                  {"High.pcm", BankBuilder(Named({"X"})).RawDirectoryLengthField(0x8018).Bytes()}})},
         {"entry-kinds",
          Folder(0x3F, Search::Typed, "r",
-                {{"#Folder.pcm", {}}, {"Real.pcm", three}, {"@Link.pcm", {}}, {"!Dangling.pcm", {}},
-                 {"notes.txt", three}, {"UPPER.PCM", Named({"Upper"}).Bytes()}, {"|Pipe.pcm", {}}})},
+                {{"#Folder.pcm", {}},
+                 {"Real.pcm", three},
+                 {"@Link.pcm", {}},
+                 {"!Dangling.pcm", {}},
+                 {"notes.txt", three},
+                 {"UPPER.PCM", Named({"Upper"}).Bytes()},
+                 {"|Pipe.pcm", {}}})},
         {"natural-order",
          Folder(0x0A, Search::FromName, QByteArray("\x02\x00\x04", 3),
-                {{"RAM10.pcm", Named({"Ten"}).Bytes()}, {"RAM2.pcm", Named({"Two"}).Bytes()},
-                 {"ram1.pcm", Named({"one"}).Bytes()}, {"Ram1.pcm", Named({"One"}).Bytes()}})},
-        {"names-led-by-a-colon", Folder(0x03, Search::Typed, "Piano", {{":RAM1.PCM", three}, {":", three}, {"@:Link.pcm", {}}, {"#:Folder.pcm", {}}})},
+                {{"RAM10.pcm", Named({"Ten"}).Bytes()},
+                 {"RAM2.pcm", Named({"Two"}).Bytes()},
+                 {"ram1.pcm", Named({"one"}).Bytes()},
+                 {"Ram1.pcm", Named({"One"}).Bytes()}})},
+        {"names-led-by-a-colon",
+         Folder(0x03, Search::Typed, "Piano",
+                {{":RAM1.PCM", three}, {":", three}, {"@:Link.pcm", {}}, {"#:Folder.pcm", {}}})},
         {"empty-folder", Folder(0x01, Search::Typed, "x", {})},
         {"odd-names", Folder(0x01, Search::Typed, "_B_C", {{"Odd.pcm", odd.Bytes()}})},
         {"odd-names-high-bytes", Folder(0x01, Search::Typed, "\xE2\x82\xAC\xC2\x81", {{"Odd.pcm", odd.Bytes()}})},

@@ -48,8 +48,9 @@ void AddShapes(QList<FuzzSeed>& seeds)
     seeds.append({"one-sample", BankBuilder().Add("Lead", 3, 44100, SineSamples(64)).Bytes()});
     seeds.append({"three-samples", ThreeSamples().Bytes()});
     seeds.append({"size-field-wrong", ThreeSamples().SizeField(0xFFFFFFFFu).Bytes()});
-    seeds.append({"rates-zero-and-top", BankBuilder().Add("Slow", 0, 0, BigEndianSamples({1}))
-                                            .Add("Fast", 9, 65535, BigEndianSamples({2})).Bytes()});
+    seeds.append(
+        {"rates-zero-and-top",
+         BankBuilder().Add("Slow", 0, 0, BigEndianSamples({1})).Add("Fast", 9, 65535, BigEndianSamples({2})).Bytes()});
     BankBuilder odd;
     for (int length : {1, 3, 5, 7})
         odd.Add(BankBuilder::Sample{"Odd " + QByteArray::number(length), length, 44100, QByteArray(length, 'A'), {}});
@@ -116,12 +117,13 @@ void AddNames(QList<FuzzSeed>& seeds)
         .Add("  Padded  ", 255);
     seeds.append({"names-odd-bytes", odd.Bytes()});
     BankBuilder same;
-    same.Add("Same", 1, 44100, BigEndianSamples({1})).Add("Same", 1, 22050, BigEndianSamples({2, 3}))
+    same.Add("Same", 1, 44100, BigEndianSamples({1}))
+        .Add("Same", 1, 22050, BigEndianSamples({2, 3}))
         .Add("x.pcm_01_Same", 9, 8000, BigEndianSamples({4}));
     seeds.append({"names-colliding", same.Bytes()});
 }
 
-} // namespace
+}  // namespace
 
 QList<FuzzSeed> FuzzSeeds()
 {

@@ -22,8 +22,7 @@ int main(int argc, char** argv)
         }
         for (const FuzzSeed& seed : corpus.seeds) {
             QFile file(folder.filePath(seed.name));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                || file.write(seed.bytes) != seed.bytes.size()) {
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(seed.bytes) != seed.bytes.size()) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
                 return 1;
             }

@@ -62,7 +62,7 @@ void Put(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-} // namespace
+}  // namespace
 
 // Replays the fuzzing corpus, seeds and past findings alike, through the
 // same checks the fuzzer makes, and checks those checks themselves.
@@ -122,8 +122,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         constexpr qsizetype ReadBuffer = 256 * 1024;
         constexpr qsizetype FirstData = 36 + 24 + 42;
-        QTest::newRow("data ends with the read buffer")
-            << BankBuilder().Add(Long("A", ReadBuffer - FirstData)).Bytes();
+        QTest::newRow("data ends with the read buffer") << BankBuilder().Add(Long("A", ReadBuffer - FirstData)).Bytes();
         const BankBuilder straddling =
             BankBuilder().Add(Long("A", ReadBuffer - FirstData - 24 - 20)).Add(Long("B", 10));
         QTest::newRow("record header across the read buffer") << straddling.Bytes();
@@ -154,26 +153,26 @@ private slots:
         QTest::addColumn<int>("lastDataLength");
 
         BankBuilder three;
-        three.Add("A", 0, 44100, BigEndianSamples({1, 2})).Add("B", 1, 8000, BigEndianSamples({3}))
+        three.Add("A", 0, 44100, BigEndianSamples({1, 2}))
+            .Add("B", 1, 8000, BigEndianSamples({3}))
             .Add("C", 2, 22050, QByteArray("\x01\x02\x03", 3));
         const QByteArray whole = three.Bytes();
         QTest::newRow("whole") << whole << true << 3 << 3 << 3 << three.DataStart(2) << 3;
-        QTest::newRow("cut in the last data") << whole.left(whole.size() - 1) << true << 3 << 3 << 2
-                                              << three.DataStart(1) << 2;
-        QTest::newRow("cut in the directory") << whole.left(three.DirectoryStart() + 30) << true << 3 << 1 << 0
-                                              << qint64(0) << 0;
+        QTest::newRow("cut in the last data")
+            << whole.left(whole.size() - 1) << true << 3 << 3 << 2 << three.DataStart(1) << 2;
+        QTest::newRow("cut in the directory")
+            << whole.left(three.DirectoryStart() + 30) << true << 3 << 1 << 0 << qint64(0) << 0;
         QTest::newRow("header cut") << whole.left(35) << false << 0 << 0 << 0 << qint64(0) << 0;
-        QTest::newRow("high bit") << BankBuilder(three).RawDirectoryLengthField(0x8000).Bytes() << false << 0 << 0
-                                  << 0 << qint64(0) << 0;
-        QTest::newRow("D = 60 gives 2") << BankBuilder().Add("A").Add("B").DirectoryLength(60).Bytes() << true << 2
-                                        << 2 << 2 << BankBuilder().Add("A").Add("B").DirectoryLength(60).DataStart(1)
-                                        << 0;
+        QTest::newRow("high bit") << BankBuilder(three).RawDirectoryLengthField(0x8000).Bytes() << false << 0 << 0 << 0
+                                  << qint64(0) << 0;
+        QTest::newRow("D = 60 gives 2") << BankBuilder().Add("A").Add("B").DirectoryLength(60).Bytes() << true << 2 << 2
+                                        << 2 << BankBuilder().Add("A").Add("B").DirectoryLength(60).DataStart(1) << 0;
         // Record 1 then consumes no data, so record 2 is read two bytes early
         // and its length comes out far beyond the file.
         QTest::newRow("short record") << BankBuilder(three).RecordLength(1, 20).Bytes() << true << 3 << 3 << 2
                                       << three.DataStart(1) << -14;
-        QTest::newRow("record length 2^31 - 2") << BankBuilder(three).RecordLength(0, 2147483646u).Bytes() << true
-                                                << 3 << 3 << 0 << qint64(0) << 0;
+        QTest::newRow("record length 2^31 - 2")
+            << BankBuilder(three).RecordLength(0, 2147483646u).Bytes() << true << 3 << 3 << 0 << qint64(0) << 0;
     }
 
     void modelFollowsBuilderLayout()

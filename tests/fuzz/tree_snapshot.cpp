@@ -32,7 +32,7 @@ QStringList CompareMaps(const Map& actual, const Map& expected, const QString& k
     return breaches;
 }
 
-} // namespace
+}  // namespace
 
 TreeSnapshot SnapshotTree(const QString& root)
 {

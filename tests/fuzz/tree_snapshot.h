@@ -19,5 +19,4 @@ TreeSnapshot SnapshotTree(const QString& root);
 
 // How `actual` differs from `expected`; folders in `tolerated` may be
 // there or not.
-QStringList CompareTrees(const TreeSnapshot& actual, const TreeSnapshot& expected,
-                         const QSet<QString>& tolerated = {});
+QStringList CompareTrees(const TreeSnapshot& actual, const TreeSnapshot& expected, const QSet<QString>& tolerated = {});

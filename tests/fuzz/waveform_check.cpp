@@ -33,7 +33,7 @@ WaveExtremes ExtremesOf(const QByteArray& wave)
     return extremes;
 }
 
-} // namespace
+}  // namespace
 
 QStringList CheckWaveform(const QString& path, const QByteArray& wave)
 {
@@ -45,8 +45,8 @@ QStringList CheckWaveform(const QString& path, const QByteArray& wave)
         return {QStringLiteral("%1 cannot be drawn: %2").arg(path, columns.error().text())};
     const WaveExtremes extremes = ExtremesOf(wave);
     if (qsizetype(columns->size()) != (extremes.samples > 0 ? Columns : 0))
-        return {QStringLiteral("%1 of %2 samples gives %3 columns")
-                    .arg(path).arg(extremes.samples).arg(columns->size())};
+        return {
+            QStringLiteral("%1 of %2 samples gives %3 columns").arg(path).arg(extremes.samples).arg(columns->size())};
     if (columns->empty())
         return {};
     int minimum = 32767;
@@ -59,6 +59,10 @@ QStringList CheckWaveform(const QString& path, const QByteArray& wave)
     }
     if (minimum != extremes.minimum || maximum != extremes.maximum)
         return {QStringLiteral("%1 is drawn from %2 to %3, expected %4 to %5")
-                    .arg(path).arg(minimum).arg(maximum).arg(extremes.minimum).arg(extremes.maximum)};
+                    .arg(path)
+                    .arg(minimum)
+                    .arg(maximum)
+                    .arg(extremes.minimum)
+                    .arg(extremes.maximum)};
     return {};
 }

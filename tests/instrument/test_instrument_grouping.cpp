@@ -68,8 +68,8 @@ private slots:
 
     void GroupsABank()
     {
-        const QStringList names = {"Piano C2", "Piano F#2", "Kick1", "piano C3", "Strings", "Kick2",
-                                   "Strings 2", "C5", "TR808"};
+        const QStringList names = {"Piano C2", "Piano F#2", "Kick1", "piano C3", "Strings",
+                                   "Kick2",    "Strings 2", "C5",    "TR808"};
         const auto groups = GroupInstruments(names, "RAM1");
         QCOMPARE(groups.size(), 5);
         QCOMPARE(groups[0].name, "Piano");

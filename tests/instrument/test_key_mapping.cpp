@@ -22,7 +22,7 @@ QList<int> SampleOfEachKey(const KeyMap& map)
     return keys;
 }
 
-} // namespace
+}  // namespace
 
 class TestKeyMapping : public QObject {
     Q_OBJECT

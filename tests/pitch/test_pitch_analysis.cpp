@@ -33,7 +33,7 @@ double Median(std::vector<double> values)
     return values.empty() ? 1e9 : values[values.size() / 2];
 }
 
-} // namespace
+}  // namespace
 
 class TestPitchAnalysis : public QObject {
     Q_OBJECT

@@ -1,5 +1,5 @@
-#include "preview/folder_files.h"
 #include "folder_helpers.h"
+#include "preview/folder_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -134,7 +134,8 @@ private slots:
         // The instrument is named as the user knows it, never by its cache file.
         QCOMPARE(result.error().text(),
                  QStringLiteral("cut.pcm: \"Two\" (instrument 2) cannot be prepared: the bank is damaged: the file "
-                                "ends at byte %1, inside its sample data").arg(builder.DataStart(1) + 50));
+                                "ends at byte %1, inside its sample data")
+                     .arg(builder.DataStart(1) + 50));
         QVERIFY(QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 0)));
         QVERIFY(!QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 1)));
         QVERIFY(!QFileInfo::exists(PreviewCacheFile(cache.path(), 0, 2)));

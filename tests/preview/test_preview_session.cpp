@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -39,7 +39,7 @@ struct Fault {
     bool lasting;
 };
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(Fault)
 
@@ -282,7 +282,7 @@ private slots:
         VerifyCacheOfA(used, 3);
         QCOMPARE(drag.paths, QStringList{used + "drag/A.pcm_03_Piano.wav"});
         // The folder made in the link's place is the user's alone.
-        struct stat status {};
+        struct stat status{};
         QCOMPARE(::lstat(QFile::encodeName(link).constData(), &status), 0);
         QVERIFY(S_ISDIR(status.st_mode));
         QCOMPARE(status.st_mode & 0777, mode_t(0700));
@@ -359,7 +359,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(Cache() + "0_0.wav"));
             // Every folder the cache made on the way is the user's alone.
             for (const QString& made : {UserCache(), Disk()}) {
-                struct stat status {};
+                struct stat status{};
                 QCOMPARE(::stat(QFile::encodeName(made).constData(), &status), 0);
                 QCOMPARE(status.st_mode & 0777, mode_t(0700));
             }
@@ -385,14 +385,15 @@ private slots:
     // dragged copy is weighed against its cache's disk likewise.
     void diskIsWeighedToo_data()
     {
-        QTest::addColumn<bool>("memory");     // there is a temporary folder
-        QTest::addColumn<qint64>("diskLeft"); // the disk's free bytes after the bank, of 4000
+        QTest::addColumn<bool>("memory");      // there is a temporary folder
+        QTest::addColumn<qint64>("diskLeft");  // the disk's free bytes after the bank, of 4000
         QTest::addColumn<QString>("refusal");
         QTest::newRow("memory full, disk has room") << true << qint64(1000) << QString();
         QTest::newRow("both full") << true << qint64(999)
                                    << "more than the runtime folder %1 or the cache folder %2 can spare";
         QTest::newRow("no runtime folder, disk has room") << false << qint64(1000) << QString();
-        QTest::newRow("no runtime folder, disk full") << false << qint64(999) << "more than the cache folder %1 can spare";
+        QTest::newRow("no runtime folder, disk full")
+            << false << qint64(999) << "more than the cache folder %1 can spare";
     }
     void diskIsWeighedToo()
     {
@@ -426,8 +427,9 @@ private slots:
         if (memory)
             QVERIFY(!notice);
         else
-            QCOMPARE(*notice, "There is no runtime folder to convert previews into, so they are converted into "
-                                  + cleanDisk + " on disk instead.");
+            QCOMPARE(*notice,
+                     "There is no runtime folder to convert previews into, so they are converted into " + cleanDisk
+                         + " on disk instead.");
         QVERIFY(!session.TakeNotice());
 
         // A copy takes its cache file's bytes: 50 for Strings, 46 for Piano.
@@ -441,7 +443,8 @@ private slots:
         QCOMPARE(refused.failures[0].text(),
                  QDir::toNativeSeparators(Disk() + "drag/A.pcm_03_Piano.wav")
                      + ": cannot be made: it needs 46 bytes, more than "
-                     + QDir::toNativeSeparators(QDir::cleanPath(Disk() + "drag")) + " can spare (a quarter of a disk is kept free)");
+                     + QDir::toNativeSeparators(QDir::cleanPath(Disk() + "drag"))
+                     + " can spare (a quarter of a disk is kept free)");
         QVERIFY(!QFileInfo::exists(Disk() + "drag/A.pcm_03_Piano.wav"));
     }
 
@@ -471,7 +474,8 @@ private slots:
         auto session = Open();
         const InstrumentView view = PerBank(0);
         QVERIFY(QFile::remove(banks->filePath("A.pcm")));
-        const QString gone = QStringLiteral("A.pcm: cannot be opened: it was removed or renamed since the folder was listed");
+        const QString gone =
+            QStringLiteral("A.pcm: cannot be opened: it was removed or renamed since the folder was listed");
         const auto converted = session->Convert(0, nullptr);
         QVERIFY(!converted);
         QCOMPARE(converted.error().text(), gone);
@@ -490,21 +494,24 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QString piano = QStringLiteral("A.pcm: \"Piano\" (instrument 2) cannot be prepared: its preview file "
                                              "cannot be written: ");
-        QTest::newRow("no room for the folder") << Fault{FileOperation::CreateFolder, ENOSPC, 1, false} << 0
+        QTest::newRow("no room for the folder")
+            << Fault{FileOperation::CreateFolder, ENOSPC, 1, false} << 0
             << QStringLiteral("pa1x: the folder cannot be created: the disk is full");
-        QTest::newRow("no room for an instrument") << Fault{FileOperation::CreateUnnamed, ENOSPC, 2, false} << 1
-            << piano + "the disk is full";
-        QTest::newRow("input/output error writing") << Fault{FileOperation::Write, EIO, 2, false} << 1
-            << piano + "the disk reported an input/output error";
-        QTest::newRow("permission denied naming") << Fault{FileOperation::Link, EACCES, 3, false} << 2
+        QTest::newRow("no room for an instrument")
+            << Fault{FileOperation::CreateUnnamed, ENOSPC, 2, false} << 1 << piano + "the disk is full";
+        QTest::newRow("input/output error writing")
+            << Fault{FileOperation::Write, EIO, 2, false} << 1 << piano + "the disk reported an input/output error";
+        QTest::newRow("permission denied naming")
+            << Fault{FileOperation::Link, EACCES, 3, false} << 2
             << QStringLiteral("A.pcm: \"Strings\" (instrument 3) cannot be prepared: its preview file cannot be "
                               "written: permission denied");
-        QTest::newRow("a name in the way") << Fault{FileOperation::Link, EEXIST, 2, true} << 1
-            << piano + "something of that name is already there";
+        QTest::newRow("a name in the way")
+            << Fault{FileOperation::Link, EEXIST, 2, true} << 1 << piano + "something of that name is already there";
         // The fifth folder opened by its path is the one the files go to,
         // after the folders holding both caches for their emptying, the one
         // whose free space is measured and the one the cache is made in.
-        QTest::newRow("the folder cannot be opened") << Fault{FileOperation::OpenFolder, EACCES, 5, false} << 0
+        QTest::newRow("the folder cannot be opened")
+            << Fault{FileOperation::OpenFolder, EACCES, 5, false} << 0
             << QStringLiteral("A.pcm: \"Strings\" (instrument 1) cannot be prepared: its preview file cannot be "
                               "written: permission denied");
     }
@@ -536,13 +543,17 @@ private slots:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QList<int>>("failedLines");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the drag folder cannot be made") << Fault{FileOperation::CreateFolder, EACCES, 1, false}
-            << QList<int>{0} << QStringLiteral("drag: the folder cannot be created: permission denied");
-        QTest::newRow("no room for a file") << Fault{FileOperation::CreateUnnamed, ENOSPC, 2, false} << QList<int>{1}
+        QTest::newRow("the drag folder cannot be made")
+            << Fault{FileOperation::CreateFolder, EACCES, 1, false} << QList<int>{0}
+            << QStringLiteral("drag: the folder cannot be created: permission denied");
+        QTest::newRow("no room for a file")
+            << Fault{FileOperation::CreateUnnamed, ENOSPC, 2, false} << QList<int>{1}
             << QStringLiteral("A.pcm_03_Piano.wav: cannot be written: the disk is full");
-        QTest::newRow("input/output error writing") << Fault{FileOperation::Write, EIO, 2, false} << QList<int>{1}
+        QTest::newRow("input/output error writing")
+            << Fault{FileOperation::Write, EIO, 2, false} << QList<int>{1}
             << QStringLiteral("A.pcm_03_Piano.wav: cannot be written: the disk reported an input/output error");
-        QTest::newRow("names in the way") << Fault{FileOperation::Link, EEXIST, 2, true} << QList<int>{1, 2}
+        QTest::newRow("names in the way")
+            << Fault{FileOperation::Link, EEXIST, 2, true} << QList<int>{1, 2}
             << QStringLiteral(": cannot be written: something of that name is already there");
     }
     void dragFaults()
@@ -592,15 +603,18 @@ private slots:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("reason");
         QTest::newRow("the folder cannot be opened") << Fault{FileOperation::OpenFolder, EACCES, 1, false}
-            << QStringLiteral("pa1x: cannot be emptied: permission denied");
-        QTest::newRow("the listing fails") << Fault{FileOperation::List, EIO, 1, false}
+                                                     << QStringLiteral("pa1x: cannot be emptied: permission denied");
+        QTest::newRow("the listing fails")
+            << Fault{FileOperation::List, EIO, 1, false}
             << QStringLiteral("pa1x: cannot be emptied: the disk reported an input/output error");
-        QTest::newRow("a file cannot be looked at") << Fault{FileOperation::Status, EIO, 1, false}
+        QTest::newRow("a file cannot be looked at")
+            << Fault{FileOperation::Status, EIO, 1, false}
             << QStringLiteral(": cannot be deleted: the disk reported an input/output error");
         QTest::newRow("a file cannot be deleted") << Fault{FileOperation::Remove, EACCES, 2, false}
-            << QStringLiteral(": cannot be deleted: permission denied");
+                                                  << QStringLiteral(": cannot be deleted: permission denied");
         QTest::newRow("a file is busy") << Fault{FileOperation::Remove, EBUSY, 1, false}
-            << QStringLiteral(": cannot be deleted: ") + QString::fromLocal8Bit(std::strerror(EBUSY));
+                                        << QStringLiteral(": cannot be deleted: ")
+                + QString::fromLocal8Bit(std::strerror(EBUSY));
     }
     void emptyingFaults()
     {
@@ -787,11 +801,11 @@ private slots:
         auto session = Open();
         QVERIFY(session->Convert(1, nullptr));
         const InstrumentView view = PerBank(0);
-        const DragFiles drag =
-            session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, false, NameChoices{true, true});
+        const DragFiles drag = session->MakeDragFiles({0, 1, 2}, view, scan.catalogue, false, NameChoices{true, true});
         QVERIFY(drag.failures.isEmpty());
-        QCOMPARE(drag.paths, (QStringList{Cache() + "drag/A.pcm_12_Strings.wav", Cache() + "drag/A.pcm_03_Piano.wav",
-                                          Cache() + "drag/A.pcm_12_Strings (2).wav"}));
+        QCOMPARE(drag.paths,
+                 (QStringList{Cache() + "drag/A.pcm_12_Strings.wav", Cache() + "drag/A.pcm_03_Piano.wav",
+                              Cache() + "drag/A.pcm_12_Strings (2).wav"}));
         QCOMPARE(Contents(drag.paths[0]), ExpectedWave(BigEndianSamples({1, -1, 2}), 22050));
         QCOMPARE(Contents(drag.paths[2]), ExpectedWave(BigEndianSamples({5, 6}), 8000));
         QCOMPARE(session->Info().pcmIndex, 1);
@@ -822,8 +836,9 @@ private slots:
             bare->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, false, NameChoices{}, SampleFormat::Flac);
         QVERIFY(none.paths.isEmpty());
         QCOMPARE(none.failures.size(), 2);
-        QCOMPARE(none.failures[1].text(), QDir::toNativeSeparators(Cache() + "drag/A.pcm_03_Piano.flac")
-                                              + ": cannot be written: no FLAC encoder is available");
+        QCOMPARE(none.failures[1].text(),
+                 QDir::toNativeSeparators(Cache() + "drag/A.pcm_03_Piano.flac")
+                     + ": cannot be written: no FLAC encoder is available");
         QCOMPARE(Entries(Cache() + "drag/"), QStringList());
     }
 

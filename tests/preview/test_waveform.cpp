@@ -25,7 +25,7 @@ void WriteWave(const QString& path, const std::vector<std::int16_t>& samples)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-} // namespace
+}  // namespace
 
 class TestWaveform : public QObject {
     Q_OBJECT

@@ -1,8 +1,8 @@
+#include "files/whole_file.h"
+#include "files/write_run.h"
 #include "fluid_render.h"
 #include "sampler/sound_font_writer.h"
 #include "tone_frequency.h"
-#include "files/whole_file.h"
-#include "files/write_run.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +27,7 @@ struct StoredTone {
     int correction;
 };
 
-} // namespace
+}  // namespace
 
 class TestSoundFontWriter : public QObject {
     Q_OBJECT

@@ -36,8 +36,8 @@ public:
 
     bool Holds(SampleFormat, int rate) const override { return rate != refusedRate; }
 
-    std::expected<std::unique_ptr<SoundEncoder>, Error> Open(WholeFile& file, const QString& path,
-                                                             SampleFormat format, int rate) const override
+    std::expected<std::unique_ptr<SoundEncoder>, Error> Open(WholeFile& file, const QString& path, SampleFormat format,
+                                                             int rate) const override
     {
         const QByteArray header = FakeEncoded(format, rate, {});
         if (auto written = file.Write(header.constData(), header.size()); !written)

@@ -137,13 +137,14 @@ SystemResult<> FaultyFileSystem::Remove(int folder, const QByteArray& name)
 
 SystemResult<> FaultyFileSystem::RemoveFolder(int folder, const QByteArray& name)
 {
-    return Pass<SystemResult<>>(
-        FileOperation::RemoveFolder, [&](FileSystem& real) { return real.RemoveFolder(folder, name); });
+    return Pass<SystemResult<>>(FileOperation::RemoveFolder,
+                                [&](FileSystem& real) { return real.RemoveFolder(folder, name); });
 }
 
 SystemResult<QList<QByteArray>> FaultyFileSystem::List(int folder)
 {
-    return Pass<SystemResult<QList<QByteArray>>>(FileOperation::List, [&](FileSystem& real) { return real.List(folder); });
+    return Pass<SystemResult<QList<QByteArray>>>(FileOperation::List,
+                                                 [&](FileSystem& real) { return real.List(folder); });
 }
 
 SystemResult<bool> FaultyFileSystem::TryLock(int file)

@@ -15,13 +15,37 @@ namespace FileSystemType {
 inline constexpr qint64 Btrfs = 0x9123683E;  // the whole file system flushed
 inline constexpr qint64 Ext4 = 0xEF53;       // the run's own files, then the folder
 inline constexpr qint64 Fuse = 0x65735546;   // each file on its own
-} // namespace FileSystemType
+}  // namespace FileSystemType
 
 // The operations of FileSystem, to name the one a fault is put on.
 enum class FileOperation {
-    OpenFolder, OpenSubfolder, Status, CreateFolder, CreateUnnamed, CreateNew, OpenExisting, OpenForReading, Read, Write,
-    WriteAt, SetPermissions, Link, Rename, Remove, RemoveFolder, List, TryLock, StartWriteBack, WaitForWriteBack, Flush,
-    FlushData, Touch, FlushFileSystem, FreeSpace, FileSystemType, Close,
+    OpenFolder,
+    OpenSubfolder,
+    Status,
+    CreateFolder,
+    CreateUnnamed,
+    CreateNew,
+    OpenExisting,
+    OpenForReading,
+    Read,
+    Write,
+    WriteAt,
+    SetPermissions,
+    Link,
+    Rename,
+    Remove,
+    RemoveFolder,
+    List,
+    TryLock,
+    StartWriteBack,
+    WaitForWriteBack,
+    Flush,
+    FlushData,
+    Touch,
+    FlushFileSystem,
+    FreeSpace,
+    FileSystemType,
+    Close,
 };
 
 // The system's own file operations, except for the calls a test makes fail:

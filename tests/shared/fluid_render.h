@@ -26,7 +26,10 @@ public:
     }
 
     // The SoundFont's id, or -1 when FluidSynth refuses the file.
-    int Load(const QString& path) { return soundFont = fluid_synth_sfload(synth.get(), path.toLocal8Bit().constData(), 1); }
+    int Load(const QString& path)
+    {
+        return soundFont = fluid_synth_sfload(synth.get(), path.toLocal8Bit().constData(), 1);
+    }
 
     // The presets' names, in the file's order of MIDI bank and program.
     QStringList PresetNames() const

@@ -82,7 +82,7 @@ inline QStringList SfzProblems(const QString& folder)
             const SfzOpcodes& region = regions[k];
             const QString key = QString::number(36 + k);
             kit = kit && region.value(QStringLiteral("lokey")) == key && region.value(QStringLiteral("hikey")) == key
-                  && region.value(QStringLiteral("pitch_keycenter")) == key;
+                && region.value(QStringLiteral("pitch_keycenter")) == key;
             const QString sample = region.value(QStringLiteral("sample"));
             const DecodedSound decoded = DecodeWithLibsndfile(dir.filePath(sample));
             if (!decoded.failure.isEmpty() || decoded.format != (SF_FORMAT_WAV | SF_FORMAT_PCM_16))

@@ -20,7 +20,7 @@ struct DecodedSound {
     QString failure;  // empty when the file was read
     int rate = 0;
     int channels = 0;
-    int format = 0;   // libsndfile's major format and subtype
+    int format = 0;  // libsndfile's major format and subtype
     QByteArray bigEndianSamples;
 };
 
@@ -72,9 +72,10 @@ inline SoxReading ReadWithSox(const QString& path)
     rate.waitForFinished(30000);
     reading.rate = QString::fromUtf8(rate.readAllStandardOutput()).trimmed().toInt();
     QProcess samples;
-    samples.start(QStringLiteral("sox"), {QStringLiteral("-V1"), path, QStringLiteral("-t"), QStringLiteral("raw"),
-        QStringLiteral("-e"), QStringLiteral("signed"), QStringLiteral("-b"), QStringLiteral("16"),
-        QStringLiteral("-B"), QStringLiteral("-")});
+    samples.start(QStringLiteral("sox"),
+                  {QStringLiteral("-V1"), path, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
+                   QStringLiteral("signed"), QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-B"),
+                   QStringLiteral("-")});
     samples.waitForFinished(30000);
     reading.bigEndianSamples = samples.readAllStandardOutput();
     if (rate.exitCode() != 0 || samples.exitCode() != 0 || samples.exitStatus() != QProcess::NormalExit)

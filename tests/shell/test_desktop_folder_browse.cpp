@@ -45,7 +45,8 @@ private slots:
             }
         });
 
-        const QString chosen = DesktopFolderBrowse().BrowseForFolder(&owner, initial, QStringLiteral("Please select a folder:"));
+        const QString chosen =
+            DesktopFolderBrowse().BrowseForFolder(&owner, initial, QStringLiteral("Please select a folder:"));
 
         QVERIFY(sawPicker);
         QCOMPARE(seenTitle, QStringLiteral("Please select a folder:"));

@@ -24,7 +24,7 @@ QStringList Lines(int count, const QString& reason)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 class TestDesktopMessageBoxes : public QObject {
     Q_OBJECT
@@ -41,8 +41,8 @@ private slots:
                                      << "Finished, 15 wave files were extracted";
         QTest::newRow("no icon") << MessageIcon::None << QMessageBox::NoIcon << "No soundcard detected !";
         // A bank or instrument name is never read as markup.
-        QTest::newRow("markup in a name") << MessageIcon::Error << QMessageBox::Critical
-                                          << "<font color=red>RAM1.PCM</font>: cannot be opened";
+        QTest::newRow("markup in a name")
+            << MessageIcon::Error << QMessageBox::Critical << "<font color=red>RAM1.PCM</font>: cannot be opened";
     }
     void box()
     {
@@ -105,7 +105,8 @@ private slots:
         const SeenListBox seen = ShowList(&owner, paragraphs);
 
         QVERIFY(seen.seen);
-        QVERIFY2(seen.height <= seen.available, qPrintable(QStringLiteral("%1 > %2").arg(seen.height).arg(seen.available)));
+        QVERIFY2(seen.height <= seen.available,
+                 qPrintable(QStringLiteral("%1 > %2").arg(seen.height).arg(seen.available)));
         QVERIFY2(seen.openHeight > seen.height && seen.openHeight <= seen.available,
                  qPrintable(QStringLiteral("%1 > %2").arg(seen.openHeight).arg(seen.available)));
         const QStringList shown = seen.text.split(u'\n');

@@ -1,5 +1,5 @@
-#include "shell/functions.h"
 #include "shell/desktop_functions.h"
+#include "shell/functions.h"
 
 #include <QDir>
 #include <QFileInfo>

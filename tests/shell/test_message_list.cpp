@@ -12,7 +12,7 @@ QStringList Numbered(const QString& stem, int count)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 class TestMessageList : public QObject {
     Q_OBJECT
@@ -21,8 +21,8 @@ private slots:
     // How many lines of each paragraph show, and what closes it.
     void shortened_data()
     {
-        QTest::addColumn<QList<int>>("sizes");         // lines per paragraph
-        QTest::addColumn<QList<int>>("shown");         // lines shown per paragraph
+        QTest::addColumn<QList<int>>("sizes");  // lines per paragraph
+        QTest::addColumn<QList<int>>("shown");  // lines shown per paragraph
         QTest::newRow("a short list shows whole") << QList<int>{3} << QList<int>{3};
         QTest::newRow("fifteen show whole") << QList<int>{15} << QList<int>{15};
         QTest::newRow("sixteen") << QList<int>{16} << QList<int>{15};
@@ -39,7 +39,8 @@ private slots:
         QStringList whole;
         QStringList expected;
         for (int k = 0; k < sizes.size(); ++k) {
-            const MessageParagraph paragraph{QStringLiteral("Opening %1:").arg(k), Numbered(QString(QChar(u'a' + k)), sizes[k])};
+            const MessageParagraph paragraph{QStringLiteral("Opening %1:").arg(k),
+                                             Numbered(QString(QChar(u'a' + k)), sizes[k])};
             paragraphs.append(paragraph);
             whole.append((QStringList{paragraph.opening} + paragraph.lines).join(u'\n'));
             QStringList lines = QStringList{paragraph.opening} + paragraph.lines.mid(0, shown[k]);

@@ -30,7 +30,7 @@ struct FakeDevice {
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestPlaybackFormat : public QObject {
     Q_OBJECT

@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QAudioDevice>
-#include <QDir>
-#include <QFileInfo>
 #include <QAudioSink>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,7 +41,7 @@ bool IsOpen(const QString& path)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 // A PulseAudio server of the test's own, with a null sink as its only
 // output, so a preview can play for real on a machine without a sound card.
@@ -72,10 +72,10 @@ public:
         server.setProcessEnvironment(Environment());
         server.setProgram(program);
         server.setArguments({QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-            QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-            QStringLiteral("--load=module-null-sink sink_name=") + SinkName,
-            QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=")
-                + runtime.filePath(QStringLiteral("pulse/native"))});
+                             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                             QStringLiteral("--load=module-null-sink sink_name=") + SinkName,
+                             QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=")
+                                 + runtime.filePath(QStringLiteral("pulse/native"))});
 #if defined(__linux__)
         server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif

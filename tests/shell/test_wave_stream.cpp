@@ -97,7 +97,7 @@ QByteArray Riff(const QByteArray& chunks)
     return wave + "WAVE" + chunks;
 }
 
-} // namespace
+}  // namespace
 
 class TestWaveStream : public QObject {
     Q_OBJECT

@@ -13,8 +13,7 @@
 // Sets an environment variable for its lifetime, then puts back what was there.
 class EnvironmentSetting {
 public:
-    EnvironmentSetting(const char* name, const QString& value)
-        : name(name)
+    EnvironmentSetting(const char* name, const QString& value) : name(name)
     {
         if (qEnvironmentVariableIsSet(name))
             before = qgetenv(name);
@@ -76,8 +75,8 @@ private slots:
 
         QTest::newRow("bin with the desktop entry in ../share")
             << QStringList{"usr/bin"} << QStringList{DesktopEntry("usr")} << "usr/bin" << true;
-        QTest::newRow("bin alone") << QStringList{"usr/bin", "usr/share/applications"} << QStringList{}
-                                   << "usr/bin" << false;
+        QTest::newRow("bin alone") << QStringList{"usr/bin", "usr/share/applications"} << QStringList{} << "usr/bin"
+                                   << false;
         QTest::newRow("another program's entry only")
             << QStringList{"usr/bin"} << QStringList{"usr/share/applications/other.desktop"} << "usr/bin" << false;
         QTest::newRow("build folder with share beside it")
@@ -114,7 +113,8 @@ private slots:
         MakeFile(DesktopEntry(QStringLiteral("usr")));
         MakeFolder(QStringLiteral("usr/bin"));
         MakeFile(QStringLiteral("home/Music/Veltrane/RAM1.PCM"));
-        const ProgramFolder chosen = ChooseProgramFolder(Path(QStringLiteral("usr/bin")), Path(QStringLiteral("home/Music")));
+        const ProgramFolder chosen =
+            ChooseProgramFolder(Path(QStringLiteral("usr/bin")), Path(QStringLiteral("home/Music")));
         QVERIFY(!chosen.problem);
         QVERIFY(QFile::exists(chosen.path + QStringLiteral("/RAM1.PCM")));
     }
@@ -124,13 +124,16 @@ private slots:
         MakeFile(DesktopEntry(QStringLiteral("usr")));
         MakeFolder(QStringLiteral("usr/bin"));
         MakeFile(QStringLiteral("home/Music/Veltrane"));
-        const ProgramFolder chosen = ChooseProgramFolder(Path(QStringLiteral("usr/bin")), Path(QStringLiteral("home/Music")));
+        const ProgramFolder chosen =
+            ChooseProgramFolder(Path(QStringLiteral("usr/bin")), Path(QStringLiteral("home/Music")));
         QVERIFY(chosen.installed);
         QCOMPARE(chosen.path, Path(QStringLiteral("home/Music/Veltrane")));
         QVERIFY(chosen.problem);
-        QCOMPARE(chosen.problem->text(),
+        QCOMPARE(
+            chosen.problem->text(),
             Path(QStringLiteral("home/Music/Veltrane"))
-                + QStringLiteral(": the folder for banks and exports cannot be created: a file named \"Veltrane\" is in its place"));
+                + QStringLiteral(
+                    ": the folder for banks and exports cannot be created: a file named \"Veltrane\" is in its place"));
     }
 
     // The music folder follows the desktop's user folders and falls back to
@@ -142,8 +145,7 @@ private slots:
         QTest::addColumn<QString>("music");
 
         QTest::newRow("no user folders named") << QByteArray() << "home/Music";
-        QTest::newRow("named by the desktop")
-            << QByteArray("XDG_MUSIC_DIR=\"$HOME/Musik\"\n") << "home/Musik";
+        QTest::newRow("named by the desktop") << QByteArray("XDG_MUSIC_DIR=\"$HOME/Musik\"\n") << "home/Musik";
     }
 
     void musicFolderOfTheUser()

@@ -49,10 +49,10 @@ private slots:
         QTest::newRow("-v") << QStringList{"-v"} << Action::Version << "" << "" << "";
         QTest::newRow("help wins over a wrong line")
             << QStringList{"--bogus", "{}/a", "{}/b", "--help"} << Action::Help << "" << "" << "";
-        QTest::newRow("unknown option")
-            << QStringList{"--bogus"} << Action::WrongCommandLine << "" << "" << "Unknown option 'bogus'";
-        QTest::newRow("two paths") << QStringList{"{}/banks", "{}/banks/RAM1.PCM"} << Action::WrongCommandLine
-                                   << "" << "" << "one FOLDER or BANK at most, not 2";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << Action::WrongCommandLine << "" << ""
+                                        << "Unknown option 'bogus'";
+        QTest::newRow("two paths") << QStringList{"{}/banks", "{}/banks/RAM1.PCM"} << Action::WrongCommandLine << ""
+                                   << "" << "one FOLDER or BANK at most, not 2";
         QTest::newRow("folder") << QStringList{"{}/banks"} << Action::Start << "{}/banks" << "" << "";
         QTest::newRow("folder with a trailing slash")
             << QStringList{"{}/banks/"} << Action::Start << "{}/banks" << "" << "";
@@ -162,7 +162,7 @@ private slots:
     void answers_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("status");  // -1: the window starts
+        QTest::addColumn<int>("status");   // -1: the window starts
         QTest::addColumn<QString>("out");  // its start
         QTest::addColumn<QString>("err");
 

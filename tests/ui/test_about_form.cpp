@@ -75,9 +75,9 @@ private slots:
         QCOMPARE(about->windowTitle(), QStringLiteral("About Veltrane"));
         QCOMPARE(Find<QLabel>(about, "lblTitle")->text(), QStringLiteral("Veltrane - Ver. 1.0.35\n\nby Tamsel"));
         QCOMPARE(Find<QLabel>(about, "lblDescription")->text(),
-            QStringLiteral("This Tool can be used to extract wave files out of PA1X/PA2X/PA800 PCM files."));
+                 QStringLiteral("This Tool can be used to extract wave files out of PA1X/PA2X/PA800 PCM files."));
         QCOMPARE(Find<QLabel>(about, "lblLicence")->text(),
-            QStringLiteral("Free software under the GPL-3.0-or-later; it comes with no warranty."));
+                 QStringLiteral("Free software under the GPL-3.0-or-later; it comes with no warranty."));
         QCOMPARE(Find<QPushButton>(about, "cmdLicence")->text(), QStringLiteral("Licence..."));
         QCOMPARE(Find<QPushButton>(about, "cmdOK")->text(), QStringLiteral("OK"));
         QVERIFY(Find<QPushButton>(about, "cmdOK")->isDefault());

@@ -66,7 +66,7 @@ BankBuilder Bank(const Samples& samples)
 Samples ASamples()
 {
     return {SampleOf("A01", 0, 16000, SineSamples(8000, 440, 16000)),
-        SampleOf("A02", 1, 22050, SineSamples(2205, 440, 22050))};
+            SampleOf("A02", 1, 22050, SineSamples(2205, 440, 22050))};
 }
 
 Samples ZSamples()
@@ -74,8 +74,14 @@ Samples ZSamples()
     return {SampleOf("Z01", 5, 44100, SineSamples(4410)), SampleOf("Z02", 6, 8000, SineSamples(800, 440, 8000))};
 }
 
-BankBuilder GoodA() { return Bank(ASamples()); }
-BankBuilder GoodZ() { return Bank(ZSamples()); }
+BankBuilder GoodA()
+{
+    return Bank(ASamples());
+}
+BankBuilder GoodZ()
+{
+    return Bank(ZSamples());
+}
 
 Samples XSamples(Damage damage)
 {
@@ -83,7 +89,7 @@ Samples XSamples(Damage damage)
     // follows its header at once.
     const QByteArray second = damage == Damage::RecordLengthBelowHeader ? QByteArray() : SineSamples(60, 440, 32000);
     return {SampleOf("X01", 0, 22050, SineSamples(100, 440, 22050)), SampleOf("X02", 1, 32000, second),
-        SampleOf("X03", 2, 11025, SineSamples(40, 440, 11025))};
+            SampleOf("X03", 2, 11025, SineSamples(40, 440, 11025))};
 }
 
 // The bank behind x.pcm, and how many of its bytes the file keeps (all when
@@ -173,10 +179,10 @@ void AddExpectedWaves(QMap<QString, QByteArray>& waves, const QString& bankText,
 {
     for (const BankBuilder::Sample& sample : samples)
         waves.insert(WaveFileName(QString::fromLatin1(sample.name), sample.sequence, bankText, NameChoices{true, true}),
-            ExpectedWave(sample.data, sample.rate));
+                     ExpectedWave(sample.data, sample.rate));
 }
 
-} // namespace
+}  // namespace
 
 class TestDamagedBanks : public QObject, public WindowFixture {
     Q_OBJECT
@@ -295,7 +301,8 @@ private:
         QCOMPARE(previews.size(), catalogued.size());
         // Every click on an instrument that cannot be previewed says why,
         // the same instrument's second click too.
-        const QString told = QStringLiteral("warning: Some instruments of x.pcm cannot be previewed:\n") + previewReason;
+        const QString told =
+            QStringLiteral("warning: Some instruments of x.pcm cannot be previewed:\n") + previewReason;
         QStringList boxes;
         for (int k = 0; k < previews.size(); ++k) {
             const qsizetype plays = fakes->audio.played.size();
@@ -316,7 +323,7 @@ private:
 
         const int plays = int(fakes->audio.played.size());
         QCOMPARE(Preview(int(catalogue.size()) - 1),
-            QStringLiteral("Size : 800 samples | Rate : 8000 Hz | Dutartion : 0.100 sec"));
+                 QStringLiteral("Size : 800 samples | Rate : 8000 Hz | Dutartion : 0.100 sec"));
         QCOMPARE(InstrumentLabels(*form), (QStringList{"z.pcm", "1"}));
         VerifyPlayed(plays + 1, 800);
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
@@ -344,11 +351,11 @@ private:
         }
         // The count is of the files written; the bar counts the samples begun.
         QCOMPARE(form->Exports().ProgressDone(), 4 + begun);
-        QStringList boxes{
-            QStringLiteral("information: Finished, %1 wave files were extracted").arg(expected.size())};
+        QStringList boxes{QStringLiteral("information: Finished, %1 wave files were extracted").arg(expected.size())};
         if (!exportReason.isEmpty())
             boxes.append(QStringLiteral("error: Some wave files could not be extracted; every file written is "
-                                        "kept:\n") + exportReason);
+                                        "kept:\n")
+                         + exportReason);
         // The export ends with the start-up sequence, whose scan does not
         // repeat the warning the user has seen.
         QCOMPARE(Boxes(fakes->messageBoxes), boxes);
@@ -404,8 +411,7 @@ private slots:
         // that it is shorter than its header says.
         QTest::newRow("cut in the directory")
             << Damage::CutInDirectory << true << DamagedScan(entry) << QStringList{"X01"} << QStringList{"X01"} << entry
-            << xSize
-            << QStringList{Bare} << entry << QStringList{} << 0 << entry;
+            << xSize << QStringList{Bare} << entry << QStringList{} << 0 << entry;
         const QString record = Ends(360, QStringLiteral("the header of sample 2 of 3"));
         QTest::newRow("cut in a record header")
             << Damage::CutInRecordHeader << true << CutShortScan(360) << all << all << none << xSize
@@ -418,23 +424,24 @@ private slots:
         const QString highBit = QStringLiteral(
             "x.pcm: the bank is damaged: the directory length at byte 34 is 32840, beyond the largest possible 32767");
         QTest::newRow("directory length with the high bit set")
-            << Damage::DirectoryLengthHighBit << true << DamagedScan(highBit) << QStringList{} << QStringList{} << highBit << aSize
-            << QStringList{} << none << QStringList{} << 0 << highBit;
+            << Damage::DirectoryLengthHighBit << true << DamagedScan(highBit) << QStringList{} << QStringList{}
+            << highBit << aSize << QStringList{} << none << QStringList{} << 0 << highBit;
         const QString beyond = QStringLiteral("x.pcm: the bank is damaged: sample 2 of 3 at byte 354 claims 2147483646 "
                                               "bytes, more than the 2147483645 bytes a sample record can have");
         QTest::newRow("record length 2^31 - 2")
             << Damage::RecordLengthBeyondWave << true << none << all << all << none << xSize
             << QStringList{x01, Bare, Bare} << Unprepared(beyond) << QStringList{"x.pcm_00_X01.wav"} << 2 << beyond;
-        const QString allOnes = QStringLiteral("x.pcm: the bank is damaged: sample 2 of 3 at byte 354 claims 4294967295 "
-                                               "bytes, more than the 2147483645 bytes a sample record can have");
+        const QString allOnes =
+            QStringLiteral("x.pcm: the bank is damaged: sample 2 of 3 at byte 354 claims 4294967295 "
+                           "bytes, more than the 2147483645 bytes a sample record can have");
         QTest::newRow("record length 2^32 - 1")
             << Damage::RecordLengthAllOnes << true << none << all << all << none << xSize
             << QStringList{x01, Bare, Bare} << Unprepared(allOnes) << QStringList{"x.pcm_00_X01.wav"} << 2 << allOnes;
         QTest::newRow("record length below 34 is an empty sample")
             << Damage::RecordLengthBelowHeader << true << none << all << all << none
             << SizeLabel(XBank(Damage::RecordLengthBelowHeader).first)
-            << QStringList{x01, "Size : 0 samples | Rate : 32000 Hz | Dutartion : 0.000 sec", x03} << none
-            << allFiles << 3 << none;
+            << QStringList{x01, "Size : 0 samples | Rate : 32000 Hz | Dutartion : 0.000 sec", x03} << none << allFiles
+            << 3 << none;
         // The size shown is the header's, as for every bank.
         QTest::newRow("file longer than its header says is whole")
             << Damage::LongerThanItsHeader << true << none << all << all << none << QStringLiteral("Size : 534 bytes")
@@ -451,14 +458,12 @@ private slots:
             << QStringList{} << none << QStringList{} << 0 << none;
         const QString denied = QStringLiteral("x.pcm: cannot be opened: Permission denied");
         QTest::newRow("bank the user may not read")
-            << Damage::UnreadableBank << true << DamagedScan(denied) << QStringList{} << QStringList{} << denied << aSize
-            << QStringList{} << none << QStringList{} << 0 << denied;
-        QTest::newRow("link to a bank")
-            << Damage::LinkToABank << true << none << all << all << none << xSize
-            << QStringList{x01, x02, x03} << none << allFiles << 3 << none;
-        QTest::newRow("link loop")
-            << Damage::LinkLoop << false << none << QStringList{} << QStringList{} << none << none
-            << QStringList{} << none << QStringList{} << 0 << none;
+            << Damage::UnreadableBank << true << DamagedScan(denied) << QStringList{} << QStringList{} << denied
+            << aSize << QStringList{} << none << QStringList{} << 0 << denied;
+        QTest::newRow("link to a bank") << Damage::LinkToABank << true << none << all << all << none << xSize
+                                        << QStringList{x01, x02, x03} << none << allFiles << 3 << none;
+        QTest::newRow("link loop") << Damage::LinkLoop << false << none << QStringList{} << QStringList{} << none
+                                   << none << QStringList{} << none << QStringList{} << 0 << none;
     }
     void damagedBankAmongGoodOnes()
     {

@@ -115,7 +115,7 @@ int Percent(int done, int total)
     return int(std::nearbyint(double(done) / double(total) * 100.0));
 }
 
-} // namespace
+}  // namespace
 
 class TestExportCommands : public QObject, public WindowFixture {
     Q_OBJECT
@@ -138,7 +138,7 @@ private:
         BankBuilder builder;
         for (int k = 0; k < count; ++k) {
             builder.Add(prefix + QByteArray::number(k + 1).rightJustified(2, '0'), k, 22050,
-                BigEndianSamples({std::int16_t(k + 1), std::int16_t(-k - 1)}));
+                        BigEndianSamples({std::int16_t(k + 1), std::int16_t(-k - 1)}));
         }
         builder.Write(folder, name);
     }
@@ -156,11 +156,10 @@ private:
             ProgressForm* progress = form->Exports().Progress();
             if (progress == nullptr || !progress->isVisible())
                 return;
-            moments.append(Moment{title, progress->windowTitle(),
-                progress->findChild<QLabel*>("LabelProgress")->text(), progress->Percent(),
-                progress->findChild<QWidget*>("ShapeProgress")->width(),
-                progress->findChild<QWidget*>("ShapeBorder")->width() - 4, form->isEnabled(), progress->isVisible(),
-                progress->isEnabled()});
+            moments.append(Moment{title, progress->windowTitle(), progress->findChild<QLabel*>("LabelProgress")->text(),
+                                  progress->Percent(), progress->findChild<QWidget*>("ShapeProgress")->width(),
+                                  progress->findChild<QWidget*>("ShapeBorder")->width() - 4, form->isEnabled(),
+                                  progress->isVisible(), progress->isEnabled()});
             if (moments.size() == 1)
                 closeRefused = !progress->close() && progress->isVisible();
             shown.release();
@@ -196,7 +195,7 @@ private:
                 k = moments[at].K();
                 QCOMPARE(moments[at].progressTitle, QStringLiteral("Converting ") + bank);
                 QCOMPARE(moments[at].progressLine,
-                    QStringLiteral("%1: %2 of %3").arg(bank).arg(moments[at].K()).arg(moments[at].N()));
+                         QStringLiteral("%1: %2 of %3").arg(bank).arg(moments[at].K()).arg(moments[at].N()));
                 ++at;
             }
             QCOMPARE(k, last);
@@ -204,10 +203,7 @@ private:
         QCOMPARE(at, moments.size());
     }
 
-    QStringList Wavs() const
-    {
-        return QDir(Output()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    }
+    QStringList Wavs() const { return QDir(Output()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); }
 
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = {})
     {
@@ -228,10 +224,7 @@ private:
         return percents;
     }
 
-    static QString Finished(int count)
-    {
-        return QStringLiteral("Finished, %1 wave files were extracted").arg(count);
-    }
+    static QString Finished(int count) { return QStringLiteral("Finished, %1 wave files were extracted").arg(count); }
 
     // The form is usable again, back on its title, and the start-up ran.
     void VerifyReset(const QSignalSpy& scanned)
@@ -360,8 +353,8 @@ private slots:
         auto* choice = form->findChild<QAction*>(item);
         choice->trigger();
         Convert(true);
-        QCOMPARE(Wavs(), QStringList({"a.pcm_00_S01" + extension, "a.pcm_01_S02" + extension,
-                                      "b.pcm_00_T01" + extension}));
+        QCOMPARE(Wavs(),
+                 QStringList({"a.pcm_00_S01" + extension, "a.pcm_01_S02" + extension, "b.pcm_00_T01" + extension}));
         VerifyBox(0, Finished(3), MessageIcon::Information);
         const DecodedSound second = DecodeWithLibsndfile(QDir(Output()).filePath("a.pcm_01_S02" + extension));
         QCOMPARE(second.format, majorFormat | SF_FORMAT_PCM_16);
@@ -429,9 +422,10 @@ private slots:
         Convert(true);
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
         VerifyBox(0, Finished(0), MessageIcon::Information);
-        VerifyBox(1, QDir::toNativeSeparators(Output())
-                + ": the output folder cannot be created: a file named \"wav\" is in its place",
-            MessageIcon::Error);
+        VerifyBox(1,
+                  QDir::toNativeSeparators(Output())
+                      + ": the output folder cannot be created: a file named \"wav\" is in its place",
+                  MessageIcon::Error);
         QFile blocker(Output());
         QVERIFY(blocker.open(QIODevice::ReadOnly));
         QCOMPARE(blocker.readAll(), QByteArray("keep"));
@@ -473,8 +467,8 @@ private slots:
         QCOMPARE(progress->parentWidget(), nullptr);
         QVERIFY(QApplication::topLevelWidgets().contains(progress));
         const QRect main = form->frameGeometry();
-        QCOMPARE(progress->pos(), QPoint(main.x() + main.width() / 2 - progress->frameGeometry().width() / 2,
-                                      main.y() + 80));
+        QCOMPARE(progress->pos(),
+                 QPoint(main.x() + main.width() / 2 - progress->frameGeometry().width() / 2, main.y() + 80));
         // The caption stays until the next export sets it.
         QCOMPARE(progress->windowTitle(), QStringLiteral("Converting RAM2.PCM"));
         VerifyReset(scanned);
@@ -519,12 +513,12 @@ private slots:
         // look before.
         const qint64 looks = elapsed / ExportCommands::ProgressInterval.count() + 2;
         QVERIFY2(moments.size() <= looks + 2 * 3,
-            qPrintable(QStringLiteral("%1 moments in %2 ms").arg(moments.size()).arg(elapsed)));
+                 qPrintable(QStringLiteral("%1 moments in %2 ms").arg(moments.size()).arg(elapsed)));
         // The long banks show more than their first and last sample.
         for (const QString bank : {"a.pcm", "c.pcm"}) {
             QVERIFY2(std::any_of(moments.begin(), moments.end(),
-                         [&](const Moment& m) { return m.Bank() == bank && m.K() > 1 && m.K() < Long; }),
-                qPrintable(Captions().join(u',')));
+                                 [&](const Moment& m) { return m.Bank() == bank && m.K() > 1 && m.K() < Long; }),
+                     qPrintable(Captions().join(u',')));
         }
         VerifyBox(0, Finished(2 * Long + 1), MessageIcon::Information);
         QCOMPARE(Wavs().size(), 2 * Long + 1);
@@ -637,8 +631,9 @@ private slots:
 
         Convert(all);
 
-        QCOMPARE(Wavs(), (QStringList{"a.pcm_00_A01.wav", "a.pcm_01_A02.wav", "b.pcm_00_D01.wav",
-                              "c.pcm_00_C01.wav", "c.pcm_01_C02.wav", "c.pcm_02_C03.wav"}));
+        QCOMPARE(Wavs(),
+                 (QStringList{"a.pcm_00_A01.wav", "a.pcm_01_A02.wav", "b.pcm_00_D01.wav", "c.pcm_00_C01.wav",
+                              "c.pcm_01_C02.wav", "c.pcm_02_C03.wav"}));
         // The bar counts the samples started, the broken one included; the
         // message counts the files written.
         QCOMPARE(form->Exports().ProgressDone(), 7);
@@ -742,10 +737,11 @@ private slots:
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
         VerifyBox(0, Finished(0), MessageIcon::Information);
         const QString cannot = QStringLiteral(": cannot be written: the disk is read-only");
-        VerifyBox(1, QStringLiteral("Some wave files could not be extracted; every file written is kept:\n")
-                + "a.pcm: " + QDir::toNativeSeparators(QDir(Output()).filePath("a.pcm_00_S01.wav")) + cannot + "\n"
-                + "c.pcm: " + QDir::toNativeSeparators(QDir(Output()).filePath("c.pcm_00_S01.wav")) + cannot,
-            MessageIcon::Error);
+        VerifyBox(1,
+                  QStringLiteral("Some wave files could not be extracted; every file written is kept:\n") + "a.pcm: "
+                      + QDir::toNativeSeparators(QDir(Output()).filePath("a.pcm_00_S01.wav")) + cannot + "\n"
+                      + "c.pcm: " + QDir::toNativeSeparators(QDir(Output()).filePath("c.pcm_00_S01.wav")) + cannot,
+                  MessageIcon::Error);
         VerifyReset(scanned);
 
         // Once the disk takes files again, the next export writes them all.
@@ -781,8 +777,9 @@ private slots:
         const QStringList lines = fakes->messageBoxes.boxes[1].text.split(u'\n');
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[1].startsWith(bank + QStringLiteral(": skipped ")
-                     + QDir::toNativeSeparators(QDir(Output()).filePath(tooLong)) + QStringLiteral(": ")),
-            qPrintable(lines[1]));
+                                     + QDir::toNativeSeparators(QDir(Output()).filePath(tooLong))
+                                     + QStringLiteral(": ")),
+                 qPrintable(lines[1]));
         QVERIFY2(lines[1].contains(QStringLiteral("too long")), qPrintable(lines[1]));
         VerifyReset(scanned);
     }
@@ -793,8 +790,10 @@ private slots:
     {
         ExtractionResult damaged;
         damaged.filesWritten = 1;
-        damaged.failure = Error{"b.pcm", "the bank is damaged: the file ends at byte 90, inside the header of sample 2 of 3"};
-        const Error unflushed{"/music/wav/a.pcm_00_S0.wav", "cannot be written: the disk reported an input/output error"};
+        damaged.failure =
+            Error{"b.pcm", "the bank is damaged: the file ends at byte 90, inside the header of sample 2 of 3"};
+        const Error unflushed{"/music/wav/a.pcm_00_S0.wav",
+                              "cannot be written: the disk reported an input/output error"};
         const QString heading = "Some wave files could not be extracted; every file written is kept:";
         QCOMPARE(ExportReport({BankExport{"b.pcm", damaged}}, {unflushed}),
                  (QList<MessageParagraph>{{heading, {"b.pcm: " + damaged.failure->what, unflushed.text()}}}));
@@ -812,8 +811,9 @@ private slots:
         ExtractionResult damaged;
         damaged.failure = Error{"b.pcm", "the bank is damaged: the file ends at byte 90"};
         const QString skipLine = "a.pcm: skipped /music/wav/a.pcm_00_S0.flac: FLAC cannot hold a sample rate of 0 Hz";
-        QCOMPARE(ExportReport({BankExport{"a.pcm", skipping}}),
-                 (QList<MessageParagraph>{{"Some wave files were left out; all the others were written:", {skipLine}}}));
+        QCOMPARE(
+            ExportReport({BankExport{"a.pcm", skipping}}),
+            (QList<MessageParagraph>{{"Some wave files were left out; all the others were written:", {skipLine}}}));
         QCOMPARE(ExportReport({BankExport{"a.pcm", skipping}, BankExport{"b.pcm", damaged}}),
                  (QList<MessageParagraph>{{"Some wave files could not be extracted; every file written is kept:",
                                            {skipLine, "b.pcm: " + damaged.failure->what}}}));

@@ -40,7 +40,7 @@ private slots:
         QVERIFY(QDir().mkpath(prefix->path() + QStringLiteral("/share/applications")));
         WriteFile(Bin() + QStringLiteral("/veltrane"));
         WriteFile(prefix->path() + QStringLiteral("/share/applications/") + QString::fromUtf8(BuildSettings::DesktopId)
-            + QStringLiteral(".desktop"));
+                  + QStringLiteral(".desktop"));
     }
 
     void cleanup()
@@ -72,10 +72,9 @@ private slots:
         QCOMPARE(Lines(c.listPcm), (QStringList{"RAM1.PCM", "RAM2.PCM"}));
 
         QTest::mouseClick(c.buttonConvertAllWave, Qt::LeftButton);
-        QCOMPARE(Boxes(fakes->messageBoxes),
-            QStringList{"information: Finished, 3 wave files were extracted"});
+        QCOMPARE(Boxes(fakes->messageBoxes), QStringList{"information: Finished, 3 wave files were extracted"});
         QCOMPARE(Entries(UserFolder() + QStringLiteral("/wav")),
-            (QStringList{"RAM1.PCM_00_Piano 1.wav", "RAM1.PCM_00_Strings.wav", "RAM2.PCM_00_Organ.wav"}));
+                 (QStringList{"RAM1.PCM_00_Piano 1.wav", "RAM1.PCM_00_Strings.wav", "RAM2.PCM_00_Organ.wav"}));
         // The reset after the export lists the user folder again.
         QCOMPARE(Lines(c.listPcm), (QStringList{"RAM1.PCM", "RAM2.PCM"}));
         form->Menus().openWavFolder->trigger();
@@ -89,7 +88,8 @@ private slots:
     {
         auto form = StartInstalledCopy();
         const QPixmap icon = form->windowIcon().pixmap(32, 32);
-        QVERIFY2(!icon.isNull(), "the SVG icon did not load (is the SVG plug-in, libqt6svg6 or qt6-svg-plugins, installed?)");
+        QVERIFY2(!icon.isNull(),
+                 "the SVG icon did not load (is the SVG plug-in, libqt6svg6 or qt6-svg-plugins, installed?)");
         QCOMPARE(icon.toImage().pixelColor(16, 2).alpha(), 255);
         QCOMPARE(icon.toImage().pixelColor(0, 0).alpha(), 0);
     }

@@ -51,8 +51,7 @@ private:
 
     std::unique_ptr<MainForm> Open()
     {
-        auto form =
-            std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, SystemFiles(), &sndfile);
+        auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, SystemFiles(), &sndfile);
         form->Drag().SetDragRunner([this](std::unique_ptr<QMimeData> mimeData) {
             QVERIFY(mimeData->hasFormat(QStringLiteral("text/uri-list")));
             drags.append(mimeData->urls());
@@ -94,11 +93,11 @@ private:
     static Screen Look(const MainForm& form)
     {
         const MainControls& c = form.Controls();
-        return {SelectedRows(c.listInstruments), c.listInstruments->currentRow(),
-            {c.labelWaveSize->text(), c.labelWaveRate->text(), c.labelWaveDutartion->text(),
-                c.labelPcmFile->text(), c.labelSequence->text(), c.labelPcmSize->text(),
-                c.labelNoInstruments->text()},
-            Lines(c.listInstruments)};
+        return {SelectedRows(c.listInstruments),
+                c.listInstruments->currentRow(),
+                {c.labelWaveSize->text(), c.labelWaveRate->text(), c.labelWaveDutartion->text(), c.labelPcmFile->text(),
+                 c.labelSequence->text(), c.labelPcmSize->text(), c.labelNoInstruments->text()},
+                Lines(c.listInstruments)};
     }
 
     static QByteArray Read(const QString& path)
@@ -164,8 +163,8 @@ private slots:
             << QStringList{"B.pcm_00_Bell.aif", "B.pcm_255_Low Bass.aif"}
             << QStringList{"B.pcm_00_Bell.aif", "B.pcm_255_Low Bass.aif"} << "MFormatAiff";
         QTest::newRow("per bank, sequence only")
-            << "per bank" << QString() << true << false << QList<int>{2}
-            << QStringList{"03_Grand Piano.wav"} << QStringList{"A.pcm_03_Grand Piano.wav"} << "MFormatWav";
+            << "per bank" << QString() << true << false << QList<int>{2} << QStringList{"03_Grand Piano.wav"}
+            << QStringList{"A.pcm_03_Grand Piano.wav"} << "MFormatWav";
         QTest::newRow("catalogue, bank name only, two banks")
             << "catalogue" << QString() << false << true << QList<int>{1, 3, 4}
             << QStringList{"A.pcm_Strings.wav", "B.pcm_Bell.wav", "B.pcm_Low Bass.wav"}

@@ -123,8 +123,8 @@ private slots:
         auto form = OpenMainForm();
         const QString tip = form->Controls().listInstruments->toolTip();
         QVERIFY2(tip.contains(QStringLiteral("Space")) && tip.contains(QStringLiteral("Esc"))
-                && tip.contains(QStringLiteral("drag")),
-            qPrintable(tip));
+                     && tip.contains(QStringLiteral("drag")),
+                 qPrintable(tip));
     }
 
     // Space plays the current line again, "Auto Play" or not, and the

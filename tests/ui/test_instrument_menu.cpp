@@ -1,8 +1,8 @@
 #include "bank_builder.h"
-#include "fluid_render.h"
-#include "sfz_reading.h"
 #include "export/wave_names.h"
+#include "fluid_render.h"
 #include "formats/sndfile_encoding.h"
+#include "sfz_reading.h"
 #include "sound_decoding.h"
 #include "ui/export_commands.h"
 #include "ui/instrument_menu.h"
@@ -106,13 +106,13 @@ private slots:
             const QString keys = action->shortcut().toString();
             items.append(action->isSeparator() ? "-"
                                                : action->text() + (keys.isEmpty() ? "" : "\t" + keys)
-                                                     + (action->isEnabled() ? "" : " (off)"));
+                                 + (action->isEnabled() ? "" : " (off)"));
         }
         // Nothing current or selected yet: only the folder can be opened.
         // Every item has its access letter; "Play" shows the key that plays.
-        QCOMPARE(items, QStringList({"&Play\tSpace (off)", "&Copy Name (off)", "-",
-                                     "&Export Instruments\u2026 (off)", "Export as &Sampler Instrument\u2026 (off)",
-                                     "&Open WAV Folder"}));
+        QCOMPARE(items,
+                 QStringList({"&Play\tSpace (off)", "&Copy Name (off)", "-", "&Export Instruments\u2026 (off)",
+                              "Export as &Sampler Instrument\u2026 (off)", "&Open WAV Folder"}));
         QCOMPARE(Menu().actions().last(), form->Menus().openWavFolder);
         QTest::keyClick(&Menu(), Qt::Key_Escape);
         QTRY_VERIFY(!Menu().isVisible());
@@ -260,7 +260,8 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("bankFolder");
-        QTest::newRow("WAV chosen") << "" << QStringList{"A.pcm"} << QStringList{"Bass.wav", "Strings.sfz", "Strings.wav"};
+        QTest::newRow("WAV chosen") << "" << QStringList{"A.pcm"}
+                                    << QStringList{"Bass.wav", "Strings.sfz", "Strings.wav"};
         QTest::newRow("SFZ chosen") << "MFormatSfz" << QStringList{"A.pcm"}
                                     << QStringList{"Bass.wav", "Strings.sfz", "Strings.wav"};
         QTest::newRow("SF2 chosen") << "MFormatSf2" << QStringList{"A.pcm.sf2"} << QStringList{};

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,7 +19,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
-#include <QHelpEvent>
 
 #include <memory>
 
@@ -58,8 +58,8 @@ private:
 
     std::unique_ptr<MainForm> Open()
     {
-        const Shell shell{*audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, fakes->messageBoxes,
-                          fakes->clipboard};
+        const Shell shell{
+            *audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, fakes->messageBoxes, fakes->clipboard};
         return Shown(std::make_unique<MainForm>(shell, programFolder->path()));
     }
 
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(audio->Plays().size(), 1);
         // The bank list's labels belong to the listing, not to the preview.
         QCOMPARE(form->Controls().labelNoInstruments->text(),
-            catalogue ? QStringLiteral("5 Instruments") : QStringLiteral("3 Instruments"));
+                 catalogue ? QStringLiteral("5 Instruments") : QStringLiteral("3 Instruments"));
     }
 
     // The previewed sample's pitch, from its cache file, below the duration.
@@ -239,8 +239,7 @@ private slots:
         ClickRow(c.listInstruments, 0);
         // The cache file was there, but the catalogue knew nothing of it.
         QCOMPARE(form->Preview().Extractions(), 2);
-        QCOMPARE(WaveLabels(*form),
-            (QStringList{"Size : 44100 samples", "Rate : 44100 Hz", "Dutartion : 1.000 sec"}));
+        QCOMPARE(WaveLabels(*form), (QStringList{"Size : 44100 samples", "Rate : 44100 Hz", "Dutartion : 1.000 sec"}));
         QCOMPARE(form->State().catalogue.Record(2).rate, 22050);
 
         // The conversion recorded the whole bank.
@@ -383,7 +382,8 @@ private slots:
         QCOMPARE(fakes->audio.played, QStringList{disk + "0_0.wav"});
         QCOMPARE(Boxes().size(), 1);
         QCOMPARE(Boxes()[0].icon, MessageIcon::Information);
-        QVERIFY2(Boxes()[0].text.contains(QDir::toNativeSeparators(QDir::cleanPath(disk))), qPrintable(Boxes()[0].text));
+        QVERIFY2(Boxes()[0].text.contains(QDir::toNativeSeparators(QDir::cleanPath(disk))),
+                 qPrintable(Boxes()[0].text));
 
         ClickRow(c.listPcm, 1);
         ClickRow(c.listInstruments, 1);
@@ -396,8 +396,9 @@ private slots:
         QCOMPARE(fakes->audio.played.size(), 2);
         QCOMPARE(Boxes().size(), 2);
         QCOMPARE(Boxes()[1].icon, MessageIcon::Warning);
-        QVERIFY2(Boxes()[1].text.contains("more than the cache folder " + QDir::toNativeSeparators(QDir::cleanPath(disk))
-                                          + " can spare"), qPrintable(Boxes()[1].text));
+        QVERIFY2(Boxes()[1].text.contains("more than the cache folder "
+                                          + QDir::toNativeSeparators(QDir::cleanPath(disk)) + " can spare"),
+                 qPrintable(Boxes()[1].text));
         QCOMPARE(WaveLabels(*form), BareWaveLabels());
     }
 
@@ -577,8 +578,8 @@ private slots:
     {
         FaultyFileSystem files;
         files.AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
-        const Shell shell{*audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, fakes->messageBoxes,
-                          fakes->clipboard};
+        const Shell shell{
+            *audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, fakes->messageBoxes, fakes->clipboard};
         auto form = Shown(std::make_unique<MainForm>(shell, programFolder->path(), nullptr, files));
         const MainControls& c = form->Controls();
         ShowView(*form, false);

@@ -252,11 +252,10 @@ private slots:
         const QStringList all{"Piano 1", "Strings", "Organ", "piano 3", "Bass 1", "Piano 9"};
         for (bool pcmPath : {false, true}) {
             const char* via = pcmPath ? "PCM Path: " : "start-up: ";
-            QTest::addRow("%sbanks", via) << pcmPath << false << "" << QStringList{} << "0 Instruments"
-                                         << QList<int>{};
+            QTest::addRow("%sbanks", via) << pcmPath << false << "" << QStringList{} << "0 Instruments" << QList<int>{};
             QTest::addRow("%scatalogue", via) << pcmPath << true << "" << all << "6 Instruments" << QList<int>{};
             QTest::addRow("%ssearch", via) << pcmPath << true << "Piano" << QStringList{"Piano 1", "Piano 9"}
-                                          << "6 Instruments" << QList<int>{1, 6};
+                                           << "6 Instruments" << QList<int>{1, 6};
         }
     }
     void listFollowsARescan()

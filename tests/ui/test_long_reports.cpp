@@ -23,7 +23,8 @@ private:
 
     Shell WithRealBoxes()
     {
-        return Shell{fakes->audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, realBoxes, fakes->clipboard};
+        return Shell{fakes->audio,      fakes->functions, fakes->folderBrowse,
+                     fakes->linkOpener, realBoxes,        fakes->clipboard};
     }
 
     static QString BankName(int k) { return QStringLiteral("bank%1.pcm").arg(k, 3, 10, QLatin1Char('0')); }
@@ -62,8 +63,9 @@ private slots:
         SeenListBox seen;
         HandleNextModal(RecordListBox(seen));
         form = Shown(std::make_unique<MainForm>(WithRealBoxes(), programFolder->path()));
-        VerifyFits(seen, QStringLiteral("These PCM files could not be read whole; the instruments before the damage "
-                                        "are listed:"));
+        VerifyFits(seen,
+                   QStringLiteral("These PCM files could not be read whole; the instruments before the damage "
+                                  "are listed:"));
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QVERIFY(form->isEnabled());
     }
@@ -78,12 +80,14 @@ private slots:
         form = Shown(std::make_unique<MainForm>(WithRealBoxes(), programFolder->path(), nullptr, files));
         QString finished;
         SeenListBox seen;
-        HandleNextModal([&](QWidget* modal) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                finished = box->text();
-            modal->close();
-            HandleNextModal(RecordListBox(seen));
-        }, 100000);
+        HandleNextModal(
+            [&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                    finished = box->text();
+                modal->close();
+                HandleNextModal(RecordListBox(seen));
+            },
+            100000);
         QTest::mouseClick(form->Controls().buttonConvertAllWave, Qt::LeftButton);
         QCOMPARE(finished, QStringLiteral("Finished, 0 wave files were extracted"));
         VerifyFits(seen, QStringLiteral("Some wave files could not be extracted; every file written is kept:"));

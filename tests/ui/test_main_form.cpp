@@ -4,9 +4,9 @@
 #include "stall_watch.h"
 #include "ui/main_form.h"
 #include "ui/waveform_view.h"
-#include "window_fixture.h"
 #include "wave/wave_header.h"
 #include "wave_expectations.h"
+#include "window_fixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -23,8 +23,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -72,7 +72,7 @@ private:
         QCOMPARE(c.textSearch->x(), c.listInstruments->x());
         QCOMPARE(c.textSearch->width(), c.listInstruments->width());
         for (const QWidget* button :
-            {c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.buttonConvertSelectedlKsf}) {
+             {c.buttonConvertAllWave, c.buttonConvertSelectedlWave, c.buttonConvertSelectedlKsf}) {
             QCOMPARE(button->x(), c.frameInfo->x());
             QCOMPARE(button->width(), c.frameInfo->width());
             QVERIFY(button->y() > c.frameInfo->geometry().bottom());
@@ -82,7 +82,7 @@ private:
         for (qsizetype a = 0; a < controls.size(); ++a) {
             for (qsizetype b = a + 1; b < controls.size(); ++b)
                 QVERIFY2(!controls[a]->geometry().intersects(controls[b]->geometry()),
-                    qPrintable(controls[a]->objectName() + " overlaps " + controls[b]->objectName()));
+                         qPrintable(controls[a]->objectName() + " overlaps " + controls[b]->objectName()));
         }
     }
 
@@ -137,26 +137,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("place");  // an empty size checks the place only
+        QTest::addColumn<QRect>("place");   // an empty size checks the place only
         QTest::addColumn<bool>("widened");  // at least as wide as laid out
-        QTest::addColumn<bool>("moved");  // at or right of its laid-out left edge
+        QTest::addColumn<bool>("moved");    // at or right of its laid-out left edge
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<int>("checked");  // -1: not a check box
 
         auto row = [](const char* name, const char* kind, const QString& caption, QRect place, bool bold,
-                       bool enabled = true, int checked = -1, bool widened = false, bool moved = false) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(kind) << caption << place << widened
-                                << moved << bold << enabled << checked;
+                      bool enabled = true, int checked = -1, bool widened = false, bool moved = false) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(kind) << caption << place << widened << moved
+                                << bold << enabled << checked;
         };
         // The lists have room for 16 of their widest letters, so the lists
         // and whatever stands right of them may lie further right; the
         // frame has room for the longest bank name shown whole in any font,
         // and the export buttons keep its width.
-        auto wide = [&row](const char* name, const char* kind, const QString& caption, QRect place,
-                        bool enabled = true, bool bold = true) {
-            row(name, kind, caption, place, bold, enabled, -1, true, true);
-        };
+        auto wide = [&row](const char* name, const char* kind, const QString& caption, QRect place, bool enabled = true,
+                           bool bold = true) { row(name, kind, caption, place, bold, enabled, -1, true, true); };
         auto moved = [&row](const char* name, const char* kind, const QString& caption, QRect place) {
             row(name, kind, caption, place, true, true, -1, false, true);
         };
@@ -246,10 +244,11 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QCOMPARE(QString::fromUtf8(BuildSettings::Title), QStringLiteral("Veltrane"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Veltrane %1.%2.%3")
-                                          .arg(BuildSettings::Major)
-                                          .arg(BuildSettings::Minor)
-                                          .arg(BuildSettings::Revision));
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("Veltrane %1.%2.%3")
+                     .arg(BuildSettings::Major)
+                     .arg(BuildSettings::Minor)
+                     .arg(BuildSettings::Revision));
 
         // The window opens at its smallest: start-up narrows the client area
         // to the frame's right edge plus 1.8 times the bank list's left edge
@@ -287,9 +286,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QCOMPARE(form->Client()->size(), form->Client()->minimumSize());
         const MainControls& c = form->Controls();
-        const QList<QWidget*> watched{c.listPcm, c.listInstruments, c.frameInfo, c.textSearch,
-            static_cast<QWidget*>(c.checkSelectAll),
-            c.buttonConvertAllWave, c.buttonConvertSelectedlKsf, c.checkSeq, c.pictureWaveform, c.checkAutoPlay};
+        const QList<QWidget*> watched{c.listPcm,
+                                      c.listInstruments,
+                                      c.frameInfo,
+                                      c.textSearch,
+                                      static_cast<QWidget*>(c.checkSelectAll),
+                                      c.buttonConvertAllWave,
+                                      c.buttonConvertSelectedlKsf,
+                                      c.checkSeq,
+                                      c.pictureWaveform,
+                                      c.checkAutoPlay};
         QList<QRect> smallest;
         for (const QWidget* control : watched)
             smallest.append(control->geometry());
@@ -297,8 +303,8 @@ private slots:
 
         form->resize(opened + QSize(300, 200));
         QTRY_COMPARE(form->Client()->size(), opened + QSize(300, 200) - QSize(0, form->menuBar()->height()));
-        const int widened = c.listPcm->width() - smallest[0].width() + c.listInstruments->width()
-            - smallest[1].width() + c.frameInfo->width() - smallest[2].width();
+        const int widened = c.listPcm->width() - smallest[0].width() + c.listInstruments->width() - smallest[1].width()
+            + c.frameInfo->width() - smallest[2].width();
         QCOMPARE(widened, 300);
         QVERIFY(c.listPcm->width() > smallest[0].width());
         QVERIFY(c.listInstruments->width() > smallest[1].width());
@@ -358,13 +364,13 @@ private slots:
         for (QLabel* label : client->findChildren<QLabel*>()) {
             if (!label->wordWrap())
                 QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
-                    qPrintable(label->objectName()));
+                         qPrintable(label->objectName()));
         }
         for (QCheckBox* check : client->findChildren<QCheckBox*>())
             QVERIFY2(check->sizeHint().width() <= check->width(), qPrintable(check->objectName()));
         for (QPushButton* button : client->findChildren<QPushButton*>())
             QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width() - 4,
-                qPrintable(button->objectName()));
+                     qPrintable(button->objectName()));
         // Grown check boxes still end before the next control on their row.
         QVERIFY(c.checkSelectAll->geometry().right() < c.textSearch->x());
         QVERIFY(c.checkRam->geometry().right() < c.buttonConvertSelectedlWave->x());
@@ -390,8 +396,9 @@ private slots:
         QCOMPARE(file->actions()[2], format->menuAction());
         QCOMPARE(format->title(), QStringLiteral("F&ormat"));
 
-        QCOMPARE(Items(*file), QStringList({"MPCMPath:&PCM Path:Ctrl+O", "MOpenWavFolder:&Open WAV Folder",
-                                            "MFormat:F&ormat", "-", "MFExit:E&xit:Ctrl+Q"}));
+        QCOMPARE(Items(*file),
+                 QStringList({"MPCMPath:&PCM Path:Ctrl+O", "MOpenWavFolder:&Open WAV Folder", "MFormat:F&ormat", "-",
+                              "MFExit:E&xit:Ctrl+Q"}));
         QCOMPARE(Items(*help), QStringList({"MHKeyboardShortcuts:&Keyboard Shortcuts:F1", "MHAbout:&About"}));
         // Five exclusive choices, WAV at every start.
         QStringList formats;
@@ -400,8 +407,9 @@ private slots:
             QVERIFY(choice->actionGroup() && choice->actionGroup()->isExclusive());
             formats.append(choice->objectName() + ':' + choice->text() + (choice->isChecked() ? "*" : ""));
         }
-        QCOMPARE(formats, QStringList({"MFormatWav:&WAV*", "MFormatFlac:&FLAC", "MFormatAiff:&AIFF",
-                                       "MFormatSfz:&SFZ instrument", "MFormatSf2:SF&2 SoundFont"}));
+        QCOMPARE(formats,
+                 QStringList({"MFormatWav:&WAV*", "MFormatFlac:&FLAC", "MFormatAiff:&AIFF",
+                              "MFormatSfz:&SFZ instrument", "MFormatSf2:SF&2 SoundFont"}));
     }
 
     // The keys work as the menus show them.
@@ -429,8 +437,8 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_F1);
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
         const QString keys = fakes->messageBoxes.boxes[0].text;
-        for (const char* key : {"Ctrl+O", "Ctrl+Q", "F1", "F10", "Alt", "Tab", "Up", "Down", "Page Up", "Home",
-                 "End", "Space", "Esc", "Menu key", "Shift+F10"})
+        for (const char* key : {"Ctrl+O", "Ctrl+Q", "F1", "F10", "Alt", "Tab", "Up", "Down", "Page Up", "Home", "End",
+                                "Space", "Esc", "Menu key", "Shift+F10"})
             QVERIFY2(keys.contains(QLatin1String(key)), key);
 
         QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
@@ -468,8 +476,9 @@ private slots:
         auto form = OpenMainForm();
         const QLabel* hint = form->NoBanksHint();
         QVERIFY(hint->isVisible());
-        QCOMPARE(hint->text(), "No .pcm banks in " + QDir::toNativeSeparators(programFolder->path())
-                                   + ": File > PCM Path\u2026 or drop a folder here");
+        QCOMPARE(hint->text(),
+                 "No .pcm banks in " + QDir::toNativeSeparators(programFolder->path())
+                     + ": File > PCM Path\u2026 or drop a folder here");
         QVERIFY(form->Controls().listInstruments->viewport()->rect().contains(hint->geometry()));
         Bank(otherFolder->path(), "a1.pcm", {"Organ"});
         QVERIFY(form->OpenPcmFolder(otherFolder->path()));
@@ -666,9 +675,11 @@ private slots:
         const MainControls& c = form->Controls();
         QCOMPARE(form->State().catalogue.Count(), CatalogueCapacity);
         QCOMPARE(c.listPcm->count(), 6);
-        QCOMPARE(Boxes(fakes->messageBoxes), QStringList{QStringLiteral(
-            "warning: 190 instruments were left out: the catalogue holds at most 8000 instruments; the first of "
-            "them is in big6.pcm.")});
+        QCOMPARE(
+            Boxes(fakes->messageBoxes),
+            QStringList{QStringLiteral(
+                "warning: 190 instruments were left out: the catalogue holds at most 8000 instruments; the first of "
+                "them is in big6.pcm.")});
         QCOMPARE(fakes->messageBoxes.boxes[0].owner.data(), form.get());
 
         // "Select All" lists the catalogue, up to the sixth bank's 1175th
@@ -689,7 +700,8 @@ private slots:
         writeBank(7);
         form->RunStartUp();
         QCOMPARE(fakes->messageBoxes.boxes.size(), 2);
-        QCOMPARE(fakes->messageBoxes.boxes[1].text,
+        QCOMPARE(
+            fakes->messageBoxes.boxes[1].text,
             QStringLiteral("1555 instruments were left out: the catalogue holds at most 8000 instruments; the first "
                            "of them is in big6.pcm."));
     }

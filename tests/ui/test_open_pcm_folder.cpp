@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
         QCOMPARE(fakes->messageBoxes.boxes[0].icon, MessageIcon::Warning);
         QVERIFY2(fakes->messageBoxes.boxes[0].text.contains(QStringLiteral("BAD.PCM")),
-            qPrintable(fakes->messageBoxes.boxes[0].text));
+                 qPrintable(fakes->messageBoxes.boxes[0].text));
     }
 
     // Dropped on the window, anywhere over it, a folder or a bank opens as
@@ -133,7 +133,7 @@ private slots:
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &drop);
         QCOMPARE(Boxes(fakes->messageBoxes),
-            QStringList{"warning: Cannot open \"" + bank + "\": there is no such file or folder."});
+                 QStringList{"warning: Cannot open \"" + bank + "\": there is no such file or folder."});
         QCOMPARE(form->Controls().listPcm->count(), 0);
     }
 

@@ -19,7 +19,7 @@ constexpr int InsideTop = 18;
 constexpr int InsideWidth = 293;
 constexpr int InsideHeight = 21;
 
-} // namespace
+}  // namespace
 
 class TestProgressForm : public QObject {
     Q_OBJECT

@@ -12,7 +12,7 @@ QString Text(const QList<MessageParagraph>& report)
     return ShortenMessage(report, INT_MAX).text;
 }
 
-} // namespace
+}  // namespace
 
 class TestScanReport : public QObject {
     Q_OBJECT
@@ -64,8 +64,9 @@ private slots:
     {
         FolderScan scan;
         const Error locked{"locked.pcm", "cannot be opened: Permission denied"};
-        const Error cut{"RAM2.PCM", "the file is 120000 bytes long but its header says 524296; the samples past "
-                                    "byte 120000 cannot be read"};
+        const Error cut{"RAM2.PCM",
+                        "the file is 120000 bytes long but its header says 524296; the samples past "
+                        "byte 120000 cannot be read"};
         scan.damaged = {locked};
         scan.cutShort = {cut};
         const QStringList paragraphs = Text(ScanReport(scan)).split(QStringLiteral("\n\n"));
@@ -74,8 +75,9 @@ private slots:
         const QStringList lines = paragraphs[1].split(u'\n');
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].contains(QStringLiteral("shorter than their headers say")), qPrintable(lines[0]));
-        QCOMPARE(lines[1], QStringLiteral("RAM2.PCM: the file is 120000 bytes long but its header says 524296; the "
-                                          "samples past byte 120000 cannot be read"));
+        QCOMPARE(lines[1],
+                 QStringLiteral("RAM2.PCM: the file is 120000 bytes long but its header says 524296; the "
+                                "samples past byte 120000 cannot be read"));
     }
 };
 

@@ -82,7 +82,7 @@ private:
         for (qsizetype a = 0; a < controls.size(); ++a) {
             for (qsizetype b = a + 1; b < controls.size(); ++b) {
                 QVERIFY2(!controls[a]->geometry().intersects(controls[b]->geometry()),
-                    qPrintable(Name(controls[a]) + " overlaps " + Name(controls[b])));
+                         qPrintable(Name(controls[a]) + " overlaps " + Name(controls[b])));
             }
         }
     }
@@ -95,7 +95,7 @@ private:
             const auto* laidOut = laidOutParent->findChild<const QWidget*>(Name(control), Qt::FindDirectChildrenOnly);
             QVERIFY2(laidOut, qPrintable(Name(control)));
             QVERIFY2(control->width() >= laidOut->width() && control->height() >= laidOut->height(),
-                qPrintable(Name(control)));
+                     qPrintable(Name(control)));
             QVERIFY2(control->x() >= laidOut->x() && control->y() >= laidOut->y(), qPrintable(Name(control)));
             for (const QWidget* other : controls) {
                 const auto* laidOutOther =
@@ -176,8 +176,7 @@ private slots:
         for (const QString& family : Families()) {
             for (const int points : Sizes()) {
                 for (const auto& [label, value] : values) {
-                    QTest::addRow("%s %d: %s %s", qPrintable(family), points, qPrintable(label),
-                        qPrintable(value))
+                    QTest::addRow("%s %d: %s %s", qPrintable(family), points, qPrintable(label), qPrintable(value))
                         << family << points << label << value;
                 }
             }
@@ -201,9 +200,9 @@ private slots:
         const QFontMetrics metrics = control->fontMetrics();
         const QRect inside = control->contentsRect();
         QVERIFY2(metrics.horizontalAdvance(value) <= inside.width(),
-            qPrintable(QStringLiteral("%1 wide in %2").arg(metrics.horizontalAdvance(value)).arg(inside.width())));
+                 qPrintable(QStringLiteral("%1 wide in %2").arg(metrics.horizontalAdvance(value)).arg(inside.width())));
         QVERIFY2(metrics.height() <= inside.height(),
-            qPrintable(QStringLiteral("%1 tall in %2").arg(metrics.height()).arg(inside.height())));
+                 qPrintable(QStringLiteral("%1 tall in %2").arg(metrics.height()).arg(inside.height())));
         if (auto* name = qobject_cast<ElidedNameLabel*>(control)) {
             name->setText(value);
             QCOMPARE(name->ShownText(), value);
@@ -277,7 +276,7 @@ private slots:
         ClickRow(c.listPcm, 0);
         ClickRow(c.listInstruments, 0);
         QCOMPARE(WaveLabels(*form),
-            (QStringList{"Size : 2500000 samples", "Rate : 44100 Hz", "Dutartion : 56.689 sec"}));
+                 (QStringList{"Size : 2500000 samples", "Rate : 44100 Hz", "Dutartion : 56.689 sec"}));
         Click(c.checkSelectAll);
         ClickRow(c.listInstruments, 0);
         QCOMPARE(c.labelWaveDutartion->text(), QStringLiteral("Dutartion : 56.689 sec"));
@@ -287,7 +286,7 @@ private slots:
             if (!label->isVisibleTo(form.get()))
                 continue;
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-                qPrintable(Name(label) + ": " + label->text()));
+                     qPrintable(Name(label) + ": " + label->text()));
         }
     }
 
@@ -298,8 +297,8 @@ private slots:
         QTest::addColumn<QString>("bank");
         QTest::addColumn<QString>("shown");
         QTest::newRow("32 characters") << "USER STRINGS ENSEMBLE 2 (V1).PCM" << "USER STRINGS ENSEMBLE 2 (V1).PCM";
-        QTest::newRow("33 characters")
-            << "USER STRINGS ENSEMBLE 2 (V12).PCM" << QStringLiteral("USER STRINGS EN\u2026MBLE 2 (V12).PCM");
+        QTest::newRow("33 characters") << "USER STRINGS ENSEMBLE 2 (V12).PCM"
+                                       << QStringLiteral("USER STRINGS EN\u2026MBLE 2 (V12).PCM");
         QTest::newRow("60 characters") << QString(52, u'a') + "RAM1.PCM"
                                        << QString(15, u'a') + QStringLiteral("\u2026") + QString(8, u'a') + "RAM1.PCM";
         // A name that looks like markup is shown as it is, in the tooltip too.
@@ -345,7 +344,7 @@ private slots:
                 ? QSize(0, label->heightForWidth(label->width()))
                 : label->fontMetrics().boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft, label->text()).size();
             QVERIFY2(text.width() <= inside.width() && text.height() <= inside.height(),
-                qPrintable(Name(label) + ": " + label->text()));
+                     qPrintable(Name(label) + ": " + label->text()));
         }
         VerifyCaptionsFit(&about);
         VerifyNoOverlaps(controls);
@@ -426,10 +425,11 @@ private slots:
                 const QList<QListWidgetItem*> lines = list->findItems(text, Qt::MatchExactly);
                 QCOMPARE(lines.size(), 1);
                 const int textWidth = list->fontMetrics().horizontalAdvance(text);
-                QVERIFY2(list->visualItemRect(lines[0]).width() <= list->viewport()->width()
+                QVERIFY2(
+                    list->visualItemRect(lines[0]).width() <= list->viewport()->width()
                         && textWidth < list->viewport()->width(),
-                    qPrintable(QStringLiteral("%1: %2 wide in %3").arg(text).arg(textWidth)
-                                   .arg(list->viewport()->width())));
+                    qPrintable(
+                        QStringLiteral("%1: %2 wide in %3").arg(text).arg(textWidth).arg(list->viewport()->width())));
             }
         }
     }

@@ -57,8 +57,9 @@ private slots:
         Trigger(*form);
         QCOMPARE(fakes->linkOpener.opened, QList<QUrl>{});
         QCOMPARE(Boxes(fakes->messageBoxes),
-            QStringList{QStringLiteral("error: ") + Output()
-                + QStringLiteral(": the output folder cannot be created: a file named \"wav\" is in its place")});
+                 QStringList{
+                     QStringLiteral("error: ") + Output()
+                     + QStringLiteral(": the output folder cannot be created: a file named \"wav\" is in its place")});
         QCOMPARE(fakes->messageBoxes.boxes[0].owner.data(), form.get());
         QVERIFY(QFileInfo(Output()).isFile());
     }
@@ -70,8 +71,8 @@ private slots:
         Trigger(*form);
         QCOMPARE(fakes->linkOpener.opened.size(), 1);
         QCOMPARE(Boxes(fakes->messageBoxes),
-            QStringList{QStringLiteral("error: ") + Output()
-                + QStringLiteral(": no file manager could be started to show it")});
+                 QStringList{QStringLiteral("error: ") + Output()
+                             + QStringLiteral(": no file manager could be started to show it")});
     }
 };
 

@@ -50,13 +50,12 @@ QList<int> AllRows(int height)
     return rows;
 }
 
-} // namespace
+}  // namespace
 
 class TestWaveformView : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-
     // One bank, A.pcm: lines 0 to 4 as below, each long enough to give
     // every pixel column many samples.
     void WriteBank()
@@ -215,7 +214,7 @@ private slots:
         // Two banks selected: the preview refuses and shows nothing new.
         ClickRow(c.listPcm, 0);
         QTest::mouseClick(c.listPcm->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-            c.listPcm->visualItemRect(c.listPcm->item(1)).center());
+                          c.listPcm->visualItemRect(c.listPcm->item(1)).center());
         ClickRow(c.listInstruments, 1);
         QCOMPARE(fakes->messageBoxes.boxes.size(), 1);
         QCOMPARE(Picture(*form)->Columns().front().maximum, High);

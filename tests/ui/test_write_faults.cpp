@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 namespace {
 
 // Runs in the child: the real main window over `programFolder`, "Convert
@@ -49,7 +48,7 @@ QStringList Texts(const QJsonValue& array)
     return texts;
 }
 
-} // namespace
+}  // namespace
 
 class TestWriteFaults : public QObject {
     Q_OBJECT
@@ -91,9 +90,8 @@ private slots:
         if (earlier)
             Put(longFile, before);
 
-        const auto report = RunInChild({.fileSizeLimit = rlim_t(limit)}, [&] {
-            return ExportInWindow(program.path(), temp.path());
-        });
+        const auto report =
+            RunInChild({.fileSizeLimit = rlim_t(limit)}, [&] { return ExportInWindow(program.path(), temp.path()); });
         QVERIFY(report);
         const QJsonObject result = QJsonDocument::fromJson(report->toUtf8()).object();
         QVERIFY2(!result.isEmpty(), qPrintable(*report));
@@ -112,10 +110,10 @@ private slots:
 
         // The user is told which file, and why; the window goes on.
         QCOMPARE(Texts(result.value("boxes")),
-            (QStringList{"information: Finished, 3 wave files were extracted",
-                "error: Some wave files could not be extracted; every file written is kept:\nbig.pcm: "
-                    + QDir::toNativeSeparators(longFile)
-                    + ": cannot be written: the file is larger than the disk or the system allows"}));
+                 (QStringList{"information: Finished, 3 wave files were extracted",
+                              "error: Some wave files could not be extracted; every file written is kept:\nbig.pcm: "
+                                  + QDir::toNativeSeparators(longFile)
+                                  + ": cannot be written: the file is larger than the disk or the system allows"}));
         QVERIFY(result.value("enabled").toBool());
         QCOMPARE(result.value("title").toString(), Title());
     }

@@ -61,8 +61,8 @@ protected:
     // The main window over the program folder, shown on the fake services.
     std::unique_ptr<MainForm> OpenMainForm() const
     {
-        return Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, SystemFiles(),
-                                                encoding));
+        return Shown(
+            std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, SystemFiles(), encoding));
     }
 
     static std::unique_ptr<MainForm> Shown(std::unique_ptr<MainForm> form)
@@ -130,7 +130,10 @@ inline void ClickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, place.center());
 }
 
-inline void Click(QCheckBox* check) { QTest::mouseClick(check, Qt::LeftButton); }
+inline void Click(QCheckBox* check)
+{
+    QTest::mouseClick(check, Qt::LeftButton);
+}
 
 inline QStringList WaveLabels(const MainForm& form)
 {
@@ -178,9 +181,10 @@ public:
         font.setPointSizeF(points);
         const QString given = QFontInfo(font).family();
         if (given != family)
-            missing = QStringLiteral("The font \"%1\" is not installed (fontconfig gives \"%2\" for it); "
-                                     "scripts/prepare installs fonts-dejavu-core, fonts-liberation2 and fonts-noto-core.")
-                          .arg(family, given);
+            missing =
+                QStringLiteral("The font \"%1\" is not installed (fontconfig gives \"%2\" for it); "
+                               "scripts/prepare installs fonts-dejavu-core, fonts-liberation2 and fonts-noto-core.")
+                    .arg(family, given);
         QApplication::setFont(font);
     }
     ~ApplicationFont() { QApplication::setFont(saved); }

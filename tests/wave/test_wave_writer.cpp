@@ -41,11 +41,12 @@ void ChooseNaming(FaultyFileSystem& files, Naming naming)
 
 void AddNamingRows(const char* row, const std::function<void(QTestData&)>& columns)
 {
-    for (const auto& [naming, way] : {std::pair{Naming::Unnamed, "unnamed"}, std::pair{Naming::Temporary, "temporary name"}})
+    for (const auto& [naming, way] :
+         {std::pair{Naming::Unnamed, "unnamed"}, std::pair{Naming::Temporary, "temporary name"}})
         columns(QTest::addRow("%s, %s", row, way) << int(naming));
 }
 
-} // namespace
+}  // namespace
 
 class TestWaveWriter : public QObject {
     Q_OBJECT
@@ -77,8 +78,8 @@ private slots:
     void headerTemplate()
     {
         const std::array<std::uint8_t, WaveHeaderSize> filled = {
-            82, 73, 70, 70, 0, 0, 0, 0, 87, 65, 86, 69, 102, 109, 116, 32, 16, 0, 0, 0, 1, 0, 1, 0,
-            0, 0, 0, 0, 136, 88, 1, 0, 2, 0, 16, 0, 100, 97, 116, 97, 0, 0, 0, 0};
+            82, 73, 70, 70, 0, 0, 0,   0,  87, 65, 86, 69, 102, 109, 116, 32, 16,  0,  0, 0, 1, 0,
+            1,  0,  0,  0,  0, 0, 136, 88, 1,  0,  2,  0,  16,  0,   100, 97, 116, 97, 0, 0, 0, 0};
         QCOMPARE(WaveHeader, filled);
 
         // Each file patches the shared template, which keeps its values...
@@ -100,18 +101,29 @@ private slots:
         BankFile bank = OpenStream(folder.path(), QByteArray("\x12\x34", 2));
         const QString path = folder.filePath("example.wav");
         QVERIFY(WriteWaveFile(path, bank, 2, 44100));
-        const QByteArray expected = QByteArray::fromHex(
-            "52494646" "26000000" "57415645" "666d7420" "10000000" "0100" "0100"
-            "44ac0000" "88580100" "0200" "1000" "64617461" "02000000" "3412");
+        const QByteArray expected = QByteArray::fromHex("52494646"
+                                                        "26000000"
+                                                        "57415645"
+                                                        "666d7420"
+                                                        "10000000"
+                                                        "0100"
+                                                        "0100"
+                                                        "44ac0000"
+                                                        "88580100"
+                                                        "0200"
+                                                        "1000"
+                                                        "64617461"
+                                                        "02000000"
+                                                        "3412");
         QCOMPARE(Contents(path), expected);
     }
 
     void writesFile_data()
     {
-        QTest::addColumn<QByteArray>("data");        // the bytes the stream holds
-        QTest::addColumn<int>("dataLength");         // as the record header gives it
+        QTest::addColumn<QByteArray>("data");  // the bytes the stream holds
+        QTest::addColumn<int>("dataLength");   // as the record header gives it
         QTest::addColumn<int>("rate");
-        QTest::addColumn<int>("written");            // data bytes the file must hold
+        QTest::addColumn<int>("written");  // data bytes the file must hold
 
         QTest::newRow("2-byte example") << QByteArray("\x12\x34", 2) << 2 << 44100 << 2;
         QTest::newRow("1000 bytes, one whole block") << SineSamples(500) << 1000 << 44100 << 1000;
@@ -126,7 +138,8 @@ private slots:
         QTest::newRow("record length 0") << QByteArray() << -34 << 8000 << 0;
         // The file goes out in chunks, header included: around their edges.
         constexpr int InFirstChunk = WaveChunkSize - 44;
-        QTest::newRow("fills the first chunk") << SineSamples(InFirstChunk / 2) << InFirstChunk << 44100 << InFirstChunk;
+        QTest::newRow("fills the first chunk")
+            << SineSamples(InFirstChunk / 2) << InFirstChunk << 44100 << InFirstChunk;
         QTest::newRow("unpaired byte after a full chunk")
             << SineSamples(InFirstChunk / 2) + 'x' << InFirstChunk + 1 << 44100 << InFirstChunk;
         QTest::newRow("one pair past the first chunk")
@@ -195,8 +208,8 @@ private slots:
 
     void failureKeepsEarlierFile_data()
     {
-        QTest::addColumn<int>("available");      // data bytes the bank really holds
-        QTest::addColumn<bool>("readOnly");      // the earlier file is marked read-only
+        QTest::addColumn<int>("available");  // data bytes the bank really holds
+        QTest::addColumn<bool>("readOnly");  // the earlier file is marked read-only
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("reason");
 
@@ -244,18 +257,20 @@ private slots:
         const auto result = WriteWaveFile(path, bank, 100000, 44100);
         QVERIFY(!result);
         QCOMPARE(result.error().where, QStringLiteral("stream.pcm"));
-        QVERIFY2(result.error().what.contains("inside the sample data meant for new.wav"), qPrintable(result.error().what));
+        QVERIFY2(result.error().what.contains("inside the sample data meant for new.wav"),
+                 qPrintable(result.error().what));
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(Listing(folder.path()), QStringList({"stream.pcm"}));
     }
 
     void targetRefused_data()
     {
-        QTest::addColumn<QString>("target");     // relative to the test folder
+        QTest::addColumn<QString>("target");  // relative to the test folder
         QTest::addColumn<QString>("reason");
         QTest::newRow("a folder of that name") << "taken.wav" << "a folder of that name is in the way";
         QTest::newRow("folder missing") << "missing/a.wav" << "the folder does not exist";
-        QTest::newRow("a file in place of the folder") << "stream.pcm/a.wav" << "part of the path is a file, not a folder";
+        QTest::newRow("a file in place of the folder")
+            << "stream.pcm/a.wav" << "part of the path is a file, not a folder";
         QTest::newRow("name too long") << QString(300, 'n') + ".wav" << "the name is too long for the file system";
     }
     void targetRefused()
@@ -293,7 +308,8 @@ private slots:
             return result ? QStringLiteral("written") : result.error().text();
         });
         QVERIFY(report);
-        QCOMPARE(*report, QDir::toNativeSeparators(path)
+        QCOMPARE(*report,
+                 QDir::toNativeSeparators(path)
                      + ": cannot be written: the file is larger than the disk or the system allows");
         QCOMPARE(Contents(path), earlier);
         QCOMPARE(Listing(folder.path()), QStringList({"piano.wav", "stream.pcm"}));
@@ -322,8 +338,8 @@ private slots:
             const auto result = WriteWaveFile(path, *bank, 20, 44100);
             return result ? QStringLiteral("written") : result.error().text();
         });
-        QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(folder.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QVERIFY(report);
         QCOMPARE(*report, QDir::toNativeSeparators(path) + ": cannot be written: permission denied");
         QCOMPARE(Contents(path), earlier);
@@ -424,8 +440,8 @@ private slots:
         rows("a folder appears at the name", FileOperation::Rename, EISDIR, 1, "a folder of that name is in the way");
         rows("the permissions fail", FileOperation::SetPermissions, EIO, 1, "the disk reported an input/output error");
         rows("the closing write fails", FileOperation::Close, EIO, 1, "the disk reported an input/output error");
-        QTest::newRow("no permission to create, unnamed") << int(Naming::Unnamed) << int(FileOperation::CreateUnnamed)
-                                                          << EACCES << 1 << "permission denied";
+        QTest::newRow("no permission to create, unnamed")
+            << int(Naming::Unnamed) << int(FileOperation::CreateUnnamed) << EACCES << 1 << "permission denied";
         QTest::newRow("no permission to create, temporary name")
             << int(Naming::Temporary) << int(FileOperation::CreateNew) << EACCES << 1 << "permission denied";
         QTest::newRow("no room for the name, unnamed")
@@ -487,8 +503,8 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("shared.wav");
         Put(path, "old");
-        const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-            | QFileDevice::WriteGroup;
+        const auto shared =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
         QVERIFY(QFile::setPermissions(path, shared));
         BankFile bank = OpenStream(folder.path(), SineSamples(4));
         QVERIFY(WriteWaveFile(path, bank, 8, 44100));
@@ -505,21 +521,19 @@ private slots:
     {
         QTest::addColumn<int>("durability");
         QTest::addColumn<qint64>("type");
-        QTest::addColumn<int>("flushesWhileWriting");   // of files and folders
-        QTest::addColumn<int>("flushes");               // of files and folders, at the end
+        QTest::addColumn<int>("flushesWhileWriting");  // of files and folders
+        QTest::addColumn<int>("flushes");              // of files and folders, at the end
         QTest::addColumn<int>("fileSystemFlushes");
-        QTest::addColumn<int>("writeBackWaits");        // of files' bytes alone
-        QTest::addColumn<int>("dataFlushes");           // of files' bytes and sizes
-        QTest::newRow("an export, whole file system") << int(Durability::Run) << FileSystemType::Btrfs << 0 << 1 << 1
-                                                      << 0 << 0;
-        QTest::newRow("an export, own files") << int(Durability::Run) << FileSystemType::Ext4 << 0 << 1 << 0 << 2
-                                              << 0;
-        QTest::newRow("an export, each file") << int(Durability::Run) << FileSystemType::Fuse << 0 << 1 << 0 << 0
-                                              << 3;
-        QTest::newRow("the cache and the drag-out") << int(Durability::None) << FileSystemType::Fuse << 0 << 0 << 0
-                                                    << 0 << 0;
-        QTest::newRow("files on their own") << int(Durability::EachFile) << FileSystemType::Fuse << 2 * 3 << 2 * 3
-                                            << 0 << 0 << 0;
+        QTest::addColumn<int>("writeBackWaits");  // of files' bytes alone
+        QTest::addColumn<int>("dataFlushes");     // of files' bytes and sizes
+        QTest::newRow("an export, whole file system")
+            << int(Durability::Run) << FileSystemType::Btrfs << 0 << 1 << 1 << 0 << 0;
+        QTest::newRow("an export, own files") << int(Durability::Run) << FileSystemType::Ext4 << 0 << 1 << 0 << 2 << 0;
+        QTest::newRow("an export, each file") << int(Durability::Run) << FileSystemType::Fuse << 0 << 1 << 0 << 0 << 3;
+        QTest::newRow("the cache and the drag-out")
+            << int(Durability::None) << FileSystemType::Fuse << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("files on their own")
+            << int(Durability::EachFile) << FileSystemType::Fuse << 2 * 3 << 2 * 3 << 0 << 0 << 0;
     }
     void durability()
     {
@@ -579,7 +593,7 @@ private slots:
         QCOMPARE(Contents(path), ExpectedWave(SineSamples(4), 44100));
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        struct stat status {};
+        struct stat status{};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
         QCOMPARE(status.st_mode & 07777, 0666 & ~mask);
     }
@@ -592,19 +606,19 @@ private slots:
         QTest::addColumn<bool>("lasting");
         // Flush calls: the folder's after the file system's, then one per
         // file in the order written while the writer looks for the culprits.
-        QTest::newRow("the file system's flush fails") << FileSystemType::Btrfs << int(FileOperation::FlushFileSystem)
-                                                       << 1 << false;
+        QTest::newRow("the file system's flush fails")
+            << FileSystemType::Btrfs << int(FileOperation::FlushFileSystem) << 1 << false;
         QTest::newRow("the folder's flush fails") << FileSystemType::Btrfs << int(FileOperation::Flush) << 1 << false;
-        QTest::newRow("own files: every wait fails") << FileSystemType::Ext4 << int(FileOperation::WaitForWriteBack)
-                                                     << 1 << true;
-        QTest::newRow("own files: the folder's flush fails") << FileSystemType::Ext4 << int(FileOperation::Flush)
-                                                             << 1 << false;
-        QTest::newRow("each file: every flush fails") << FileSystemType::Fuse << int(FileOperation::FlushData) << 1
-                                                      << true;
-        QTest::newRow("each file: reopening fails") << FileSystemType::Fuse << int(FileOperation::OpenExisting) << 1
-                                                    << true;
-        QTest::newRow("each file: the folder's flush fails") << FileSystemType::Fuse << int(FileOperation::Flush)
-                                                             << 1 << false;
+        QTest::newRow("own files: every wait fails")
+            << FileSystemType::Ext4 << int(FileOperation::WaitForWriteBack) << 1 << true;
+        QTest::newRow("own files: the folder's flush fails")
+            << FileSystemType::Ext4 << int(FileOperation::Flush) << 1 << false;
+        QTest::newRow("each file: every flush fails")
+            << FileSystemType::Fuse << int(FileOperation::FlushData) << 1 << true;
+        QTest::newRow("each file: reopening fails")
+            << FileSystemType::Fuse << int(FileOperation::OpenExisting) << 1 << true;
+        QTest::newRow("each file: the folder's flush fails")
+            << FileSystemType::Fuse << int(FileOperation::Flush) << 1 << false;
     }
     // Every file is named once, in the order written, a name written twice
     // too.
@@ -627,7 +641,7 @@ private slots:
         QStringList expected;
         for (const QString& name : named)
             expected << QDir::toNativeSeparators(folder.filePath(name))
-                            + ": cannot be written: the disk reported an input/output error";
+                    + ": cannot be written: the disk reported an input/output error";
         QStringList reported;
         for (const Error& failure : run.Finish())
             reported << failure.text();
@@ -649,8 +663,9 @@ private slots:
         }
         const QList<Error> failures = run.Finish();
         QCOMPARE(failures.size(), 1);
-        QCOMPARE(failures[0].text(), QDir::toNativeSeparators(folder.filePath("b.wav"))
-                                         + ": cannot be written: the disk reported an input/output error");
+        QCOMPARE(failures[0].text(),
+                 QDir::toNativeSeparators(folder.filePath("b.wav"))
+                     + ": cannot be written: the disk reported an input/output error");
     }
 
     void folderRemovedDuringTheRun()
