@@ -19,7 +19,7 @@ QString KeyboardShortcutsText()
         QStringLiteral("Space, in the instrument list: play the current instrument again"),
         QStringLiteral("Esc, in the instrument list: stop the sound"),
         QStringLiteral("Menu key or Shift+F10, in the instrument list: Play, Copy Name, Export Instruments\u2026, "
-                       "Open WAV Folder"),
+                       "Export as Sampler Instrument\u2026, Open WAV Folder"),
         QStringLiteral("Esc, Enter, in the About window: close it"),
     }
         .join(u'\n');
