@@ -7,8 +7,6 @@
 
 namespace {
 
-// The silence after the sound: a tenth of a second.
-constexpr int SilenceDivisor = 10;
 constexpr float Int16Scale = 32768.0F;
 
 }  // namespace
@@ -33,7 +31,7 @@ WaveStream::Open(std::unique_ptr<QIODevice> file, const WaveLayout& layout, cons
 WaveStream::WaveStream(std::unique_ptr<QIODevice> file, const WaveLayout& layout, const QAudioFormat& format,
                        std::optional<RateConverter> converter)
     : file(std::move(file)), format(format), converter(std::move(converter)), fileSamplesLeft(layout.dataBytes / 2),
-      silenceLeft(format.sampleRate() / SilenceDivisor)
+      silenceLeft(format.sampleRate() / ClosingSilenceDivisor)
 {
 }
 

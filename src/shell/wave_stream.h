@@ -21,6 +21,10 @@ class WaveStream final : public QIODevice {
 public:
     // The most samples read from the file or handed on at a time.
     static constexpr qsizetype BlockSamples = 16384;
+    // The silence after the sound lasts a second divided by this: a quarter
+    // of a second, longer than the buffer a sink is granted (about 150 ms),
+    // which may still hold the sound's end when the sink first runs dry.
+    static constexpr int ClosingSilenceDivisor = 4;
 
     // `file` is open and `layout` was read from it; `format` holds 16-bit
     // or float samples.

@@ -161,7 +161,7 @@ private slots:
     }
 
     // At its own rate the sound comes out sample for sample (an odd last
-    // byte dropped), then a tenth of a second of silence, however small the
+    // byte dropped), then the closing silence, however small the
     // pieces the sink asks for.
     void ownRateIsPassedThrough_data()
     {
@@ -178,7 +178,7 @@ private slots:
         wave[40] = char(wave[40] + 1);  // a data length of 11 bytes
         wave.append('\x55');
         QList<qint16> expected{-32768, -1, 0, 1, 32767};
-        expected.append(QList<qint16>(800, 0));
+        expected.append(QList<qint16>(8000 / WaveStream::ClosingSilenceDivisor, 0));
         QCOMPARE(Int16Samples(Played(wave, Format(8000, 1), piece)), expected);
     }
 
@@ -187,10 +187,10 @@ private slots:
         const QByteArray wave = ExpectedWave(BankData({-32768, 16384}), 10000);
         const QByteArray stereo = Played(wave, Format(10000, 2));
         QCOMPARE(Int16Samples(stereo.left(8)), (QList<qint16>{-32768, -32768, 16384, 16384}));
-        QCOMPARE(stereo.size(), (2 + 1000) * 4);
+        QCOMPARE(stereo.size(), (2 + 10000 / WaveStream::ClosingSilenceDivisor) * 4);
 
         const QByteArray floats = Played(wave, Format(10000, 1, QAudioFormat::Float));
-        QCOMPARE(floats.size(), (2 + 1000) * 4);
+        QCOMPARE(floats.size(), (2 + 10000 / WaveStream::ClosingSilenceDivisor) * 4);
         float values[2];
         std::memcpy(values, floats.constData(), sizeof values);
         QCOMPARE(values[0], -1.0F);
@@ -219,7 +219,7 @@ private slots:
         const QList<qint16> played =
             Int16Samples(Played(ExpectedWave(BankData(QList<qint16>(samples, level)), rate), Format(deviceRate, 1)));
         const qint64 sound = qint64(samples) * deviceRate / rate;
-        const qint64 silence = deviceRate / 10;
+        const qint64 silence = deviceRate / WaveStream::ClosingSilenceDivisor;
         // The converter's filter may add or take a few samples at the ends
         // and ring a little after the steps there.
         QVERIFY2(std::abs(qint64(played.size()) - sound - silence) <= deviceRate / 100,
