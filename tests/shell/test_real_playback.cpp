@@ -186,13 +186,13 @@ private:
         return streams;
     }
 
-    // The sample specifications of those streams, such as "s16le 1ch 44100Hz".
-    QStringList StreamSpecifications() const
+    // The sample formats of those streams, such as "s16le 1ch 44100Hz".
+    QStringList StreamSampleFormats() const
     {
-        QStringList specifications;
+        QStringList sampleFormats;
         for (const QStringList& input : StreamLines())
-            specifications.append(input.value(4));
-        return specifications;
+            sampleFormats.append(input.value(4));
+        return sampleFormats;
     }
 
     QList<QStringList> StreamLines() const
@@ -263,7 +263,7 @@ private slots:
     void everyRatePlaysToItsEnd_data()
     {
         QTest::addColumn<int>("rate");
-        QTest::addColumn<QString>("specification");
+        QTest::addColumn<QString>("sampleFormat");
         QTest::newRow("1 Hz") << 1 << QStringLiteral("s16le 1ch 44100Hz");
         QTest::newRow("49 Hz") << 49 << QStringLiteral("s16le 1ch 44100Hz");
         QTest::newRow("50 Hz") << 50 << QStringLiteral("s16le 1ch 44100Hz");
@@ -275,7 +275,7 @@ private slots:
     void everyRatePlaysToItsEnd()
     {
         QFETCH(int, rate);
-        QFETCH(QString, specification);
+        QFETCH(QString, sampleFormat);
         // A second of sound, a single sample at 1 Hz.
         BankBuilder bank;
         bank.Add("Tone", 0, rate, SineSamples(rate, rate / 8.0, rate));
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(audio.CurrentSink());
         qint64 releasedAt = -1;
         QObject::connect(audio.CurrentSink(), &QObject::destroyed, [&] { releasedAt = playing.elapsed(); });
-        QTRY_COMPARE_WITH_TIMEOUT(StreamSpecifications(), QStringList{specification}, StreamMilliseconds);
+        QTRY_COMPARE_WITH_TIMEOUT(StreamSampleFormats(), QStringList{sampleFormat}, StreamMilliseconds);
         QTRY_VERIFY_WITH_TIMEOUT(audio.CurrentSink() == nullptr, StreamMilliseconds);
         QVERIFY(!IsOpen(file));
         // The null sink plays in real time: a sink released before the
