@@ -70,6 +70,8 @@ PreviewSession::PreviewSession(const QString& temporaryFolder, const QString& ca
         notice = QStringLiteral("There is no runtime folder to convert previews into, so they are converted into %1 "
                                 "on disk instead.")
                      .arg(QDir::toNativeSeparators(QDir::cleanPath(diskFolder)));
+    else if (!memoryUsable)
+        notice = QStringLiteral("There is no runtime folder or cache folder to convert previews into.");
     // Files left by a run that did not end cleanly go before anything is cached.
     Empty();
 }
@@ -98,8 +100,9 @@ QString PreviewSession::DragFolder() const
 
 std::optional<QString> PreviewSession::TakeNotice()
 {
-    // Told once; the conversion that needs a cache first is its moment.
-    if (cachedBank < 0)
+    // Told once; the first conversion asked for is its moment, whether it
+    // succeeds or not, so a refused one does not leave it for a later click.
+    if (!conversionAsked)
         return std::nullopt;
     return std::exchange(notice, std::nullopt);
 }
@@ -186,6 +189,13 @@ bool PreviewSession::NeedsConversion(const PreviewTarget& target, const Catalogu
 std::optional<PreviewAnswer> PreviewSession::Preview(int line, const InstrumentView& view, Catalogue& catalogue,
                                                      bool recordInCatalogue)
 {
+    if (Primary().isEmpty()) {
+        // A click on an instrument asks for a conversion even with nowhere
+        // to convert to: TakeNotice tells why there is none.
+        const std::optional<ResolvedLine> resolved = view.ResolveLine(line, catalogue);
+        conversionAsked = conversionAsked || (resolved && ListsBank(resolved->pcmIndex));
+        return std::nullopt;
+    }
     const std::optional<PreviewTarget> target = Target(line, view, catalogue);
     if (!target)
         return std::nullopt;
@@ -234,6 +244,7 @@ std::expected<void, Error> PreviewSession::Convert(int pcmIndex, Catalogue* cata
 std::shared_ptr<PreviewSession::Conversion> PreviewSession::ConvertWaiting(int pcmIndex, Catalogue* catalogue)
 {
     Settle();
+    conversionAsked = true;
     const auto conversion = PrepareConversion(pcmIndex, info, catalogue);
     if (!conversion->result)
         return conversion;
@@ -252,6 +263,7 @@ std::shared_ptr<PreviewSession::Conversion> PreviewSession::ConvertWaiting(int p
 std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue)
 {
     Settle();
+    conversionAsked = true;
     const auto conversion = PrepareConversion(pcmIndex, statistics, catalogue);
     if (!conversion->result)
         return conversion->result;
@@ -385,22 +397,28 @@ void PreviewSession::Apply(Conversion& conversion, PreviewInfo& statistics)
 }
 
 // A bank's WAV files take about as many bytes as the bank. When the free
-// space of memory cannot be measured, the disk is the safe choice; the
-// disk is refused only when it is known to lack room, since its writes
-// tell a full disk on their own.
+// space of memory cannot be measured, the disk is the safe choice; a cache
+// without a fallback (the disk, or memory without a disk) is refused only
+// when it is known to lack room, since its writes tell a full disk on
+// their own.
 std::expected<QString, Error> PreviewSession::FolderFor(int pcmIndex, bool memory) const
 {
-    if (memory && diskFolder.isEmpty())
-        return folder;
     const qint64 bankSize = QFileInfo(PathInFolder(pcmFolder, pcmFiles[pcmIndex])).size();
-    if (memory && Room(temporaryFolder, bankSize) == true)
-        return folder;
-    if (Room(diskFolder, bankSize) != false)
-        return diskFolder;
-    const QString disk = QDir::toNativeSeparators(QDir::cleanPath(diskFolder));
-    const QString where = memory ? QStringLiteral("the runtime folder %1 or the cache folder %2 can spare")
-                                       .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), disk)
-                                 : QStringLiteral("the cache folder %1 can spare").arg(disk);
+    const QString memoryName = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    QString where;
+    if (memory && diskFolder.isEmpty()) {
+        if (Room(temporaryFolder, bankSize) != false)
+            return folder;
+        where = QStringLiteral("the runtime folder %1 can spare").arg(memoryName);
+    } else {
+        if (memory && Room(temporaryFolder, bankSize) == true)
+            return folder;
+        if (Room(diskFolder, bankSize) != false)
+            return diskFolder;
+        const QString disk = QDir::toNativeSeparators(QDir::cleanPath(diskFolder));
+        where = memory ? QStringLiteral("the runtime folder %1 or the cache folder %2 can spare").arg(memoryName, disk)
+                       : QStringLiteral("the cache folder %1 can spare").arg(disk);
+    }
     return std::unexpected(Error{pcmFiles[pcmIndex],
                                  QStringLiteral("its preview files need %1 bytes, more than %2 (a quarter of a disk is "
                                                 "kept free)")
@@ -491,9 +509,9 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
     if (const auto refusal = FileNameRefusal(dragFolder, name))
         return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});
     // A dragged copy takes about its cache file's bytes, in the same cache,
-    // weighed as its bank was: a session without a disk cache weighs nothing.
+    // memory or disk, and is refused when it is known to lack room there.
     const qint64 bytes = QFileInfo(*cacheFile).size();
-    if (!diskFolder.isEmpty() && Room(dragFolder, bytes) == false)
+    if (Room(dragFolder, bytes) == false)
         return std::unexpected(Error{
             QDir::toNativeSeparators(path),
             QStringLiteral("cannot be made: it needs %1 bytes, more than %2 can spare (a quarter of a disk is kept "

@@ -68,10 +68,11 @@ struct DragFiles {
 // The temporary folder is memory, so the cache holds the files of one bank
 // only, and a bank that would leave less than a quarter of it free goes to
 // the folder on disk instead, unless it would leave less than a quarter of
-// the disk free too: then the bank is refused, naming both. Without a
-// temporary folder the folder on disk holds every bank, and the user is told
-// once; without either there is no cache:
-// nothing is converted, emptied or made. The names "pa1x" and "drag" are the
+// the disk free too: then the bank is refused, naming both; without a folder
+// on disk it is refused, naming the temporary folder. Dragged copies are
+// weighed alike. Without a temporary folder the folder on disk holds every
+// bank, and the user is told once; without either there is no cache, told
+// once too: nothing is converted, emptied or made. The names "pa1x" and "drag" are the
 // session's own: a link or anything else at one of them that is not a folder
 // is removed as a name, never followed, and a private folder is made in its
 // place when the cache is next needed. Every file operation goes through the
@@ -162,8 +163,10 @@ public:
     // as it was. An error while the file is missing or cannot be read.
     std::expected<std::optional<Pitch>, Error> PitchOf(const PreviewTarget& target);
 
-    // Once, after the first conversion: that previews go to the disk since
-    // there is no usable temporary folder.
+    // Once, from the first conversion asked for on (a refused one, or a
+    // click on an instrument without any cache, too): that previews go to
+    // the disk since there is no usable temporary folder, or that there is
+    // no folder to convert them into at all.
     std::optional<QString> TakeNotice();
 
     // The file name of bank `pcmIndex` as listed.
@@ -234,7 +237,7 @@ private:
     // Where bank `pcmIndex` is converted: the temporary folder while
     // `memory` says it is usable, unless the bank would leave less than a
     // quarter of it free; then the disk, unless it would leave less than a
-    // quarter of that free too.
+    // quarter of that free too. Without a disk, memory is weighed alone.
     std::expected<QString, Error> FolderFor(int pcmIndex, bool memory) const;
     std::optional<bool> Room(const QString& path, qint64 bytes) const;
     // Makes `path`, the last `ownNames` names of it the cache's own, so
@@ -273,8 +276,9 @@ private:
     QString cachedFolder;
     // False without a temporary folder, or once it could not hold the cache.
     bool memoryUsable = true;
-    // What the user is told once, when the cache is first used.
+    // What the user is told once, when a conversion is first asked for.
     std::optional<QString> notice;
+    bool conversionAsked = false;
     ConversionWait waitForConversion;
     // The conversion being waited for; the window's thread reads nothing it writes.
     std::shared_ptr<Conversion> running;

@@ -70,8 +70,12 @@ void InstrumentPreview::PreviewCurrentLine(bool playAlways)
     audio.StopSound();
     const int scans = scanGeneration;
     const std::optional<PreviewAnswer> answer = session.Preview(line, view, catalogue, controls.selectAll->isChecked());
-    if (!answer)
+    if (!answer) {
+        // Without any cache nothing is previewed; the first click says why.
+        if (const std::optional<QString> notice = session.TakeNotice())
+            messageBoxes.Show(&window, *notice, MessageIcon::Information);
         return;
+    }
     if (answer->converted)
         ++extractions;
     // A rescan while the bank converted leaves nothing of this preview valid.

@@ -51,6 +51,9 @@ private:
     std::unique_ptr<QTemporaryDir> temp;
     std::unique_ptr<QTemporaryDir> outside;
     std::unique_ptr<QTemporaryDir> userCache;
+    // The system's own file operations with room to spare everywhere, so
+    // that no test depends on how full the machine's disk is.
+    std::unique_ptr<FaultyFileSystem> roomyFiles;
     FolderScan scan;
 
     QString Temp() const { return temp->path() + u'/'; }
@@ -77,7 +80,7 @@ private:
 
     std::unique_ptr<PreviewSession> Open() const
     {
-        auto session = std::make_unique<PreviewSession>(Temp());
+        auto session = std::make_unique<PreviewSession>(Temp(), QString(), *roomyFiles);
         session->UseBanks(banks->path(), scan.pcmFiles);
         return session;
     }
@@ -149,6 +152,8 @@ private slots:
         temp = std::make_unique<QTemporaryDir>();
         outside = std::make_unique<QTemporaryDir>();
         userCache = std::make_unique<QTemporaryDir>();
+        roomyFiles = std::make_unique<FaultyFileSystem>();
+        roomyFiles->AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
         WriteFile(outside->filePath("target.wav"), "target");
         InitWaveHeader();
         WriteBanks();
@@ -329,7 +334,10 @@ private slots:
         QTest::newRow("a quarter left exactly") << qint64(1000) << true << false;
         QTest::newRow("less than a quarter left") << qint64(999) << true << true;
         QTest::newRow("the free space unknown") << qint64(-1) << true << true;
-        QTest::newRow("no cache folder on disk") << qint64(999) << false << false;
+        // Without a disk to fall back on, memory is refused only when it is
+        // known to lack room (memoryAloneIsWeighed).
+        QTest::newRow("no cache folder on disk, a quarter left") << qint64(1000) << false << false;
+        QTest::newRow("no cache folder on disk, the free space unknown") << qint64(-1) << false << false;
     }
     void bankThatWouldFillMemoryGoesToDisk()
     {
@@ -419,6 +427,17 @@ private slots:
             QVERIFY(!QFileInfo::exists(Disk()));
             // Only the lock that holds the folder for this copy.
             QCOMPARE(Entries(Temp()), memory ? QStringList{"pa1x.lock"} : QStringList{});
+            // The refused conversion is the first one asked for: where
+            // previews would go is told with it, not at a later one.
+            const std::optional<QString> notice = session.TakeNotice();
+            if (memory)
+                QVERIFY(!notice);
+            else
+                QCOMPARE(notice,
+                         std::optional<QString>("There is no runtime folder to convert previews into, so "
+                                                "they are converted into "
+                                                + cleanDisk + " on disk instead."));
+            QVERIFY(!session.TakeNotice());
             return;
         }
         QVERIFY(converted);
@@ -446,6 +465,87 @@ private slots:
                      + QDir::toNativeSeparators(QDir::cleanPath(Disk() + "drag"))
                      + " can spare (a quarter of a disk is kept free)");
         QVERIFY(!QFileInfo::exists(Disk() + "drag/A.pcm_03_Piano.wav"));
+    }
+
+    // Without a cache folder on disk the runtime folder is weighed alone: a
+    // bank that would leave less than a quarter of it free is refused,
+    // naming it, and nothing is written; a dragged copy likewise.
+    void memoryAloneIsWeighed_data()
+    {
+        QTest::addColumn<qint64>("left");  // the runtime folder's free bytes after the bank, of 4000
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a quarter left") << qint64(1000) << false;
+        QTest::newRow("less than a quarter left") << qint64(999) << true;
+    }
+    void memoryAloneIsWeighed()
+    {
+        QFETCH(qint64, left);
+        QFETCH(bool, refused);
+        const qint64 bank = QFileInfo(banks->filePath("A.pcm")).size();
+        FaultyFileSystem files;
+        PreviewSession session(Temp(), QString(), files);
+        session.UseBanks(banks->path(), scan.pcmFiles);
+        files.AnswerSpace(DiskSpace{bank + left, 4000});
+        const InstrumentView view = PerBank(0);
+
+        const auto converted = session.Convert(0, nullptr);
+        const QString cleanCache = QDir::toNativeSeparators(QDir::cleanPath(Cache()));
+        if (refused) {
+            QVERIFY(!converted);
+            QCOMPARE(converted.error().text(),
+                     QStringLiteral("A.pcm: its preview files need %1 bytes, more than the runtime folder %2 can "
+                                    "spare (a quarter of a disk is kept free)")
+                         .arg(QString::number(bank), cleanCache));
+            QVERIFY(!QFileInfo::exists(Cache()));
+            // A drag converts the bank as the preview does, and is refused alike.
+            const DragFiles drag = session.MakeDragFiles({0}, view, scan.catalogue, false, NameChoices{});
+            QCOMPARE(drag.failures.size(), 1);
+            QCOMPARE(drag.failures[0].text(), converted.error().text());
+            QVERIFY(!QFileInfo::exists(Cache()));
+            QVERIFY(!session.TakeNotice());
+            return;
+        }
+        QVERIFY(converted);
+        VerifyCacheOfA(Cache(), 3);
+        QVERIFY(!session.TakeNotice());
+
+        // A copy takes its cache file's bytes: 50 for Strings, 46 for Piano.
+        files.AnswerSpace(DiskSpace{1050, 4000});
+        QCOMPARE(session.MakeDragFiles({0}, view, scan.catalogue, false, NameChoices{}).paths,
+                 QStringList{Cache() + "drag/A.pcm_12_Strings.wav"});
+        files.AnswerSpace(DiskSpace{1045, 4000});
+        const DragFiles refusedCopy = session.MakeDragFiles({1}, view, scan.catalogue, false, NameChoices{});
+        QCOMPARE(refusedCopy.failures.size(), 1);
+        QCOMPARE(refusedCopy.failures[0].text(),
+                 QDir::toNativeSeparators(Cache() + "drag/A.pcm_03_Piano.wav")
+                     + ": cannot be made: it needs 46 bytes, more than "
+                     + QDir::toNativeSeparators(QDir::cleanPath(Cache() + "drag"))
+                     + " can spare (a quarter of a disk is kept free)");
+        QVERIFY(!QFileInfo::exists(Cache() + "drag/A.pcm_03_Piano.wav"));
+    }
+
+    // Without a runtime folder or a cache folder nothing is previewed or
+    // made, and the first click on an instrument says why, once; a click on
+    // a line that leads to no instrument is no reason to.
+    void withoutAnyCacheTheClickIsTold()
+    {
+        FaultyFileSystem files;
+        PreviewSession session(QString(), QString(), files);
+        session.UseBanks(banks->path(), scan.pcmFiles);
+        const InstrumentView view = PerBank(0);
+        QVERIFY(!session.Preview(3, view, scan.catalogue, false));
+        QVERIFY(!session.TakeNotice());
+
+        QVERIFY(!session.Target(0, view, scan.catalogue));
+        QVERIFY(!session.Preview(0, view, scan.catalogue, false));
+        QCOMPARE(session.TakeNotice(),
+                 std::optional<QString>("There is no runtime folder or cache folder to convert previews into."));
+        QVERIFY(!session.Preview(1, view, scan.catalogue, false));
+        QVERIFY(!session.TakeNotice());
+        QVERIFY(session.DragFolder().isEmpty());
+        QVERIFY(!session.MakeDragFiles({0}, view, scan.catalogue, false, NameChoices{}).failures.isEmpty());
+        QCOMPARE(Entries(Temp()), QStringList{});
+        QCOMPARE(Entries(userCache->path()), QStringList{});
     }
 
     // A runtime folder the cache cannot be made in leaves the disk to hold
@@ -821,7 +921,7 @@ private slots:
     void dragFilesInOtherFormats()
     {
         const FakeEncoding encoding;
-        auto session = std::make_unique<PreviewSession>(Temp(), QString(), SystemFiles(), &encoding);
+        auto session = std::make_unique<PreviewSession>(Temp(), QString(), *roomyFiles, &encoding);
         session->UseBanks(banks->path(), scan.pcmFiles);
         const DragFiles drag =
             session->MakeDragFiles({0, 1}, PerBank(0), scan.catalogue, false, NameChoices{}, SampleFormat::Aiff);

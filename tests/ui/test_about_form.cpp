@@ -55,7 +55,7 @@ private slots:
     void init()
     {
         StartFixture();
-        form = std::make_unique<MainForm>(fakes->shell(), programFolder->path());
+        form = std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, *roomyFiles);
         form->move(200, 150);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -231,7 +231,7 @@ private:
 
     void Open()
     {
-        form = std::make_unique<MainForm>(fakes->shell(), Program());
+        form = std::make_unique<MainForm>(fakes->shell(), Program(), nullptr, *roomyFiles);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }

@@ -25,7 +25,7 @@ class TestInstalledCopy : public QObject, public WindowFixture {
     std::unique_ptr<MainForm> StartInstalledCopy()
     {
         chosen = ChooseProgramFolder(Bin(), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
-        return Shown(std::make_unique<MainForm>(fakes->shell(), chosen.path));
+        return Shown(std::make_unique<MainForm>(fakes->shell(), chosen.path, nullptr, *roomyFiles));
     }
 
 private slots:

@@ -51,7 +51,7 @@ private:
 
     std::unique_ptr<MainForm> Open()
     {
-        auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, SystemFiles(), &sndfile);
+        auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, *roomyFiles, &sndfile);
         form->Drag().SetDragRunner([this](std::unique_ptr<QMimeData> mimeData) {
             QVERIFY(mimeData->hasFormat(QStringLiteral("text/uri-list")));
             drags.append(mimeData->urls());

@@ -60,7 +60,7 @@ private:
     {
         const Shell shell{
             *audio, fakes->functions, fakes->folderBrowse, fakes->linkOpener, fakes->messageBoxes, fakes->clipboard};
-        return Shown(std::make_unique<MainForm>(shell, programFolder->path()));
+        return Shown(std::make_unique<MainForm>(shell, programFolder->path(), nullptr, *roomyFiles));
     }
 
     static QStringList BareWaveLabels() { return {"Size : ", "Rate : ", "Dutartion : "}; }
@@ -400,6 +400,26 @@ private slots:
                                           + QDir::toNativeSeparators(QDir::cleanPath(disk)) + " can spare"),
                  qPrintable(Boxes()[1].text));
         QCOMPARE(WaveLabels(*form), BareWaveLabels());
+    }
+
+    // Without a runtime folder or a cache folder nothing plays, and the
+    // first click on an instrument says why; the later ones not.
+    void withoutAnyCacheTheFirstClickIsTold()
+    {
+        fakes->functions.tempFolder.clear();
+        fakes->functions.cacheFolder.clear();
+        auto form = Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, *roomyFiles));
+        const MainControls& c = form->Controls();
+        ClickRow(c.listPcm, 0);
+        ClickRow(c.listInstruments, 0);
+        QCOMPARE(Boxes().size(), 1);
+        QCOMPARE(Boxes()[0].icon, MessageIcon::Information);
+        QCOMPARE(Boxes()[0].text, "There is no runtime folder or cache folder to convert previews into.");
+        ClickRow(c.listInstruments, 1);
+        ClickRow(c.listPcm, 1);
+        ClickRow(c.listInstruments, 0);
+        QCOMPARE(Boxes().size(), 1);
+        QVERIFY(fakes->audio.played.isEmpty());
     }
 
     void autoPlayOffPlaysNothing()

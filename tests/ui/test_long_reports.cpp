@@ -62,7 +62,7 @@ private slots:
             WriteFile(programFolder->filePath(BankName(k)), "short");
         SeenListBox seen;
         HandleNextModal(RecordListBox(seen));
-        form = Shown(std::make_unique<MainForm>(WithRealBoxes(), programFolder->path()));
+        form = Shown(std::make_unique<MainForm>(WithRealBoxes(), programFolder->path(), nullptr, *roomyFiles));
         VerifyFits(seen,
                    QStringLiteral("These PCM files could not be read whole; the instruments before the damage "
                                   "are listed:"));

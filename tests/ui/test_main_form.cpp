@@ -37,7 +37,10 @@ class TestMainForm : public QObject, public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainForm> Open() { return std::make_unique<MainForm>(fakes->shell(), programFolder->path()); }
+    std::unique_ptr<MainForm> Open()
+    {
+        return std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, *roomyFiles);
+    }
 
     // A bank of three instruments that ends inside its second directory entry.
     static void DamagedBank(const QString& folder, const QString& name)
@@ -666,7 +669,7 @@ private slots:
         for (int bank = 1; bank <= 6; ++bank)
             writeBank(bank);
         // The box opens over the window once it shows, not on an empty screen before it.
-        auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path());
+        auto form = std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, *roomyFiles);
         QCoreApplication::processEvents();
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
         form->show();

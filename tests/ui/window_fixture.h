@@ -3,6 +3,7 @@
 #include "bank_builder.h"
 #include "build_settings.h"
 #include "fake_shell.h"
+#include "faulty_file_system.h"
 #include "folder_helpers.h"
 #include "ui/main_form.h"
 
@@ -37,6 +38,10 @@ protected:
     // What OpenMainForm's window encodes FLAC and AIFF files with; the tests
     // that write them hand in the real encoding.
     const SoundEncoding* encoding = nullptr;
+    // What the windows' files go through: the system's own operations, but
+    // every file system has room to spare, so that no test depends on how
+    // full the machine's disk is when the preview weighs its cache.
+    std::unique_ptr<FaultyFileSystem> roomyFiles;
 
     void StartFixture()
     {
@@ -45,10 +50,13 @@ protected:
         otherFolder = std::make_unique<QTemporaryDir>();
         fakes = std::make_unique<FakeShell>();
         fakes->functions.tempFolder = tempFolder->path() + u'/';
+        roomyFiles = std::make_unique<FaultyFileSystem>();
+        roomyFiles->AnswerSpace(DiskSpace{qint64(1) << 40, qint64(1) << 41});
     }
 
     void EndFixture()
     {
+        roomyFiles.reset();
         fakes.reset();
         otherFolder.reset();
         tempFolder.reset();
@@ -61,8 +69,7 @@ protected:
     // The main window over the program folder, shown on the fake services.
     std::unique_ptr<MainForm> OpenMainForm() const
     {
-        return Shown(
-            std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, SystemFiles(), encoding));
+        return Shown(std::make_unique<MainForm>(fakes->shell(), programFolder->path(), nullptr, *roomyFiles, encoding));
     }
 
     static std::unique_ptr<MainForm> Shown(std::unique_ptr<MainForm> form)
