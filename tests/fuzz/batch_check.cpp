@@ -137,11 +137,12 @@ QStringList CheckWrongCommandLine(const Run& run, const QString& reason, const T
     return breaches;
 }
 
-QStringList CheckHelp(const Run& run, const TreeSnapshot& before)
+// --help and --version print their text alone, write nothing and succeed.
+QStringList CheckTextOnly(const Run& run, const TreeSnapshot& before, const QString& option, const QString& text)
 {
     QStringList breaches = CheckStatus(run, 0) + CheckUnchanged(run, before);
-    if (run.out != BatchHelpText() || !run.err.isEmpty())
-        breaches.append(QStringLiteral("--help printed \"%1\" and \"%2\"").arg(run.out, run.err));
+    if (run.out != text || !run.err.isEmpty())
+        breaches.append(option + QStringLiteral(" printed \"%1\" and \"%2\"").arg(run.out, run.err));
     return breaches;
 }
 
@@ -590,7 +591,9 @@ QStringList CheckBatchBytes(QByteArrayView bytes)
     if (!options)
         breaches = CheckWrongCommandLine(run, options.error(), before);
     else if (options->mode == BatchOptions::Mode::Help)
-        breaches = CheckHelp(run, before);
+        breaches = CheckTextOnly(run, before, QStringLiteral("--help"), BatchHelpText());
+    else if (options->mode == BatchOptions::Mode::Version)
+        breaches = CheckTextOnly(run, before, QStringLiteral("--version"), BatchVersionText());
     else if (options->mode == BatchOptions::Mode::List)
         breaches = CheckList(run, *space, *options, before);
     // The model knows loose sample files alone; the SFZ and SF2 instruments

@@ -97,6 +97,8 @@ QList<FuzzSeed> BatchSeeds()
                  {silentCut})},
         {"help", Command({"--help"})},
         {"help-short-with-bank", Command({"-h", "banks/RAM1.PCM"})},
+        {"version", Command({"--version"})},
+        {"version-short-with-bank", Command({"-v", "banks/RAM1.PCM"})},
         {"unknown-option", Command({"--bogus", "banks/RAM1.PCM"})},
         {"output-without-folder", Command({"--output"})},
         {"output-taking-an-option", Command({"--output", "--list", "banks/RAM1.PCM"})},
