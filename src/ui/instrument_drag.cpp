@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
@@ -40,11 +41,21 @@ void InstrumentDrag::SetDragRunner(DragRunner runner)
 
 void InstrumentDrag::StartDrag()
 {
+    // The window answers while the files are made, and a second gesture
+    // then is part of the first.
+    if (preparing)
+        return;
     if (RefusedForSeveralBanks(window, messageBoxes, *controls.banks))
         return;
     QList<Error> failures;
+    preparing = true;
     std::unique_ptr<QMimeData> mimeData = MimeDataFor(SelectedRowsOf(*controls.instruments), failures);
-    if (!mimeData->urls().isEmpty())
+    preparing = false;
+    // The bank list changed meanwhile: the lines dragged are gone.
+    if (!mimeData)
+        return;
+    // A button let go while the files were made ends the gesture: there is nothing to drop.
+    if (!mimeData->urls().isEmpty() && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
         runDrag(std::move(mimeData));
     // After the drag, so no box stands in the way of the mouse meanwhile.
     ReportFailures(failures);
@@ -73,6 +84,8 @@ std::unique_ptr<QMimeData> InstrumentDrag::MimeDataFor(const QList<int>& rows, Q
     const DragFiles files = session.MakeDragFiles(
         rows, view, catalogue, controls.selectAll->isChecked(),
         NameChoices{controls.includeSequence->isChecked(), controls.includeBankName->isChecked()}, DraggedFormat());
+    if (files.superseded)
+        return nullptr;
     QList<QUrl> urls;
     for (const QString& path : files.paths)
         urls.append(QUrl::fromLocalFile(path));

@@ -51,10 +51,13 @@ public:
     // Makes the files of instrument list lines `rows` in the drag folder
     // and returns their URLs (text/uri-list) in the order of `rows`. A line
     // whose file cannot be made is left out with its reason in `failures`.
+    // The window answers meanwhile; null when the bank list changed or the
+    // cache was emptied before the files were made.
     std::unique_ptr<QMimeData> MimeDataFor(const QList<int>& rows, QList<Error>& failures);
     void SetDragRunner(DragRunner runner);
-    // Drags the selected lines out, unless two banks are selected; what
-    // cannot be made is told after the drag.
+    // Drags the selected lines out, unless two banks are selected, once
+    // their files are made, if the button is still held then; what cannot
+    // be made is told after the drag.
     void StartDrag();
 
 private:
@@ -69,4 +72,6 @@ private:
     Catalogue& catalogue;
     const SampleFormat& format;
     DragRunner runDrag;
+    // The files of a drag are being made.
+    bool preparing = false;
 };

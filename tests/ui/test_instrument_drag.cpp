@@ -1,6 +1,7 @@
 #include "bank_builder.h"
 #include "export/wave_names.h"
 #include "formats/sndfile_encoding.h"
+#include "stall_watch.h"
 #include "ui/bank_list_selection.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_preview.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -261,6 +263,71 @@ private slots:
         QVERIFY(Look(*form) == before);
         QCOMPARE(fakes->audio.stops, stops);
         QCOMPARE(fakes->audio.played, played);
+        QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+    }
+
+    // A drag whose bank must be converted first makes its files off the
+    // window's thread under a busy cursor, the window answering meanwhile;
+    // it is handed over only while the button is still held, and a rescan
+    // meanwhile leaves nothing of it. A click on another line waits for the
+    // files, then previews.
+    void dragWhileItsBankConverts_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("the button held") << "held";
+        QTest::newRow("the button let go") << "let go";
+        QTest::newRow("a click on another line") << "click";
+        QTest::newRow("a rescan") << "rescan";
+    }
+    void dragWhileItsBankConverts()
+    {
+        QFETCH(QString, meanwhile);
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        QListWidget* list = c.listInstruments;
+        ShowView(*form, QStringLiteral("per bank"));
+        // Selected by the program, so nothing is previewed or converted yet.
+        Select(list, {0, 1});
+        Stall stall;
+        roomyFiles->Clear();
+        roomyFiles->Before(FileOperation::Write, 1, [&stall] { stall.Hold(); });
+        const QPoint start = Centre(list, 0);
+        const StallWatch watch(stall, [&] {
+            if (meanwhile == QStringLiteral("let go")) {
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start + QPoint(40, 60));
+            } else if (meanwhile == QStringLiteral("click")) {
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start + QPoint(40, 60));
+                ClickRow(list, 2);
+            } else if (meanwhile == QStringLiteral("rescan")) {
+                // The scan waits for the drag's thread, which must not stand still then.
+                stall.Release();
+                fakes->folderBrowse.answer = programFolder->path();
+                form->ChoosePcmFolder();
+            }
+        });
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(list->viewport(), start + QPoint(40, 60));
+        QVERIFY(watch.Ran());
+        QCOMPARE(watch.Cursor(), std::optional(Qt::BusyCursor));
+        QVERIFY(watch.TicksWhileStalled() > 1);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        if (meanwhile == QStringLiteral("held")) {
+            QCOMPARE(drags.size(), 1);
+            QCOMPARE(FileNames(drags[0]), (QStringList{"A.pcm_07_Grand Piano.wav", "A.pcm_12_Strings.wav"}));
+            for (const QUrl& url : drags[0])
+                QVERIFY(Read(url.toLocalFile()).startsWith("RIFF"));
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start + QPoint(40, 60));
+        }
+        if (meanwhile != QStringLiteral("held"))
+            QVERIFY(drags.isEmpty());
+        if (meanwhile == QStringLiteral("rescan"))
+            QVERIFY(QDir(DragFolder()).entryList(QDir::Files).isEmpty());
+        if (meanwhile == QStringLiteral("click")) {
+            QTRY_COMPARE(c.labelSequence->text(), QStringLiteral("2"));
+            QCOMPARE(list->currentRow(), 2);
+            QCOMPARE(QFileInfo(fakes->audio.played.value(fakes->audio.played.size() - 1)).fileName(),
+                     QStringLiteral("0_2.wav"));
+        }
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
     }
 
