@@ -93,6 +93,12 @@ void EncodePool::Hand(Chunk chunk)
     jobs.back()->handed.notify_one();
 }
 
+void EncodePool::GiveBack(Chunk chunk)
+{
+    const std::lock_guard hold(lock);
+    Release(std::move(chunk));
+}
+
 void EncodePool::End()
 {
     const std::lock_guard hold(lock);

@@ -59,6 +59,10 @@ public:
     // last, in the bank's big-endian order; waits for the budget.
     Chunk Room(qint64 bytes);
     void Hand(Chunk chunk);
+    // A chunk made room for that is not to be handed, as when the bank ends
+    // inside its samples: its memory goes back to the budget, which would
+    // otherwise shrink for good and at last leave the run waiting for ever.
+    void GiveBack(Chunk chunk);
     // The file begun last has all its samples.
     void End();
     // The file begun last is dropped: nothing of it remains.

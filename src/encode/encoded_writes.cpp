@@ -29,6 +29,7 @@ std::expected<void, Error> EncodedWrites::Write(EntryIndex index, const QString&
     for (qint64 remaining = std::max<qint64>(record.dataLength, 0); remaining > 0;) {
         EncodePool::Chunk chunk = pool.Room(std::min(remaining, EncodePool::ChunkBytes));
         if (!bank.Read(chunk.Bytes(), chunk.Size())) {
+            pool.GiveBack(std::move(chunk));
             pool.Abandon();
             begun.pop_back();
             return std::unexpected(DamagedSampleData(bank, path));

@@ -7,12 +7,14 @@
 #include "files/write_run.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -59,6 +61,48 @@ private:
         std::atomic<qint64>& encodedBytes;
     };
 };
+
+// What a run on a pool of one thread leaves when samples that run past the
+// end of their bank fail one after another, as in a damaged bank, and a
+// whole sample follows them: an empty text when that sample is written,
+// else why not. Two such failures make room for the whole budget of one
+// thread.
+QString WriteAfterDamagedSamples()
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return QStringLiteral("no temporary folder");
+    const QByteArray samples = BigEndianSamples({1, 2, 3});
+    BankBuilder().Add("WHOLE", 0, 44100, samples).Write(folder.path(), "RAM1.PCM");
+    const SlowEncoding encoding;
+    EncodePool pool(encoding, 1);
+    WriteRun run(Durability::None);
+    EncodedWrites writes(pool, run, SampleFormat::Flac);
+    auto damaged = OpenBankAtRecords(folder.path(), "RAM1.PCM");
+    if (!damaged)
+        return damaged.error().text();
+    const SampleRecordHeader pastTheEnd{.recordLength = std::uint32_t(EncodePool::ChunkBytes + 34),
+                                        .dataLength = std::int32_t(EncodePool::ChunkBytes),
+                                        .rate = 44100};
+    for (int k = 0; k < EncodePool::ChunksPerThread; ++k) {
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("damaged%1.flac").arg(k));
+        if (writes.Write(k, path, damaged->file, pastTheEnd))
+            return QStringLiteral("a sample past the end of its bank was written");
+    }
+    auto whole = OpenBankAtRecords(folder.path(), "RAM1.PCM");
+    if (!whole)
+        return whole.error().text();
+    const SampleRecordHeader record{
+        .recordLength = std::uint32_t(samples.size() + 34), .dataLength = std::int32_t(samples.size()), .rate = 44100};
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("whole.flac"));
+    if (auto written = writes.Write(2, path, whole->file, record); !written)
+        return written.error().text();
+    if (auto finished = writes.Finish(); !finished)
+        return finished.error().text();
+    if (writes.Written() != QStringList{path})
+        return QStringLiteral("written: ") + writes.Written().join(u", ");
+    return {};
+}
 
 }  // namespace
 
@@ -141,6 +185,23 @@ private slots:
         }
         QVERIFY2(mostOpen <= limit,
                  qPrintable(QStringLiteral("%1 files open, the limit is %2").arg(mostOpen).arg(limit)));
+    }
+    // The run goes on after samples its bank cuts short. It runs on a thread
+    // of its own, so a pool that waits for ever fails the test instead of
+    // hanging it; that thread is left behind then.
+    void damagedSamplesGiveTheirMemoryBack()
+    {
+        struct Outcome {
+            QString failure;
+            std::atomic<bool> finished{false};
+        };
+        const auto outcome = std::make_shared<Outcome>();
+        std::thread([outcome] {
+            outcome->failure = WriteAfterDamagedSamples();
+            outcome->finished = true;
+        }).detach();
+        QTRY_VERIFY2_WITH_TIMEOUT(outcome->finished, "the run still waits for room in the budget", 10000);
+        QVERIFY2(outcome->failure.isEmpty(), qPrintable(outcome->failure));
     }
 };
 
