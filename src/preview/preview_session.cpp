@@ -354,17 +354,6 @@ void PreviewSession::Settle()
     Apply(*conversion, &info);
 }
 
-void PreviewSession::SettleAnswering()
-{
-    const std::shared_ptr<Conversion> conversion = running;
-    if (!conversion)
-        return;
-    waitForConversion(*conversion->worker);
-    // Unless what ran during the wait has settled it already.
-    if (running == conversion)
-        Settle();
-}
-
 // The conversion stops at its next sample; the rest of the one it is
 // writing is waited for as any conversion is, and it still counts as
 // running meanwhile, so nothing else starts on the cache.
@@ -498,7 +487,10 @@ std::optional<WaveLabels> PreviewSession::Statistics(const PreviewTarget& target
 DragFiles PreviewSession::MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue,
                                         bool recordInCatalogue, const NameChoices& names, SampleFormat format)
 {
-    SettleAnswering();
+    // One drag at a time: the second would work in the cache beside the first.
+    if (dragging)
+        return DragFiles{.superseded = true};
+    Settle();
     // The lines and the catalogue are read here, before the window may
     // change them; the drag's thread works on what it was given.
     const auto run = std::make_shared<DragRun>();

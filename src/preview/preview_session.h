@@ -186,9 +186,11 @@ public:
     // meet twice get " (2)", " (3)" ... before the extension, so every
     // instrument arrives. A line whose file cannot be made is left out with
     // its reason.
-    // A conversion still running is waited for first; then the files are
-    // made on a thread of its own, waited for as Convert waits, since a bank
-    // on a slow disk or a long sample takes as long as a preview does.
+    // A conversion still running is waited for first, blocking (the window
+    // begins no drag while one runs); then the files are made on a thread
+    // of their own, waited for as Convert waits, since a bank on a slow disk
+    // or a long sample takes as long as a preview does. Superseded, with
+    // nothing made, while another drag's files are being made.
     DragFiles MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue,
                             bool recordInCatalogue, const NameChoices& names, SampleFormat format = SampleFormat::Wav);
 
@@ -259,8 +261,6 @@ private:
     void RunConversion(Conversion& conversion, bool memory, const std::atomic<bool>& stop) const;
     // Ends the running conversion, if any: waits for it, then applies it.
     void Settle();
-    // The same, but waits as Convert waits, so that the window answers.
-    void SettleAnswering();
     // Ends the running conversion, if any, unapplied: stops it at its next
     // sample and waits for that, as Convert waits with `waitAnswering`,
     // else blocking.

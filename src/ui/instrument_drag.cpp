@@ -7,6 +7,7 @@
 #include "ui/bank_list_selection.h"
 #include "ui/error_paragraph.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
 #include <QGuiApplication>
@@ -41,24 +42,34 @@ void InstrumentDrag::SetDragRunner(DragRunner runner)
 
 void InstrumentDrag::StartDrag()
 {
-    // The window answers while the files are made, and a second gesture
-    // then is part of the first.
-    if (preparing)
+    // The window answers while a bank converts or a drag's files are made;
+    // a drag begun then would change the cache under them, so the gesture
+    // does nothing and can be made again once the busy pointer is gone.
+    if (session.Converting())
         return;
     if (RefusedForSeveralBanks(window, messageBoxes, *controls.banks))
         return;
     QList<Error> failures;
-    preparing = true;
+    gestureEnded = false;
+    qApp->installEventFilter(this);
     std::unique_ptr<QMimeData> mimeData = MimeDataFor(SelectedRowsOf(*controls.instruments), failures);
-    preparing = false;
+    qApp->removeEventFilter(this);
     // The bank list changed meanwhile: the lines dragged are gone.
     if (!mimeData)
         return;
-    // A button let go while the files were made ends the gesture: there is nothing to drop.
-    if (!mimeData->urls().isEmpty() && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
+    // A button let go while the files were made ends the gesture, even
+    // when it is pressed again: there is nothing to drop.
+    if (!mimeData->urls().isEmpty() && !gestureEnded && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
         runDrag(std::move(mimeData));
     // After the drag, so no box stands in the way of the mouse meanwhile.
     ReportFailures(failures);
+}
+
+bool InstrumentDrag::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        gestureEnded = true;
+    return QObject::eventFilter(watched, event);
 }
 
 void InstrumentDrag::ReportFailures(const QList<Error>& failures)

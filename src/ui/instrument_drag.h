@@ -55,10 +55,14 @@ public:
     // cache was emptied before the files were made.
     std::unique_ptr<QMimeData> MimeDataFor(const QList<int>& rows, QList<Error>& failures);
     void SetDragRunner(DragRunner runner);
-    // Drags the selected lines out, unless two banks are selected, once
-    // their files are made, if the button is still held then; what cannot
-    // be made is told after the drag.
+    // Drags the selected lines out, unless two banks are selected or a
+    // bank is converting, once their files are made, if the button has been
+    // held all the while; what cannot be made is told after the drag.
     void StartDrag();
+
+protected:
+    // While the files are made: whether the gesture's button was let go.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SampleFormat DraggedFormat() const;
@@ -72,6 +76,6 @@ private:
     Catalogue& catalogue;
     const SampleFormat& format;
     DragRunner runDrag;
-    // The files of a drag are being made.
-    bool preparing = false;
+    // The button was let go while the drag's files were made.
+    bool gestureEnded = false;
 };

@@ -34,6 +34,7 @@ InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& con
 void InstrumentPreview::ForgetBanks()
 {
     ++scanGeneration;
+    waiting.reset();
 }
 
 void InstrumentPreview::PreviewInstrument()
