@@ -359,24 +359,25 @@ void PreviewSession::Settle()
 // running meanwhile, so nothing else starts on the cache.
 void PreviewSession::GiveUp(bool waitAnswering)
 {
-    if (const std::shared_ptr<Conversion> conversion = running) {
-        conversion->stop = true;
-        conversion->given = true;
-        if (waitAnswering)
-            waitForConversion(*conversion->worker);
-        conversion->worker->wait();
-        if (running == conversion)
-            running = nullptr;
-    }
+    if (running)
+        running->given = true;
+    StopWork(running, waitAnswering);
     // A drag given up is left unapplied; the drag that waits for it finds it gone.
-    if (const std::shared_ptr<DragRun> drag = dragging) {
-        drag->stop = true;
-        if (waitAnswering)
-            waitForConversion(*drag->worker);
-        drag->worker->wait();
-        if (dragging == drag)
-            dragging = nullptr;
-    }
+    StopWork(dragging, waitAnswering);
+}
+
+template <typename Running>
+void PreviewSession::StopWork(std::shared_ptr<Running>& slot, bool waitAnswering)
+{
+    const std::shared_ptr<Running> work = slot;
+    if (!work)
+        return;
+    work->stop = true;
+    if (waitAnswering)
+        waitForConversion(*work->worker);
+    work->worker->wait();
+    if (slot == work)
+        slot = nullptr;
 }
 
 void PreviewSession::StopConverting()

@@ -197,7 +197,14 @@ public:
 private:
     // One bank's conversion: what it reads, copied so that it may run on
     // any thread, and what it gives, applied to the session when it ends.
-    struct Conversion {
+    // What runs on a thread of its own for the session, and is told to stop
+    // through `stop`, from any thread.
+    struct Work {
+        std::unique_ptr<QThread> worker;
+        std::atomic<bool> stop = false;
+    };
+
+    struct Conversion : Work {
         int pcmIndex = 0;
         QString bankFile;
         PreviewInfo statistics;            // the session's, updated as the bank is converted
@@ -205,8 +212,6 @@ private:
         Catalogue* catalogue = nullptr;    // the catalogue they go into at the end
         QString folder;                    // the cache it was converted into
         std::expected<void, Error> result;
-        std::unique_ptr<QThread> worker;
-        std::atomic<bool> stop = false;
         // The runtime folder could not hold the cache, and what to tell of it.
         bool memoryRefused = false;
         std::optional<QString> notice;
@@ -226,7 +231,7 @@ private:
     // once it has ended. It also remembers, so that each bank's directory
     // is read once however many of its lines are dragged and a bank that
     // cannot be converted is tried once.
-    struct DragRun {
+    struct DragRun : Work {
         QList<std::optional<ResolvedLine>> instruments;  // the dragged lines, resolved when the drag began
         QList<int> lines;
         std::optional<Catalogue> records;  // a copy of the catalogue, when the statistics are recorded
@@ -239,8 +244,6 @@ private:
         QList<std::shared_ptr<Conversion>> conversions;  // in the order they ran
         bool conversionAsked = false;
         DragFiles made;
-        std::unique_ptr<QThread> worker;
-        std::atomic<bool> stop = false;
     };
 
     bool ListsBank(int pcmIndex) const { return pcmIndex >= 0 && pcmIndex < pcmFiles.size(); }
@@ -265,6 +268,10 @@ private:
     // sample and waits for that, as Convert waits with `waitAnswering`,
     // else blocking.
     void GiveUp(bool waitAnswering);
+    // Stops the work in `slot`, if any, waits for it as GiveUp does and
+    // empties the slot, unless what ran meanwhile filled it anew.
+    template <typename Running>
+    void StopWork(std::shared_ptr<Running>& slot, bool waitAnswering);
     // `statistics` take the conversion's: the per-bank ones, or nothing for a drag's.
     void Apply(Conversion& conversion, PreviewInfo* statistics);
     // The cache a bank goes to unless it is too large for it: the temporary
