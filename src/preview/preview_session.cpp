@@ -88,14 +88,24 @@ void PreviewSession::WaitForConversionsWith(ConversionWait wait)
 
 const QString& PreviewSession::Primary() const
 {
-    return memoryUsable ? folder : diskFolder;
+    return Primary(memoryUsable);
+}
+
+const QString& PreviewSession::Primary(bool memory) const
+{
+    return memory ? folder : diskFolder;
 }
 
 QString PreviewSession::DragFolder() const
 {
-    if (Primary().isEmpty())
+    return DragFolder(Holding());
+}
+
+QString PreviewSession::DragFolder(const CacheHolding& holding) const
+{
+    if (Primary(holding.memoryUsable).isEmpty())
         return {};
-    return (cachedBank >= 0 ? cachedFolder : Primary()) + QStringLiteral("drag/");
+    return (holding.bank >= 0 ? holding.folder : Primary(holding.memoryUsable)) + QStringLiteral("drag/");
 }
 
 std::optional<QString> PreviewSession::TakeNotice()
@@ -162,14 +172,24 @@ QString PreviewSession::CacheFile(const PreviewTarget& target) const
 
 QString PreviewSession::CacheFile(int pcmIndex, EntryIndex entry) const
 {
-    return PreviewCacheFile(pcmIndex == cachedBank ? cachedFolder : Primary(), pcmIndex, entry);
+    return CacheFile(Holding(), pcmIndex, entry);
+}
+
+QString PreviewSession::CacheFile(const CacheHolding& holding, int pcmIndex, EntryIndex entry) const
+{
+    return PreviewCacheFile(pcmIndex == holding.bank ? holding.folder : Primary(holding.memoryUsable), pcmIndex, entry);
+}
+
+bool PreviewSession::HasCacheFile(int pcmIndex, EntryIndex entry) const
+{
+    return HasCacheFile(Holding(), pcmIndex, entry);
 }
 
 // Only the bank the cache holds has files: whatever another bank left
 // behind (a file that could not be deleted) is converted afresh.
-bool PreviewSession::HasCacheFile(int pcmIndex, EntryIndex entry) const
+bool PreviewSession::HasCacheFile(const CacheHolding& holding, int pcmIndex, EntryIndex entry) const
 {
-    return pcmIndex == cachedBank && QFileInfo(CacheFile(pcmIndex, entry)).isFile();
+    return pcmIndex == holding.bank && QFileInfo(CacheFile(holding, pcmIndex, entry)).isFile();
 }
 
 bool PreviewSession::Ready(const PreviewTarget& target) const
@@ -248,7 +268,8 @@ std::shared_ptr<PreviewSession::Conversion> PreviewSession::ConvertWaiting(int p
     const auto conversion = PrepareConversion(pcmIndex, info, catalogue);
     if (!conversion->result)
         return conversion;
-    conversion->worker.reset(QThread::create([this, work = conversion.get()] { RunConversion(*work); }));
+    conversion->worker.reset(QThread::create(
+        [this, work = conversion.get(), memory = memoryUsable] { RunConversion(*work, memory, work->stop); }));
     running = conversion;
     conversion->worker->start();
     waitForConversion(*conversion->worker);
@@ -256,20 +277,6 @@ std::shared_ptr<PreviewSession::Conversion> PreviewSession::ConvertWaiting(int p
     if (running == conversion)
         Settle();
     return conversion;
-}
-
-// The drag's conversions run where they are asked for: the drag needs the
-// files before it can begin.
-std::expected<void, Error> PreviewSession::ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue)
-{
-    Settle();
-    conversionAsked = true;
-    const auto conversion = PrepareConversion(pcmIndex, statistics, catalogue);
-    if (!conversion->result)
-        return conversion->result;
-    RunConversion(*conversion);
-    Apply(*conversion, statistics);
-    return conversion->result;
 }
 
 std::shared_ptr<PreviewSession::Conversion>
@@ -298,11 +305,10 @@ PreviewSession::PrepareConversion(int pcmIndex, const PreviewInfo& statistics, C
 // use; what cannot be deleted now goes at the next emptying, and the
 // measure counts it as taken. It touches files and its own copies alone:
 // the bank list it reads changes only once the conversion has ended.
-void PreviewSession::RunConversion(Conversion& conversion) const
+void PreviewSession::RunConversion(Conversion& conversion, bool memory, const std::atomic<bool>& stop) const
 {
     DeleteCacheFiles(folder);
     DeleteCacheFiles(diskFolder);
-    bool memory = memoryUsable;
     auto target = FolderFor(conversion.pcmIndex, memory);
     if (!target) {
         conversion.result = std::unexpected(target.error());
@@ -333,7 +339,7 @@ void PreviewSession::RunConversion(Conversion& conversion) const
     }
     const auto converted =
         ExtractPcmPreview(pcmFolder, conversion.bankFile, conversion.pcmIndex, conversion.folder, conversion.statistics,
-                          conversion.records ? &*conversion.records : nullptr, files, &conversion.stop);
+                          conversion.records ? &*conversion.records : nullptr, files, &stop);
     if (!converted)
         conversion.result =
             std::unexpected(ListedBankFailure(pcmFolder, conversion.bankFile, converted.error(), files));
@@ -345,7 +351,7 @@ void PreviewSession::Settle()
         return;
     const std::shared_ptr<Conversion> conversion = std::exchange(running, nullptr);
     conversion->worker->wait();
-    Apply(*conversion, info);
+    Apply(*conversion, &info);
 }
 
 // The conversion stops at its next sample; the rest of the one it is
@@ -353,16 +359,25 @@ void PreviewSession::Settle()
 // running meanwhile, so nothing else starts on the cache.
 void PreviewSession::GiveUp(bool waitAnswering)
 {
-    const std::shared_ptr<Conversion> conversion = running;
-    if (!conversion)
+    if (running)
+        running->given = true;
+    StopWork(running, waitAnswering);
+    // A drag given up is left unapplied; the drag that waits for it finds it gone.
+    StopWork(dragging, waitAnswering);
+}
+
+template <typename Running>
+void PreviewSession::StopWork(std::shared_ptr<Running>& slot, bool waitAnswering)
+{
+    const std::shared_ptr<Running> work = slot;
+    if (!work)
         return;
-    conversion->stop = true;
-    conversion->given = true;
+    work->stop = true;
     if (waitAnswering)
-        waitForConversion(*conversion->worker);
-    conversion->worker->wait();
-    if (running == conversion)
-        running = nullptr;
+        waitForConversion(*work->worker);
+    work->worker->wait();
+    if (slot == work)
+        slot = nullptr;
 }
 
 void PreviewSession::StopConverting()
@@ -371,7 +386,7 @@ void PreviewSession::StopConverting()
 }
 
 // The cache holds the bank's files from here on, those before a failure too.
-void PreviewSession::Apply(Conversion& conversion, PreviewInfo& statistics)
+void PreviewSession::Apply(Conversion& conversion, PreviewInfo* statistics)
 {
     if (conversion.memoryRefused) {
         memoryUsable = false;
@@ -384,7 +399,8 @@ void PreviewSession::Apply(Conversion& conversion, PreviewInfo& statistics)
         // The bank was read afresh, and its pitches are analysed afresh with it.
         pitches.clear();
     }
-    statistics = std::move(conversion.statistics);
+    if (statistics)
+        *statistics = std::move(conversion.statistics);
     if (!conversion.catalogue || !conversion.records)
         return;
     const Catalogue& recorded = *conversion.records;
@@ -472,39 +488,67 @@ std::optional<WaveLabels> PreviewSession::Statistics(const PreviewTarget& target
 DragFiles PreviewSession::MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue,
                                         bool recordInCatalogue, const NameChoices& names, SampleFormat format)
 {
+    // One drag at a time: the second would work in the cache beside the first.
+    if (dragging)
+        return DragFiles{.superseded = true};
     Settle();
-    DragBatch batch;
-    DragFiles made;
-    for (int line : lines) {
-        const auto file = MakeDragFile(line, view.ResolveLine(line, catalogue),
-                                       recordInCatalogue ? &catalogue : nullptr, names, format, batch);
-        if (file)
-            made.paths.append(*file);
-        else
-            made.failures.append(file.error());
+    // The lines and the catalogue are read here, before the window may
+    // change them; the drag's thread works on what it was given.
+    const auto run = std::make_shared<DragRun>();
+    run->lines = lines;
+    for (int line : lines)
+        run->instruments.append(view.ResolveLine(line, catalogue));
+    if (recordInCatalogue)
+        run->records = catalogue;
+    run->names = names;
+    run->format = format;
+    run->holding = Holding();
+    run->worker.reset(QThread::create([this, work = run.get()] { MakeDragFiles(*work); }));
+    dragging = run;
+    run->worker->start();
+    waitForConversion(*run->worker);
+    run->worker->wait();
+    if (dragging != run)
+        return DragFiles{.superseded = true};
+    dragging = nullptr;
+    conversionAsked = conversionAsked || run->conversionAsked;
+    for (const std::shared_ptr<Conversion>& conversion : run->conversions) {
+        conversion->catalogue = recordInCatalogue ? &catalogue : nullptr;
+        Apply(*conversion, nullptr);
     }
-    return made;
+    return std::move(run->made);
+}
+
+void PreviewSession::MakeDragFiles(DragRun& run) const
+{
+    for (qsizetype index = 0; index < run.lines.size() && !run.stop; ++index) {
+        const auto file = MakeDragFile(run.lines[index], run.instruments[index], run);
+        if (file)
+            run.made.paths.append(*file);
+        else
+            run.made.failures.append(file.error());
+    }
 }
 
 std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::optional<ResolvedLine>& instrument,
-                                                           Catalogue* catalogue, const NameChoices& names,
-                                                           SampleFormat format, DragBatch& batch)
+                                                           DragRun& run) const
 {
-    if (Primary().isEmpty())
+    if (Primary(run.holding.memoryUsable).isEmpty())
         return std::unexpected(Error{{}, QStringLiteral("there is no temporary folder to make the files in")});
     if (!instrument || !ListsBank(instrument->pcmIndex))
         return std::unexpected(Error{{}, QStringLiteral("line %1 is no instrument of a listed bank").arg(line + 1)});
-    const auto entry = Entry(instrument->pcmIndex, instrument->entryIndex, batch);
+    const auto entry = Entry(instrument->pcmIndex, instrument->entryIndex, run);
     if (!entry)
         return std::unexpected(entry.error());
-    const auto cacheFile = EnsureCacheFile(instrument->pcmIndex, instrument->entryIndex, catalogue, batch);
+    const auto cacheFile = EnsureCacheFile(instrument->pcmIndex, instrument->entryIndex, run);
     if (!cacheFile)
         return std::unexpected(cacheFile.error());
 
     // Beside the cache file it is copied from, on disk or in memory alike.
-    const QString dragFolder = DragFolder();
-    const QString name = UniqueName(
-        WaveFileName(entry->name, entry->sequence, pcmFiles[instrument->pcmIndex], names, format), batch.names, format);
+    const QString dragFolder = DragFolder(run.holding);
+    const QString name =
+        UniqueName(WaveFileName(entry->name, entry->sequence, pcmFiles[instrument->pcmIndex], run.names, run.format),
+                   run.takenNames, run.format);
     const QString path = PathInFolder(dragFolder, name);
     if (const auto refusal = FileNameRefusal(dragFolder, name))
         return std::unexpected(Error{QDir::toNativeSeparators(path), *refusal});
@@ -519,9 +563,9 @@ std::expected<QString, Error> PreviewSession::MakeDragFile(int line, const std::
                 .arg(QString::number(bytes), QDir::toNativeSeparators(QDir::cleanPath(dragFolder)))});
     if (auto made = MakeFolder(dragFolder, DragOwnNames); !made)
         return std::unexpected(made.error());
-    if (auto copied = CopyInFormat(*cacheFile, path, format); !copied)
+    if (auto copied = CopyInFormat(*cacheFile, path, run.format); !copied)
         return std::unexpected(copied.error());
-    batch.names.insert(name);
+    run.takenNames.insert(name);
     return path;
 }
 
@@ -535,11 +579,11 @@ std::expected<void, Error> PreviewSession::CopyInFormat(const QString& source, c
 }
 
 // The name and sequence come from the bank's directory, as the export reads them.
-std::expected<DirectoryEntry, Error> PreviewSession::Entry(int pcmIndex, EntryIndex entry, DragBatch& batch) const
+std::expected<DirectoryEntry, Error> PreviewSession::Entry(int pcmIndex, EntryIndex entry, DragRun& run) const
 {
-    auto known = batch.directories.find(pcmIndex);
-    if (known == batch.directories.end())
-        known = batch.directories.insert(pcmIndex, ReadPcmDirectory(pcmFolder, pcmFiles[pcmIndex], files));
+    auto known = run.directories.find(pcmIndex);
+    if (known == run.directories.end())
+        known = run.directories.insert(pcmIndex, ReadPcmDirectory(pcmFolder, pcmFiles[pcmIndex], files));
     if (entry >= 0 && entry < known->entries.size())
         return known->entries[entry];
     if (known->damage)
@@ -550,24 +594,34 @@ std::expected<DirectoryEntry, Error> PreviewSession::Entry(int pcmIndex, EntryIn
 // A missing cache file is converted as the preview converts it, into
 // statistics of its own so the per-bank ones keep telling of their bank.
 // The lines of a drag come in list order, so each bank's come together and
-// it is converted once; a bank that fails is tried once per drag.
-std::expected<QString, Error> PreviewSession::EnsureCacheFile(int pcmIndex, EntryIndex entry, Catalogue* catalogue,
-                                                              DragBatch& batch)
+// it is converted once; a bank that fails is tried once per drag. The
+// conversion is applied to the drag's view of the cache at once, and to the
+// session's when the drag has ended.
+std::expected<QString, Error> PreviewSession::EnsureCacheFile(int pcmIndex, EntryIndex entry, DragRun& run) const
 {
-    if (HasCacheFile(pcmIndex, entry))
-        return CacheFile(pcmIndex, entry);
-    if (const auto failed = batch.failedConversions.constFind(pcmIndex); failed != batch.failedConversions.constEnd())
+    if (HasCacheFile(run.holding, pcmIndex, entry))
+        return CacheFile(run.holding, pcmIndex, entry);
+    if (const auto failed = run.failedConversions.constFind(pcmIndex); failed != run.failedConversions.constEnd())
         return std::unexpected(*failed);
-    PreviewInfo scratch;
-    if (auto converted = ConvertInto(pcmIndex, scratch, catalogue); !converted) {
-        batch.failedConversions.insert(pcmIndex, converted.error());
-        // The entries before the failure were converted all the same.
-        if (HasCacheFile(pcmIndex, entry))
-            return CacheFile(pcmIndex, entry);
-        return std::unexpected(converted.error());
+    run.conversionAsked = true;
+    const auto conversion = PrepareConversion(pcmIndex, PreviewInfo{}, run.records ? &*run.records : nullptr);
+    if (conversion->result) {
+        RunConversion(*conversion, run.holding.memoryUsable, run.stop);
+        run.conversions.append(conversion);
+        if (conversion->memoryRefused)
+            run.holding.memoryUsable = false;
+        if (!conversion->folder.isEmpty())
+            run.holding = {pcmIndex, conversion->folder, run.holding.memoryUsable};
     }
-    if (HasCacheFile(pcmIndex, entry))
-        return CacheFile(pcmIndex, entry);
-    return std::unexpected(
-        Error{QDir::toNativeSeparators(CacheFile(pcmIndex, entry)), QStringLiteral("could not be converted")});
+    if (!conversion->result) {
+        run.failedConversions.insert(pcmIndex, conversion->result.error());
+        // The entries before the failure were converted all the same.
+        if (HasCacheFile(run.holding, pcmIndex, entry))
+            return CacheFile(run.holding, pcmIndex, entry);
+        return std::unexpected(conversion->result.error());
+    }
+    if (HasCacheFile(run.holding, pcmIndex, entry))
+        return CacheFile(run.holding, pcmIndex, entry);
+    return std::unexpected(Error{QDir::toNativeSeparators(CacheFile(run.holding, pcmIndex, entry)),
+                                 QStringLiteral("could not be converted")});
 }

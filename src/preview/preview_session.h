@@ -55,6 +55,9 @@ struct PreviewAnswer {
 struct DragFiles {
     QStringList paths;
     QList<Error> failures;
+    // The bank list changed or the cache was emptied while the files were
+    // made: the lines they were made for are gone, and so may the files be.
+    bool superseded = false;
 };
 
 // The preview cache for the whole run: it owns the folder "pa1x/" in the
@@ -93,10 +96,11 @@ public:
     // keeps answering, and what it handles meanwhile sees Converting().
     using ConversionWait = std::function<void(QThread& worker)>;
     void WaitForConversionsWith(ConversionWait wait);
-    // A conversion is running and being waited for.
-    bool Converting() const { return running != nullptr; }
-    // Gives a running conversion up: it stops at its next sample, and the
-    // rest of the one it is writing is waited for as Convert waits.
+    // A conversion, or the making of a drag's files, is running and being
+    // waited for.
+    bool Converting() const { return running != nullptr || dragging != nullptr; }
+    // Gives a running conversion or drag up: it stops at its next sample,
+    // and the rest of the one it is writing is waited for as Convert waits.
     void StopConverting();
 
     // The one call of a preview: resolves line `line` of `view`, converts
@@ -182,14 +186,25 @@ public:
     // meet twice get " (2)", " (3)" ... before the extension, so every
     // instrument arrives. A line whose file cannot be made is left out with
     // its reason.
-    // A conversion still running is waited for first.
+    // A conversion still running is waited for first, blocking (the window
+    // begins no drag while one runs); then the files are made on a thread
+    // of their own, waited for as Convert waits, since a bank on a slow disk
+    // or a long sample takes as long as a preview does. Superseded, with
+    // nothing made, while another drag's files are being made.
     DragFiles MakeDragFiles(const QList<int>& lines, const InstrumentView& view, Catalogue& catalogue,
                             bool recordInCatalogue, const NameChoices& names, SampleFormat format = SampleFormat::Wav);
 
 private:
     // One bank's conversion: what it reads, copied so that it may run on
     // any thread, and what it gives, applied to the session when it ends.
-    struct Conversion {
+    // What runs on a thread of its own for the session, and is told to stop
+    // through `stop`, from any thread.
+    struct Work {
+        std::unique_ptr<QThread> worker;
+        std::atomic<bool> stop = false;
+    };
+
+    struct Conversion : Work {
         int pcmIndex = 0;
         QString bankFile;
         PreviewInfo statistics;            // the session's, updated as the bank is converted
@@ -197,40 +212,68 @@ private:
         Catalogue* catalogue = nullptr;    // the catalogue they go into at the end
         QString folder;                    // the cache it was converted into
         std::expected<void, Error> result;
-        std::unique_ptr<QThread> worker;
-        std::atomic<bool> stop = false;
         // The runtime folder could not hold the cache, and what to tell of it.
         bool memoryRefused = false;
         std::optional<QString> notice;
         bool given = false;  // given up unapplied: the bank list changed or the cache was emptied
     };
 
-    // What one drag has learnt so far, so each bank's directory is read
-    // once however many of its lines are dragged, and a bank that cannot be
-    // converted is tried once.
-    struct DragBatch {
+    // Which bank's files the cache holds, in which folder (bank -1: none),
+    // and whether the temporary folder may still hold them.
+    struct CacheHolding {
+        int bank = -1;
+        QString folder;
+        bool memoryUsable = true;
+    };
+
+    // One drag's files, made on a thread of their own from what was copied
+    // when the drag began; the conversions it ran are applied to the session
+    // once it has ended. It also remembers, so that each bank's directory
+    // is read once however many of its lines are dragged and a bank that
+    // cannot be converted is tried once.
+    struct DragRun : Work {
+        QList<std::optional<ResolvedLine>> instruments;  // the dragged lines, resolved when the drag began
+        QList<int> lines;
+        std::optional<Catalogue> records;  // a copy of the catalogue, when the statistics are recorded
+        NameChoices names;
+        SampleFormat format = SampleFormat::Wav;
+        CacheHolding holding;  // the cache as the drag's conversions leave it
         QHash<int, PcmDirectory> directories;
         QHash<int, Error> failedConversions;  // banks whose conversion failed, with the reason
-        QSet<QString> names;
+        QSet<QString> takenNames;
+        QList<std::shared_ptr<Conversion>> conversions;  // in the order they ran
+        bool conversionAsked = false;
+        DragFiles made;
     };
 
     bool ListsBank(int pcmIndex) const { return pcmIndex >= 0 && pcmIndex < pcmFiles.size(); }
+    CacheHolding Holding() const { return {cachedBank, cachedFolder, memoryUsable}; }
     QString CacheFile(int pcmIndex, EntryIndex entry) const;
     bool HasCacheFile(int pcmIndex, EntryIndex entry) const;
-    std::expected<void, Error> ConvertInto(int pcmIndex, PreviewInfo& statistics, Catalogue* catalogue);
+    // The same, for the cache as `holding` describes it.
+    QString CacheFile(const CacheHolding& holding, int pcmIndex, EntryIndex entry) const;
+    bool HasCacheFile(const CacheHolding& holding, int pcmIndex, EntryIndex entry) const;
+    QString DragFolder(const CacheHolding& holding) const;
+    const QString& Primary(bool memory) const;
     // A conversion of bank `pcmIndex` ready to run, or one whose result
     // already tells why it cannot.
     std::shared_ptr<Conversion> PrepareConversion(int pcmIndex, const PreviewInfo& statistics,
                                                   Catalogue* catalogue) const;
     std::shared_ptr<Conversion> ConvertWaiting(int pcmIndex, Catalogue* catalogue);
-    void RunConversion(Conversion& conversion) const;
+    // Converts into the cache `memory` chooses; `stop` ends it before its next sample.
+    void RunConversion(Conversion& conversion, bool memory, const std::atomic<bool>& stop) const;
     // Ends the running conversion, if any: waits for it, then applies it.
     void Settle();
     // Ends the running conversion, if any, unapplied: stops it at its next
     // sample and waits for that, as Convert waits with `waitAnswering`,
     // else blocking.
     void GiveUp(bool waitAnswering);
-    void Apply(Conversion& conversion, PreviewInfo& statistics);
+    // Stops the work in `slot`, if any, waits for it as GiveUp does and
+    // empties the slot, unless what ran meanwhile filled it anew.
+    template <typename Running>
+    void StopWork(std::shared_ptr<Running>& slot, bool waitAnswering);
+    // `statistics` take the conversion's: the per-bank ones, or nothing for a drag's.
+    void Apply(Conversion& conversion, PreviewInfo* statistics);
     // The cache a bank goes to unless it is too large for it: the temporary
     // folder, or the one on disk when the temporary folder is not usable.
     const QString& Primary() const;
@@ -245,16 +288,16 @@ private:
     std::expected<void, Error> MakeFolder(const QString& path, int ownNames) const;
     // Deletes the cache files in `cache`, leaving any other file to the emptying.
     void DeleteCacheFiles(const QString& cache) const;
+    // The drag's thread: its files, and the conversions they need.
+    void MakeDragFiles(DragRun& run) const;
     std::expected<QString, Error> MakeDragFile(int line, const std::optional<ResolvedLine>& instrument,
-                                               Catalogue* catalogue, const NameChoices& names, SampleFormat format,
-                                               DragBatch& batch);
+                                               DragRun& run) const;
     // The cache file `source` as a file of `format` at `target`, whole or
     // not at all; like the cache it comes from, rebuilt at will and never
     // flushed.
     std::expected<void, Error> CopyInFormat(const QString& source, const QString& target, SampleFormat format) const;
-    std::expected<DirectoryEntry, Error> Entry(int pcmIndex, EntryIndex entry, DragBatch& batch) const;
-    std::expected<QString, Error> EnsureCacheFile(int pcmIndex, EntryIndex entry, Catalogue* catalogue,
-                                                  DragBatch& batch);
+    std::expected<DirectoryEntry, Error> Entry(int pcmIndex, EntryIndex entry, DragRun& run) const;
+    std::expected<QString, Error> EnsureCacheFile(int pcmIndex, EntryIndex entry, DragRun& run) const;
 
     FileSystem& files;
     const SoundEncoding* encoding;
@@ -282,4 +325,6 @@ private:
     ConversionWait waitForConversion;
     // The conversion being waited for; the window's thread reads nothing it writes.
     std::shared_ptr<Conversion> running;
+    // The drag whose files are being made, likewise.
+    std::shared_ptr<DragRun> dragging;
 };

@@ -7,8 +7,10 @@
 #include "ui/bank_list_selection.h"
 #include "ui/error_paragraph.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
@@ -40,14 +42,34 @@ void InstrumentDrag::SetDragRunner(DragRunner runner)
 
 void InstrumentDrag::StartDrag()
 {
+    // The window answers while a bank converts or a drag's files are made;
+    // a drag begun then would change the cache under them, so the gesture
+    // does nothing and can be made again once the busy pointer is gone.
+    if (session.Converting())
+        return;
     if (RefusedForSeveralBanks(window, messageBoxes, *controls.banks))
         return;
     QList<Error> failures;
+    gestureEnded = false;
+    qApp->installEventFilter(this);
     std::unique_ptr<QMimeData> mimeData = MimeDataFor(SelectedRowsOf(*controls.instruments), failures);
-    if (!mimeData->urls().isEmpty())
+    qApp->removeEventFilter(this);
+    // The bank list changed meanwhile: the lines dragged are gone.
+    if (!mimeData)
+        return;
+    // A button let go while the files were made ends the gesture, even
+    // when it is pressed again: there is nothing to drop.
+    if (!mimeData->urls().isEmpty() && !gestureEnded && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
         runDrag(std::move(mimeData));
     // After the drag, so no box stands in the way of the mouse meanwhile.
     ReportFailures(failures);
+}
+
+bool InstrumentDrag::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        gestureEnded = true;
+    return QObject::eventFilter(watched, event);
 }
 
 void InstrumentDrag::ReportFailures(const QList<Error>& failures)
@@ -73,6 +95,8 @@ std::unique_ptr<QMimeData> InstrumentDrag::MimeDataFor(const QList<int>& rows, Q
     const DragFiles files = session.MakeDragFiles(
         rows, view, catalogue, controls.selectAll->isChecked(),
         NameChoices{controls.includeSequence->isChecked(), controls.includeBankName->isChecked()}, DraggedFormat());
+    if (files.superseded)
+        return nullptr;
     QList<QUrl> urls;
     for (const QString& path : files.paths)
         urls.append(QUrl::fromLocalFile(path));

@@ -51,11 +51,18 @@ public:
     // Makes the files of instrument list lines `rows` in the drag folder
     // and returns their URLs (text/uri-list) in the order of `rows`. A line
     // whose file cannot be made is left out with its reason in `failures`.
+    // The window answers meanwhile; null when the bank list changed or the
+    // cache was emptied before the files were made.
     std::unique_ptr<QMimeData> MimeDataFor(const QList<int>& rows, QList<Error>& failures);
     void SetDragRunner(DragRunner runner);
-    // Drags the selected lines out, unless two banks are selected; what
-    // cannot be made is told after the drag.
+    // Drags the selected lines out, unless two banks are selected or a
+    // bank is converting, once their files are made, if the button has been
+    // held all the while; what cannot be made is told after the drag.
     void StartDrag();
+
+protected:
+    // While the files are made: whether the gesture's button was let go.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SampleFormat DraggedFormat() const;
@@ -69,4 +76,6 @@ private:
     Catalogue& catalogue;
     const SampleFormat& format;
     DragRunner runDrag;
+    // The button was let go while the drag's files were made.
+    bool gestureEnded = false;
 };

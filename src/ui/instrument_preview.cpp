@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include <utility>
 
@@ -33,6 +34,7 @@ InstrumentPreview::InstrumentPreview(QWidget& window, const PreviewControls& con
 void InstrumentPreview::ForgetBanks()
 {
     ++scanGeneration;
+    waiting.reset();
 }
 
 void InstrumentPreview::PreviewInstrument()
@@ -54,8 +56,18 @@ void InstrumentPreview::Preview(bool playAlways)
         waiting = waiting.value_or(false) || playAlways;
         return;
     }
+    const bool outer = std::exchange(previewing, true);
     for (std::optional<bool> next = playAlways; next; next = std::exchange(waiting, std::nullopt))
         PreviewCurrentLine(*next);
+    previewing = outer;
+}
+
+// A preview asked for while a drag's files were made waited for them; no
+// preview of its own is there to take it up afterwards.
+void InstrumentPreview::PreviewWaiting()
+{
+    if (waiting && !previewing && !session.Converting())
+        Preview(*std::exchange(waiting, std::nullopt));
 }
 
 void InstrumentPreview::PreviewCurrentLine(bool playAlways)
@@ -103,6 +115,8 @@ void InstrumentPreview::WaitForConversion(QThread& worker)
     WaitAnswering(worker);
     window.repaint();
     QCoreApplication::processEvents();
+    if (!previewing)
+        QTimer::singleShot(0, this, &InstrumentPreview::PreviewWaiting);
 }
 
 void InstrumentPreview::Show(const PreviewAnswer& answer)

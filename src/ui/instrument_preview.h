@@ -70,6 +70,7 @@ public:
 private:
     void Preview(bool playAlways);
     void PreviewCurrentLine(bool playAlways);
+    void PreviewWaiting();
     void WaitForConversion(QThread& worker);
     void Show(const PreviewAnswer& answer);
     void ShowStatistics(const std::optional<WaveLabels>& labels);
@@ -87,6 +88,8 @@ private:
     // A preview asked for while a conversion ran, and whether it plays
     // whatever "Auto Play" says.
     std::optional<bool> waiting;
+    // A preview is under way (it may be waiting for its conversion).
+    bool previewing = false;
     // Counts the scans; a preview that waited for a conversion checks
     // afterwards whether a rescan superseded it.
     int scanGeneration = 0;

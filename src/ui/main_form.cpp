@@ -518,6 +518,9 @@ void MainForm::closeEvent(QCloseEvent* event)
 void MainForm::ShutDown()
 {
     shell.audio.StopSound();
+    // A conversion or a drag's files that a slow mount holds up are given
+    // up with the window answering, as a rescan gives them up.
+    session.StopConverting();
     // The program is ending: nobody is left to read about a file that stays.
     (void)session.Empty();
     // Ends the program even while other windows are still open.

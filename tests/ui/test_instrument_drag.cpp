@@ -1,6 +1,7 @@
 #include "bank_builder.h"
 #include "export/wave_names.h"
 #include "formats/sndfile_encoding.h"
+#include "stall_watch.h"
 #include "ui/bank_list_selection.h"
 #include "ui/instrument_drag.h"
 #include "ui/instrument_preview.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -262,6 +264,129 @@ private slots:
         QCOMPARE(fakes->audio.stops, stops);
         QCOMPARE(fakes->audio.played, played);
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+    }
+
+    // A drag whose bank must be converted first makes its files off the
+    // window's thread under a busy cursor, the window answering meanwhile;
+    // it is handed over only if the button was held all the while, and a
+    // rescan or closing the window meanwhile leaves nothing of it. A click
+    // on another line waits for the files, then previews.
+    void dragWhileItsBankConverts_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("the button held") << "held";
+        QTest::newRow("the button let go") << "let go";
+        QTest::newRow("let go and pressed again") << "pressed again";
+        QTest::newRow("a click on another line") << "click";
+        QTest::newRow("a rescan") << "rescan";
+        QTest::newRow("the window closed") << "close";
+    }
+    void dragWhileItsBankConverts()
+    {
+        QFETCH(QString, meanwhile);
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        QListWidget* list = c.listInstruments;
+        ShowView(*form, QStringLiteral("per bank"));
+        // Selected by the program, so nothing is previewed or converted yet.
+        Select(list, {0, 1});
+        Stall stall;
+        roomyFiles->Clear();
+        roomyFiles->Before(FileOperation::Write, 1, [&stall] { stall.Hold(); });
+        const QPoint start = Centre(list, 0);
+        const StallWatch watch(stall, [&] {
+            if (meanwhile == QStringLiteral("let go")) {
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start + QPoint(40, 60));
+            } else if (meanwhile == QStringLiteral("pressed again")) {
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start + QPoint(40, 60));
+                QTest::mousePress(list->viewport(), Qt::LeftButton, {}, Centre(list, 2));
+            } else if (meanwhile == QStringLiteral("close")) {
+                // Closing waits for the drag's thread, which must not stand still then.
+                stall.Release();
+                QVERIFY(form->close());
+            } else if (meanwhile == QStringLiteral("click")) {
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start + QPoint(40, 60));
+                ClickRow(list, 2);
+            } else if (meanwhile == QStringLiteral("rescan")) {
+                // The scan waits for the drag's thread, which must not stand still then.
+                stall.Release();
+                fakes->folderBrowse.answer = programFolder->path();
+                form->ChoosePcmFolder();
+            }
+        });
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(list->viewport(), start + QPoint(40, 60));
+        QVERIFY(watch.Ran());
+        QCOMPARE(watch.Cursor(), std::optional(Qt::BusyCursor));
+        QVERIFY(watch.TicksWhileStalled() > 1);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        if (meanwhile == QStringLiteral("held")) {
+            QCOMPARE(drags.size(), 1);
+            QCOMPARE(FileNames(drags[0]), (QStringList{"A.pcm_07_Grand Piano.wav", "A.pcm_12_Strings.wav"}));
+            for (const QUrl& url : drags[0])
+                QVERIFY(Read(url.toLocalFile()).startsWith("RIFF"));
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start + QPoint(40, 60));
+        }
+        if (meanwhile == QStringLiteral("pressed again"))
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, Centre(list, 2));
+        if (meanwhile != QStringLiteral("held"))
+            QVERIFY(drags.isEmpty());
+        if (meanwhile == QStringLiteral("rescan") || meanwhile == QStringLiteral("close"))
+            QVERIFY(QDir(DragFolder()).entryList(QDir::Files).isEmpty());
+        if (meanwhile == QStringLiteral("click")) {
+            QTRY_COMPARE(c.labelSequence->text(), QStringLiteral("2"));
+            QCOMPARE(list->currentRow(), 2);
+            QCOMPARE(QFileInfo(fakes->audio.played.value(fakes->audio.played.size() - 1)).fileName(),
+                     QStringLiteral("0_2.wav"));
+        }
+        QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+    }
+
+    // A drag gesture while a preview's conversion runs does nothing, so the
+    // cache is not changed under the preview, which then shows its line.
+    void noDragWhileAPreviewConverts()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        QListWidget* list = c.listInstruments;
+        ShowView(*form, QStringLiteral("per bank"));
+        list->setCurrentRow(0);
+        Select(list, {0, 1});
+        Stall stall;
+        roomyFiles->Clear();
+        roomyFiles->Before(FileOperation::Write, 1, [&stall] { stall.Hold(); });
+        const StallWatch watch(stall, [&] {
+            QTest::mousePress(list->viewport(), Qt::LeftButton, {}, Centre(list, 1));
+            QTest::mouseMove(list->viewport(), Centre(list, 1) + QPoint(40, 60));
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, Centre(list, 1) + QPoint(40, 60));
+        });
+        c.buttonPlay->click();
+        QVERIFY(watch.Ran());
+        QVERIFY(drags.isEmpty());
+        QVERIFY(fakes->messageBoxes.boxes.isEmpty());
+        QCOMPARE(c.labelSequence->text(), QStringLiteral("0"));
+        QCOMPARE(QFileInfo(fakes->audio.played.value(fakes->audio.played.size() - 1)).fileName(),
+                 QStringLiteral("0_0.wav"));
+    }
+
+    // A bank a drag converted is the cache's: in the catalogue view its
+    // statistics are recorded, so a preview of its lines converts nothing.
+    void aDraggedBankServesThePreview()
+    {
+        auto form = Open();
+        const MainControls& c = form->Controls();
+        ShowView(*form, QStringLiteral("catalogue"));
+        QCOMPARE(Lines(c.listInstruments).value(3), QStringLiteral("Bell"));
+        QList<Error> failures;
+        const std::unique_ptr<QMimeData> mimeData = form->Drag().MimeDataFor({3, 4}, failures);
+        QVERIFY(failures.isEmpty());
+        QCOMPARE(FileNames(mimeData->urls()), (QStringList{"B.pcm_00_Bell.wav", "B.pcm_255_Low Bass.wav"}));
+        const int extractions = form->Preview().Extractions();
+        ClickRow(c.listInstruments, 4);
+        QCOMPARE(form->Preview().Extractions(), extractions);
+        QCOMPARE(c.labelWaveRate->text(), QStringLiteral("Rate : 8000 Hz"));
+        QCOMPARE(QFileInfo(fakes->audio.played.value(fakes->audio.played.size() - 1)).fileName(),
+                 QStringLiteral("1_1.wav"));
     }
 
     // Without a drag the held press is the click it always was; a press on
