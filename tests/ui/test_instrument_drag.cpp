@@ -61,6 +61,12 @@ private:
         return Shown(std::move(form));
     }
 
+    // The file name of the sound played last; empty before any.
+    QString LastPlayed() const
+    {
+        return fakes->audio.played.isEmpty() ? QString() : QFileInfo(fakes->audio.played.last()).fileName();
+    }
+
     static QPoint Centre(const QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
 
     // Bank A's lines, the whole catalogue, or the search result for `search`.
@@ -336,8 +342,7 @@ private slots:
         if (meanwhile == QStringLiteral("click")) {
             QTRY_COMPARE(c.labelSequence->text(), QStringLiteral("2"));
             QCOMPARE(list->currentRow(), 2);
-            QCOMPARE(QFileInfo(fakes->audio.played.value(fakes->audio.played.size() - 1)).fileName(),
-                     QStringLiteral("0_2.wav"));
+            QCOMPARE(LastPlayed(), QStringLiteral("0_2.wav"));
         }
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
     }
@@ -365,8 +370,7 @@ private slots:
         QVERIFY(drags.isEmpty());
         QVERIFY(fakes->messageBoxes.boxes.isEmpty());
         QCOMPARE(c.labelSequence->text(), QStringLiteral("0"));
-        QCOMPARE(QFileInfo(fakes->audio.played.value(fakes->audio.played.size() - 1)).fileName(),
-                 QStringLiteral("0_0.wav"));
+        QCOMPARE(LastPlayed(), QStringLiteral("0_0.wav"));
     }
 
     // A bank a drag converted is the cache's: in the catalogue view its
@@ -385,8 +389,7 @@ private slots:
         ClickRow(c.listInstruments, 4);
         QCOMPARE(form->Preview().Extractions(), extractions);
         QCOMPARE(c.labelWaveRate->text(), QStringLiteral("Rate : 8000 Hz"));
-        QCOMPARE(QFileInfo(fakes->audio.played.value(fakes->audio.played.size() - 1)).fileName(),
-                 QStringLiteral("1_1.wav"));
+        QCOMPARE(LastPlayed(), QStringLiteral("1_1.wav"));
     }
 
     // Without a drag the held press is the click it always was; a press on
